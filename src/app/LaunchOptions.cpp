@@ -1,0 +1,38 @@
+#include "app/LaunchOptions.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+namespace Game::App {
+
+std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCode) {
+    LaunchOptions o;
+    CLI::App app{"Mintline: run a money factory, one Day at a time."};
+    app.add_flag("--headless", o.headless, "No window and no sound device; fixed 1/60 s frames as fast as possible");
+    app.add_option("--data-dir", o.dataDir, "Where saves and preferences live (default: the per-user directory)");
+    app.add_option("--seed", o.seed, "Seed of the random generator, for repeatable runs");
+    app.add_option("--env", o.env, "Client environment")
+        ->check(CLI::IsMember({"local", "development", "production"}, CLI::ignore_case));
+    app.add_option("--config-url", o.configUrl, "Base address of the configuration server");
+    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(0, 1000000000));
+    app.add_option("--seconds", o.seconds, "Stop after this much game time")->check(CLI::Range(0, 1000000000));
+    app.add_option("--screenshot", o.screenshot, "Write the last frame (or frame --screenshot-frame) as PNG");
+    app.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
+        ->check(CLI::Range(0, 1000000000));
+    app.add_option("--log", o.logFile, "Also append the log to this file");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "mintline: " << e.what() << "\nRun with --help for the list of options.\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    for (auto& c : o.env) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    exitCode = 0;
+    return o;
+}
+
+}  // namespace Game::App

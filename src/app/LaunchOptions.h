@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Game::App {
+
+/// Everything the command line can ask of a run.
+struct LaunchOptions {
+    bool headless = false;
+    std::string dataDir;           // empty: the platform's per-user directory
+    std::optional<uint32_t> seed;  // empty: a fresh seed each run
+    std::string env = "local";     // local | development | production
+    std::string configUrl;         // empty: the built-in default
+    int frames = 0;                // 0: no frame limit
+    double seconds = 0.0;          // 0: no game-time limit
+    std::string screenshot;        // PNG path, written at exit (or after screenshotFrame frames)
+    int screenshotFrame = 0;
+    std::string logFile;
+};
+
+/// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;
+/// on --help prints usage and sets exitCode 0.
+std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCode);
+
+}  // namespace Game::App

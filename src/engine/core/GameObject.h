@@ -1,0 +1,137 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Scene;
+
+/// A named node of a scene: a transform plus components.
+class GameObject : public Object {
+public:
+    /// Creates an object at the root of the active scene (or of `scene`).
+    static GameObject* Create(std::string name = "GameObject", Scene* scene = nullptr);
+    /// First active object with this name in the loaded scenes, or null.
+    static GameObject* Find(std::string_view name);
+    /// First active object with this tag, or null.
+    static GameObject* FindWithTag(std::string_view tag);
+
+    ~GameObject() override;
+
+    const std::string& name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+    int layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
+
+    bool activeSelf() const { return _activeSelf; }
+    bool activeInHierarchy() const { return _activeInHierarchy; }
+    /// True from the moment its destruction runs until it is freed.
+    bool isDestroying() const { return _destroying; }
+    void SetActive(bool active);
+
+    Transform& transform() { return *_transform; }
+    const Transform& transform() const { return *_transform; }
+    Scene* scene() const { return _scene; }
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = owned.get();
+        Attach(std::move(owned), HooksOf<T>());
+        return raw;
+    }
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) return t;
+        return nullptr;
+    }
+    template <typename T>
+    T* GetOrAddComponent() {
+        if (T* t = GetComponent<T>()) return t;
+        return AddComponent<T>();
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+        return out;
+    }
+    /// Searches this object and its descendants (active only unless includeInactive).
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (includeInactive || _activeInHierarchy)
+            if (T* t = GetComponent<T>()) return t;
+        for (Transform* child : _transform->children())
+            if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        CollectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const Transform* t = _transform; t; t = t->parent())
+            if (T* c = t->gameObject().GetComponent<T>()) return c;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
+
+    /// Removes one component (deferred to the end of the frame, like Destroy).
+    void RemoveComponent(Component* component);
+
+private:
+    friend class Scene;
+    friend class Runtime;
+    friend class Transform;
+    friend class Component;
+    friend void Destroy(Object* object);
+    friend void DestroyImmediate(Object* object);
+    friend void DontDestroyOnLoad(GameObject* object);
+
+    explicit GameObject(std::string name);
+    void Attach(std::unique_ptr<Component> component, uint8_t hooks);
+    void RefreshActiveInHierarchy();
+    void ActivateComponents();
+    void DeactivateComponents();
+    void MoveToScene(Scene* scene);
+    template <typename T>
+    void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (includeInactive || _activeInHierarchy)
+            for (auto& c : _components)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+        for (Transform* child : _transform->children())
+            child->gameObject().CollectInChildren<T>(out, includeInactive);
+    }
+
+    std::string _name;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = false;  // becomes true when the object joins a scene
+    bool _destroying = false;
+    Scene* _scene = nullptr;
+    Transform* _transform = nullptr;
+    std::vector<std::unique_ptr<Component>> _components;
+};
+
+/// Destroys a GameObject (with its children) or a component at the end of the frame.
+void Destroy(Object* object);
+/// Destroys at once; only for code that owns the object's whole life (tests, tools).
+void DestroyImmediate(Object* object);
+/// Moves a root object into the scene that survives single-mode loads.
+void DontDestroyOnLoad(GameObject* object);
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+#include "engine/core/Routine.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+using Promise = Routine::promise_type;
+
+void Promise::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Routine ended by an exception: ") + e.what());
+    } catch (...) {
+        Log::Error("Routine ended by an unknown exception");
+    }
+}
+
+std::suspend_always Promise::await_transform(WaitForSeconds w) {
+    auto& t = Runtime::Get().time();
+    wait = Wait::Seconds;
+    until = t.time + w.seconds;
+    frame = t.frameCount;
+    return {};
+}
+
+std::suspend_always Promise::await_transform(WaitForSecondsRealtime w) {
+    auto& t = Runtime::Get().time();
+    wait = Wait::Realtime;
+    until = t.unscaledTime + w.seconds;
+    frame = t.frameCount;
+    return {};
+}
+
+std::suspend_always Promise::await_transform(NextFrame) {
+    wait = Wait::Frame;
+    frame = Runtime::Get().time().frameCount;
+    return {};
+}
+
+std::suspend_always Promise::await_transform(WaitUntil w) {
+    wait = Wait::Until;
+    condition = std::move(w.condition);
+    frame = Runtime::Get().time().frameCount;
+    return {};
+}
+
+std::suspend_always Promise::await_transform(WaitWhile w) {
+    wait = Wait::While;
+    condition = std::move(w.condition);
+    frame = Runtime::Get().time().frameCount;
+    return {};
+}
+
+std::suspend_always Promise::await_transform(RoutineHandle h) {
+    wait = Wait::Child;
+    child = h;
+    frame = Runtime::Get().time().frameCount;
+    return {};
+}
+
+std::suspend_always Promise::await_transform(Routine nested) {
+    return await_transform(Runtime::Get().routines().Start(std::move(nested), host));
+}
+
+bool RoutineHandle::IsRunning() const {
+    auto* rt = Runtime::TryGet();
+    return rt && rt->routines().IsRunning(*this);
+}
+
+RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+
+RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId host) {
+    Routine::Handle h = routine.Release();
+    if (!h) return {};
+    uint32_t slot;
+    if (!_free.empty()) {
+        slot = _free.back();
+        _free.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(_entries.size());
+        _entries.push_back({});
+    }
+    Entry& e = _entries[slot];
+    e.handle = h;
+    e.host = host;
+    if (++e.generation == 0) e.generation = 1;
+    e.live = true;
+    h.promise().host = host;
+    RoutineHandle handle(slot, e.generation);
+    _order.push_back(slot);
+
+    // Runs synchronously up to the first wait, as callers expect.
+    int64_t outer = _running;
+    _running = slot;
+    h.resume();
+    _running = outer;
+    if (_entries[slot].live && h.done()) Finish(slot);
+    return handle;
+}
+
+bool RoutineScheduler::IsRunning(const RoutineHandle& handle) const {
+    if (handle.IsNull() || handle._slot >= _entries.size()) return false;
+    const Entry& e = _entries[handle._slot];
+    return e.live && e.generation == handle._generation;
+}
+
+void RoutineScheduler::Finish(uint32_t slot) {
+    Entry& e = _entries[slot];
+    if (!e.live) return;
+    e.live = false;
+    Routine::Handle h = e.handle;
+    e.handle = {};
+    RoutineHandle child = h.promise().child;
+    bool waitingOnChild = h.promise().wait == Promise::Wait::Child;
+    // The frame being resumed right now is destroyed by Tick once it suspends.
+    if (static_cast<int64_t>(slot) != _running) h.destroy();
+    else e.handle = h;
+    _orderDirty = true;
+    if (waitingOnChild && !h.done()) Stop(child);
+}
+
+void RoutineScheduler::Stop(const RoutineHandle& handle) {
+    if (IsRunning(handle)) Finish(handle._slot);
+}
+
+void RoutineScheduler::StopAll(ObjectId host) {
+    if (host.IsNull()) return;
+    for (uint32_t slot : _order)
+        if (_entries[slot].live && _entries[slot].host == host) Finish(slot);
+}
+
+void RoutineScheduler::StopEverything() {
+    for (uint32_t slot = 0; slot < _entries.size(); ++slot) Finish(slot);
+    for (auto& e : _entries)
+        if (e.handle) {
+            e.handle.destroy();
+            e.handle = {};
+        }
+    _order.clear();
+    _free.clear();
+    for (uint32_t slot = 0; slot < _entries.size(); ++slot) _free.push_back(slot);
+}
+
+size_t RoutineScheduler::runningCount() const {
+    size_t n = 0;
+    for (auto& e : _entries) n += e.live ? 1 : 0;
+    return n;
+}
+
+bool RoutineScheduler::IsDue(Promise& p) const {
+    const auto& t = Runtime::Get().time();
+    if (t.frameCount <= p.frame) return false;  // never in the frame the wait began
+    switch (p.wait) {
+        case Promise::Wait::Seconds: return t.time >= p.until;
+        case Promise::Wait::Realtime: return t.unscaledTime >= p.until;
+        case Promise::Wait::Until: return !p.condition || p.condition();
+        case Promise::Wait::While: return !p.condition || !p.condition();
+        case Promise::Wait::Child: return !IsRunning(p.child);
+        default: return true;
+    }
+}
+
+void RoutineScheduler::Tick() {
+    size_t count = _order.size();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t slot = _order[i];
+        Entry& e = _entries[slot];
+        if (!e.live) continue;
+        if (!e.host.IsNull() && !ObjectRegistry::Lookup(e.host)) {
+            Finish(slot);
+            continue;
+        }
+        Routine::Handle h = e.handle;
+        if (!IsDue(h.promise())) continue;
+        h.promise().condition = nullptr;
+        _running = slot;
+        h.resume();
+        _running = -1;
+        Entry& after = _entries[slot];  // Start() inside the routine may have grown the table
+        if (!after.live) {
+            if (after.handle) {
+                after.handle.destroy();
+                after.handle = {};
+            }
+        } else if (h.done()) {
+            Finish(slot);
+        }
+    }
+    if (_orderDirty) {
+        auto keep = std::remove_if(_order.begin(), _order.end(), [this](uint32_t slot) {
+            Entry& e = _entries[slot];
+            if (e.live) return false;
+            if (e.handle) {
+                e.handle.destroy();
+                e.handle = {};
+            }
+            _free.push_back(slot);
+            return true;
+        });
+        _order.erase(keep, _order.end());
+        _orderDirty = false;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Delegate.h"
+
+namespace engine {
+
+class GameObject;
+class Object;
+
+/// A loaded scene: owns its objects, in creation order.
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+
+    const std::string& name() const { return _name; }
+    int buildIndex() const { return _buildIndex; }
+    std::vector<GameObject*> GetRootGameObjects() const;
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
+
+private:
+    friend class GameObject;
+    friend class Runtime;
+    friend class SceneManager;
+    friend void DestroyImmediate(Object* object);
+
+    std::string _name;
+    int _buildIndex;
+    std::vector<std::unique_ptr<GameObject>> _objects;
+};
+
+/// Progress of an asynchronous scene load; activation waits for allowSceneActivation.
+struct AsyncOperation {
+    float progress = 0.0f;  // rises to 0.9 while loading, 1 once activated
+    bool isDone = false;
+    bool allowSceneActivation = true;
+    Multicast<> completed;
+};
+
+/// Builds a scene's objects into the (new, active) scene.
+using SceneBuilder = std::function<void(Scene&)>;
+
+/// Scene registry and single-mode loading. Loads happen at the end of the frame that asked.
+class SceneManager {
+public:
+    /// Registers a builder; the build index is the registration order.
+    int Register(const std::string& name, SceneBuilder builder);
+    int sceneCountInBuildSettings() const { return static_cast<int>(_registry.size()); }
+    /// Name of the scene at this build index, or "" when there is none.
+    std::string NameOf(int buildIndex) const;
+    int IndexOf(const std::string& name) const;
+
+    /// Replaces every loaded scene (except the survivors' scene) at the end of this frame.
+    /// Returns false and logs when no scene has that name.
+    bool LoadScene(const std::string& name);
+    bool LoadScene(int buildIndex);
+    /// Loads over a few frames; progress reaches 0.9 and activation waits for allowSceneActivation.
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+
+    Scene* GetActiveScene() const { return _active; }
+    /// Every loaded scene, the survivors' scene included.
+    std::vector<Scene*> loadedScenes() const;
+    Scene& dontDestroyOnLoadScene();
+
+    /// Raised after a scene has been built and its objects awoken.
+    Multicast<Scene&> sceneLoaded;
+
+    /// Creates an empty active scene with this name (tests, tools, the first frame).
+    Scene& CreateScene(const std::string& name);
+    /// Frame hook, called by the runtime at the end of each frame.
+    void ProcessLoads();
+    /// Destroys every scene, survivors included (runtime shutdown).
+    void UnloadAll();
+
+private:
+    struct Entry {
+        std::string name;
+        SceneBuilder builder;
+    };
+    struct Pending {
+        int buildIndex;
+        std::shared_ptr<AsyncOperation> op;
+        int framesWaited = 0;
+    };
+    void Activate(int buildIndex);
+
+    std::vector<Entry> _registry;
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    std::unique_ptr<Scene> _survivors;
+    Scene* _active = nullptr;
+    std::vector<Pending> _pending;
+};
+
+}  // namespace engine
