@@ -1,0 +1,57 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// RGBA8 pixels kept on the CPU; the GL backend uploads them on first use and again after
+/// SetPixels. The null backend never uploads, so textures work the same headless.
+class Texture {
+public:
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name);
+    /// Null (and a logged error) when the file is missing or not a PNG.
+    static std::shared_ptr<Texture> LoadPng(const std::string& path);
+    /// A 1x1 white texture, for untextured quads.
+    static std::shared_ptr<Texture> White();
+
+    int width() const { return _width; }
+    int height() const { return _height; }
+    const std::string& name() const { return _name; }
+    const std::vector<uint8_t>& pixels() const { return _pixels; }
+    void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    /// Bumped by SetPixels; backends compare it with what they uploaded.
+    uint32_t revision() const { return _revision; }
+
+    bool linearFilter = true;
+    bool repeat = false;
+    bool mipmaps = true;
+    /// Backend-owned handle (0: not uploaded yet).
+    uint32_t gpuHandle = 0;
+    uint32_t gpuRevision = 0;
+
+private:
+    int _width = 0;
+    int _height = 0;
+    std::string _name;
+    std::vector<uint8_t> _pixels;
+    uint32_t _revision = 1;
+};
+
+/// A named rectangle of a texture (one entry of a sprite sheet).
+struct Sprite {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    glm::vec4 rect{0.0f};    // x, y, width, height in pixels, origin bottom-left of the texture
+    glm::vec2 pivot{0.5f};   // normalised within rect
+    glm::vec4 border{0.0f};  // left, bottom, right, top in pixels, for nine-slicing
+    float pixelsPerUnit = 100.0f;
+
+    /// UV rectangle: (u0, v0, u1, v1).
+    glm::vec4 uv() const;
+    glm::vec2 size() const { return {rect.z, rect.w}; }
+};
+
+}  // namespace engine
