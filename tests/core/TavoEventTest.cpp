@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/EventExtensionMethods.h"
+#include "core/TavoEvent.h"
+
+using Helpers::Utils::TavoEvents::TavoEvent;
+
+namespace {
+struct Listener {
+    int calls = 0;
+    void OnEvent() { ++calls; }
+};
+}  // namespace
+
+TEST(TavoEventTest, PlusAddsEveryTimeSubscribeOnceAddsOnce) {
+    TavoEvent<> ev;
+    Listener a, b;
+    auto ha = TavoEvent<>::Handler::Bind(&a, &Listener::OnEvent);
+    ev += ha;
+    ev += ha;
+    ev.SubscribeOnce += TavoEvent<>::Handler::Bind(&b, &Listener::OnEvent);
+    ev.SubscribeOnce += TavoEvent<>::Handler::Bind(&b, &Listener::OnEvent);
+    ev.SafeInvoke();
+    EXPECT_EQ(a.calls, 2);
+    EXPECT_EQ(b.calls, 1);
+
+    ev -= ha;  // removes one of the two
+    ev.SafeInvoke();
+    EXPECT_EQ(a.calls, 3);
+}
+
+TEST(TavoEventTest, InvokeOnceRunsOnTheNextInvocationOnlyAndAfterPersistentHandlers) {
+    TavoEvent<int> ev;
+    std::vector<std::string> order;
+    TavoEvent<int>::Handler once = [&](int v) { order.push_back("once" + std::to_string(v)); };
+    ev.InvokeOnce += once;
+    ev.InvokeOnce += once;  // still once
+    ev += [&](int v) { order.push_back("always" + std::to_string(v)); };
+    ev.SafeInvoke(1);
+    ev.SafeInvoke(2);
+    EXPECT_EQ(order, (std::vector<std::string>{"always1", "once1", "always2"}));
+}
+
+TEST(TavoEventTest, MinusAlsoCancelsAPendingOneShot) {
+    TavoEvent<> ev;
+    int calls = 0;
+    TavoEvent<>::Handler h = [&] { ++calls; };
+    ev.InvokeOnce += h;
+    ev -= h;
+    ev.SafeInvoke();
+    EXPECT_EQ(calls, 0);
+}
+
+TEST(TavoEventTest, HandlersChangedDuringInvocationApplyFromTheNextOne) {
+    engine::Multicast<> callback;
+    int second = 0;
+    engine::Delegate<> late = [&] { ++second; };
+    callback += [&] { callback += late; };
+    Helpers::Utils::SafeInvoke(callback);
+    EXPECT_EQ(second, 0);
+    Helpers::Utils::SafeInvoke(callback);
+    EXPECT_EQ(second, 1);
+
+    engine::Multicast<int> empty;
+    Helpers::Utils::SafeInvoke(empty, 3);  // nothing bound: nothing happens
+}
