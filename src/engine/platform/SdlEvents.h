@@ -18,13 +18,21 @@ public:
     }
     static void RemoveHandler(int id) { Handlers().erase(id); }
     static void Dispatch(const SDL_Event& e) {
-        for (auto& [id, h] : Handlers()) h(e);
+        // A handler may add or remove handlers (a device going away); walk by id, not iterator.
+        auto& handlers = Handlers();
+        for (auto it = handlers.begin(); it != handlers.end();) {
+            int id = it->first;
+            Handler h = it->second;
+            h(e);
+            it = handlers.upper_bound(id);
+        }
     }
 
 private:
     static std::map<int, Handler>& Handlers() {
-        static std::map<int, Handler> handlers;
-        return handlers;
+        // Never destroyed: services that live in statics remove their handlers during exit.
+        static auto* handlers = new std::map<int, Handler>();
+        return *handlers;
     }
     static int& NextId() {
         static int next = 1;

@@ -1,0 +1,106 @@
+#include "engine/platform/FileUtil.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+std::atomic<WriteFault> g_fault{WriteFault::None};
+
+bool Fail(std::string* error, const std::string& what, int err) {
+    if (error) *error = what + ": " + std::strerror(err);
+    return false;
+}
+
+std::string ParentDir(const std::string& path) {
+    std::filesystem::path p(path);
+    auto parent = p.parent_path();
+    return parent.empty() ? std::string(".") : parent.string();
+}
+
+WriteFault TakeFault() { return g_fault.exchange(WriteFault::None); }
+
+}  // namespace
+
+void InjectWriteFaultForTesting(WriteFault fault) { g_fault = fault; }
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
+    const WriteFault fault = TakeFault();
+    const std::string dir = ParentDir(path);
+    // mkstemp gives a unique name, so two writers (or a leftover from a crash) never share a temp.
+    std::string tmpl = path + ".tmp.XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0) return Fail(error, "cannot create a temporary file beside " + path, errno);
+    const std::string tmp = tmpl;
+    auto abandon = [&](const std::string& what, int err) {
+        if (fd >= 0) close(fd);
+        unlink(tmp.c_str());
+        return Fail(error, what, err);
+    };
+    // mkstemp creates 0600; saves are ordinary user files.
+    fchmod(fd, 0644);
+
+    size_t toWrite = bytes.size();
+    if (fault == WriteFault::ShortWrite) toWrite /= 2;
+    size_t done = 0;
+    while (done < toWrite) {
+        ssize_t n = write(fd, bytes.data() + done, toWrite - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon("write failed for " + tmp, errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    if (fault == WriteFault::ShortWrite) return abandon("short write for " + tmp, ENOSPC);
+    if (fault == WriteFault::Fsync || fsync(fd) != 0)
+        return abandon("fsync failed for " + tmp, fault == WriteFault::Fsync ? EIO : errno);
+    int closeResult = close(fd);
+    fd = -1;
+    if (closeResult != 0) return abandon("close failed for " + tmp, errno);
+    if (fault == WriteFault::Rename || rename(tmp.c_str(), path.c_str()) != 0)
+        return abandon("rename failed onto " + path, fault == WriteFault::Rename ? EXDEV : errno);
+
+    // Without this the rename itself may not survive a power cut.
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd < 0) return Fail(error, "cannot open directory " + dir + " to sync it", errno);
+    int syncResult = fsync(dfd);
+    int syncErr = errno;
+    close(dfd);
+    if (syncResult != 0 && syncErr != EINVAL) return Fail(error, "fsync failed for directory " + dir, syncErr);
+    return true;
+}
+
+std::optional<std::string> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return std::move(ss).str();
+}
+
+bool EnsureDirectory(const std::string& dir, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (std::filesystem::is_directory(dir)) return true;
+    if (error) *error = "cannot create directory " + dir + (ec ? ": " + ec.message() : std::string());
+    return false;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+/// Writes to a temp file in the same dir, fflush+fsync, rename over, fsync the dir. False (and the
+/// old file untouched) on any failed write/fsync/close/rename.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
+
+/// The whole file, or empty when it cannot be opened or read.
+std::optional<std::string> ReadFile(const std::string& path);
+
+/// Creates the directory and its parents; true when it exists afterwards.
+bool EnsureDirectory(const std::string& dir, std::string* error = nullptr);
+
+/// Joins a directory and a file name with exactly one separator.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+/// Fault injection for the crash-safety tests: makes the next atomic write fail at one step,
+/// the way a full disk or a power cut would. Reset after it fires once.
+enum class WriteFault { None, ShortWrite, Fsync, Rename };
+void InjectWriteFaultForTesting(WriteFault fault);
+
+}  // namespace engine

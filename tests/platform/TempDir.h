@@ -1,0 +1,24 @@
+#pragma once
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+
+/// A fresh data directory per test, removed afterwards.
+struct TempDataDir {
+    std::string path;
+    TempDataDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "mintline-test-XXXXXX").string();
+        path = mkdtemp(tmpl.data());
+        engine::Platform::SetDataDirectory(path);
+        engine::Prefs::Reload();
+    }
+    ~TempDataDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+};
