@@ -1,0 +1,51 @@
+#pragma once
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine::ui {
+
+enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+/// Root of a screen-space UI hierarchy. A root canvas covers the screen; its units are reference
+/// pixels scaled to the real screen. Nested canvases with overrideSorting draw in their own turn.
+class Canvas : public Component {
+public:
+    /// Canvases draw in ascending sortingOrder (popups above HUD); ties keep enabling order.
+    int sortingOrder = 0;
+    /// Only for nested canvases: draw with sortingOrder instead of inside the parent canvas.
+    bool overrideSorting = false;
+    ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+    glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    /// 0 follows the screen width, 1 the height, between blends the two logarithmically.
+    float matchWidthOrHeight = 0.0f;
+    /// Scale used with ConstantPixelSize.
+    float constantScaleFactor = 1.0f;
+    /// Kept for screens that set it; overlay canvases do not use a camera distance.
+    float planeDistance = 100.0f;
+
+    /// Reference units to screen pixels (of the root canvas for nested ones).
+    float scaleFactor() const;
+    /// Scale for a screen of this size, from the scaler settings.
+    float ScaleFactorFor(glm::vec2 screen) const;
+    bool isRootCanvas() const;
+    Canvas* rootCanvas();
+    /// Order among canvases that draw separately: enabling order breaks sortingOrder ties.
+    uint64_t enableSequence() const { return _sequence; }
+
+    /// Every enabled canvas, in enabling order.
+    static const std::vector<Canvas*>& AllCanvases();
+    /// Places a root canvas over a screen of this size (the UI system calls it each layout).
+    void ApplyScreen(glm::vec2 screen);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    float _scaleFactor = 1.0f;
+    uint64_t _sequence = 0;
+};
+
+}  // namespace engine::ui

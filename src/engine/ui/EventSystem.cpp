@@ -1,0 +1,199 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/ui/DevOverlay.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine::ui {
+
+EventSystem* EventSystem::current() {
+    UiSystem* ui = UiSystem::current();
+    return ui ? &ui->eventSystem() : nullptr;
+}
+
+PointerEventData& EventSystem::Pointer(int id) {
+    auto [it, inserted] = _pointers.try_emplace(id);
+    if (inserted) it->second.pointerId = id;
+    return it->second;
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const { return _ui.RaycastAll(p); }
+
+RaycastResult EventSystem::RaycastTop(glm::vec2 p) const {
+    std::vector<RaycastResult> hits = _ui.RaycastAll(p);
+    return hits.empty() ? RaycastResult{} : hits.front();
+}
+
+const PointerEventData* EventSystem::GetPointer(int id) const {
+    auto it = _pointers.find(id);
+    return it == _pointers.end() ? nullptr : &it->second;
+}
+
+bool EventSystem::IsPointerOverGameObject(int pointerId) const {
+    for (auto& [id, captured] : _overlayPointers)
+        if (captured && (pointerId < 0 || id == pointerId)) return true;
+    for (auto& [id, e] : _pointers)
+        if ((pointerId < 0 || id == pointerId) && e.pointerCurrentRaycast.isValid()) return true;
+    return false;
+}
+
+bool EventSystem::IsPointerOverGameObjectAt(glm::vec2 p) const {
+    return _ui.devOverlay().HitTest(p) || RaycastTop(p).isValid();
+}
+
+void EventSystem::UpdateHover(PointerEventData& e, GameObject* target) {
+    std::vector<Ref<GameObject>> next;
+    for (GameObject* g = target; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
+        next.emplace_back(g);
+    auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* g) {
+        return std::any_of(list.begin(), list.end(), [g](const Ref<GameObject>& r) { return r.Get() == g; });
+    };
+    std::vector<Ref<GameObject>> previous = e.hovered;
+    e.hovered = next;
+    e.pointerEnter = target;
+    // Leave the innermost first, enter the outermost first, as the pointer crosses the borders.
+    for (auto& r : previous)
+        if (GameObject* g = r.Get(); g && !contains(next, g))
+            ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+    for (auto it = next.rbegin(); it != next.rend(); ++it)
+        if (GameObject* g = it->Get(); g && !contains(previous, g))
+            ExecuteEvents::Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+}
+
+void EventSystem::ProcessPointer(int pointerId, glm::vec2 p, PointerPhase phase) {
+    // The developer overlay sits above every canvas: a press it takes never reaches them.
+    DevOverlay& overlay = _ui.devOverlay();
+    auto captured = _overlayPointers.find(pointerId);
+    if (phase == PointerPhase::Began && overlay.HitTest(p)) {
+        if (auto it = _pointers.find(pointerId); it != _pointers.end()) {
+            if (it->second.pressed) Release(it->second, true);
+            UpdateHover(it->second, nullptr);
+            _pointers.erase(it);
+        }
+        _overlayPointers[pointerId] = true;
+        overlay.OnPointer(pointerId, p, phase);
+        return;
+    }
+    if (captured != _overlayPointers.end()) {
+        overlay.OnPointer(pointerId, p, phase);
+        if (phase == PointerPhase::Ended || phase == PointerPhase::Canceled) _overlayPointers.erase(captured);
+        return;
+    }
+
+    PointerEventData& e = Pointer(pointerId);
+    e.delta = p - e.position;
+    e.position = p;
+    e.used = false;
+    e.pointerCurrentRaycast = RaycastTop(p);
+    switch (phase) {
+        case PointerPhase::Began:
+            if (e.pressed) Release(e, true);
+            e.delta = glm::vec2(0.0f);
+            UpdateHover(e, e.pointerCurrentRaycast.gameObject.Get());
+            Press(e);
+            break;
+        case PointerPhase::Moved:
+        case PointerPhase::Stationary:
+            UpdateHover(e, e.pointerCurrentRaycast.gameObject.Get());
+            if (e.pressed) Move(e);
+            break;
+        case PointerPhase::Ended:
+        case PointerPhase::Canceled:
+            UpdateHover(e, e.pointerCurrentRaycast.gameObject.Get());
+            if (e.pressed) Release(e, phase == PointerPhase::Canceled);
+            // A lifted finger is no longer anywhere: leave everything it was over.
+            UpdateHover(e, nullptr);
+            _pointers.erase(pointerId);
+            break;
+    }
+}
+
+void EventSystem::Press(PointerEventData& e) {
+    e.pressed = true;
+    e.eligibleForClick = true;
+    e.dragging = false;
+    e.useDragThreshold = true;
+    e.pressPosition = e.position;
+    e.pointerPressRaycast = e.pointerCurrentRaycast;
+    GameObject* hit = e.pointerCurrentRaycast.gameObject.Get();
+    GameObject* press =
+        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    float now = Runtime::TryGet() ? Time::unscaledTime() : 0.0f;
+    if (press && press == e.pointerPress.Get() && now - e.clickTime < 0.3f)
+        ++e.clickCount;
+    else
+        e.clickCount = 1;
+    e.clickTime = now;
+    e.pointerPress = press;
+    e.rawPointerPress = hit;
+    e.pointerDrag = ExecuteEvents::GetEventHandler<IDragHandler>(hit);
+    if (GameObject* drag = e.pointerDrag.Get())
+        ExecuteEvents::Execute<IInitializePotentialDragHandler>(
+            drag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+}
+
+void EventSystem::Move(PointerEventData& e) {
+    GameObject* drag = e.pointerDrag.Get();
+    if (!drag) return;
+    if (!e.dragging) {
+        float moved = glm::length(e.position - e.pressPosition);
+        if (e.useDragThreshold && moved < pixelDragThreshold) return;
+        ExecuteEvents::Execute<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(e); });
+        e.dragging = true;
+        // A press that turned into a drag is not a click; a different pressed object is released.
+        e.eligibleForClick = false;
+        if (GameObject* press = e.pointerPress.Get(); press && press != e.pointerDrag.Get()) {
+            ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+            e.pointerPress.Reset();
+            e.rawPointerPress.Reset();
+        }
+    }
+    if (GameObject* d = e.pointerDrag.Get(); d && e.dragging && e.delta != glm::vec2(0.0f))
+        ExecuteEvents::Execute<IDragHandler>(d, [&](IDragHandler& h) { h.OnDrag(e); });
+}
+
+void EventSystem::Release(PointerEventData& e, bool canceled) {
+    if (GameObject* press = e.pointerPress.Get())
+        ExecuteEvents::Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    GameObject* hit = e.pointerCurrentRaycast.gameObject.Get();
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
+    GameObject* press = e.pointerPress.Get();
+    if (!canceled && press && press == clickHandler && e.eligibleForClick) {
+        ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+    } else if (!canceled && e.dragging && hit) {
+        ExecuteEvents::ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(e); });
+    }
+    if (GameObject* drag = e.pointerDrag.Get(); drag && e.dragging)
+        ExecuteEvents::Execute<IEndDragHandler>(drag, [&](IEndDragHandler& h) { h.OnEndDrag(e); });
+    e.pressed = false;
+    e.dragging = false;
+    e.eligibleForClick = false;
+    e.pointerPress.Reset();
+    e.rawPointerPress.Reset();
+    e.pointerDrag.Reset();
+}
+
+void EventSystem::ProcessScroll(glm::vec2 p, glm::vec2 delta) {
+    PointerEventData e;
+    e.pointerId = -1;
+    e.position = p;
+    e.pointerCurrentRaycast = RaycastTop(p);
+    ExecuteEvents::ExecuteHierarchy<IScrollHandler>(e.pointerCurrentRaycast.gameObject.Get(),
+                                                    [&](IScrollHandler& h) { h.OnScroll(e, delta); });
+}
+
+void EventSystem::CancelAll() {
+    for (auto& [id, e] : _pointers) {
+        if (e.pressed) Release(e, true);
+        UpdateHover(e, nullptr);
+    }
+    _pointers.clear();
+    for (auto& [id, captured] : _overlayPointers) _ui.devOverlay().OnPointer(id, {-1e9f, -1e9f}, PointerPhase::Canceled);
+    _overlayPointers.clear();
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,57 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+class Canvas;
+
+/// Geometry of one graphic in its local rectangle space, grouped by texture.
+class UiMesh {
+public:
+    struct Part {
+        const Texture* texture = nullptr;
+        std::vector<UiVertex> vertices;
+        std::vector<uint32_t> indices;
+    };
+
+    void Clear() { _parts.clear(); }
+    /// Corners counter-clockwise from bottom-left.
+    void AddQuad(const Texture* texture, const glm::vec2 pos[4], const glm::vec2 uv[4], const glm::vec4& color);
+    void AddTriangle(const Texture* texture, const glm::vec2 pos[3], const glm::vec2 uv[3], const glm::vec4& color);
+    const std::vector<Part>& parts() const { return _parts; }
+    bool empty() const { return _parts.empty(); }
+
+private:
+    Part& PartFor(const Texture* texture);
+    std::vector<Part> _parts;
+};
+
+/// Appends a local-space mesh to a draw list: positions through `toScreen`, alpha multiplied,
+/// one command per texture and clip (merged with the previous command when they match).
+void AppendMesh(UiDrawList& out, const UiMesh& mesh, const glm::mat4& toScreen, float alpha, const glm::ivec4& clip);
+
+/// Something drawn on a canvas. Hit tests use its rectangle unless a subclass narrows it.
+class Graphic : public Component {
+public:
+    /// Straight RGBA tint.
+    glm::vec4 color{1.0f};
+    /// When false the graphic never stops a pointer.
+    bool raycastTarget = true;
+
+    RectTransform* rectTransform() const;
+    Canvas* canvas() const;
+    /// Builds the geometry in local rectangle space.
+    virtual void Populate(UiMesh& mesh) = 0;
+    /// Whether a screen point hits this graphic; the rectangle by default.
+    virtual bool Raycast(glm::vec2 screenPoint) const;
+    void SetAlpha(float a) { color.a = a; }
+    /// Pixels per reference unit where it is drawn (text renders glyphs at this density).
+    float pixelScale() const;
+};
+
+}  // namespace engine::ui

@@ -1,0 +1,214 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/DevOverlay.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Text.h"
+
+namespace engine::ui {
+namespace {
+std::vector<UiSystem*>& Live() {
+    static std::vector<UiSystem*> systems;
+    return systems;
+}
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    glm::vec2 lo = glm::max(a.min(), b.min()), hi = glm::min(a.max(), b.max());
+    return Rect::MinMax(lo, glm::max(lo, hi));
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+    return a.x <= b.x + b.width && b.x <= a.x + a.width && a.y <= b.y + b.height && b.y <= a.y + a.height;
+}
+
+glm::ivec4 ToClip(const UiSystem::DrawItem& item) {
+    if (!item.hasClip) return {0, 0, -1, -1};
+    int x0 = static_cast<int>(std::floor(item.clip.x)), y0 = static_cast<int>(std::floor(item.clip.y));
+    int x1 = static_cast<int>(std::ceil(item.clip.x + item.clip.width));
+    int y1 = static_cast<int>(std::ceil(item.clip.y + item.clip.height));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+template <typename T>
+T* FirstEnabled(const GameObject& go) {
+    for (auto& c : go.components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled()) return t;
+    return nullptr;
+}
+
+struct VisitState {
+    float alpha = 1.0f;
+    bool blocks = true;
+    bool hasClip = false;
+    Rect clip;
+    int sortingOrder = 0;
+};
+
+void Visit(Transform& t, const Transform& drawRoot, VisitState state, std::vector<UiSystem::DrawItem>& out) {
+    GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy() || go.isDestroying()) return;
+    if (&t != &drawRoot) {
+        if (Canvas* c = FirstEnabled<Canvas>(go); c && c->overrideSorting) return;  // draws in its own turn
+    }
+    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        state.alpha = g->ignoreParentGroups ? g->alpha : state.alpha * g->alpha;
+        state.blocks = g->ignoreParentGroups ? g->blocksRaycasts : state.blocks && g->blocksRaycasts;
+    }
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (rt) rt->Sync();
+    Mask* mask = FirstEnabled<Mask>(go);
+    if (Graphic* g = FirstEnabled<Graphic>(go)) {
+        bool visible = !(mask && !mask->showMaskGraphic);
+        out.push_back({g, state.hasClip, state.clip, state.alpha, state.blocks, visible, state.sortingOrder});
+    }
+    if (rt && (mask || FirstEnabled<RectMask2D>(go))) {
+        Rect bounds = rt->worldBounds();
+        if (RectMask2D* m2 = FirstEnabled<RectMask2D>(go)) {
+            glm::vec4 pad = m2->padding;  // left, bottom, right, top in pixels
+            bounds = Rect::MinMax(bounds.min() + glm::vec2(pad.x, pad.y), bounds.max() - glm::vec2(pad.z, pad.w));
+        }
+        state.clip = state.hasClip ? Intersect(state.clip, bounds) : bounds;
+        state.hasClip = true;
+    }
+    for (Transform* child : t.children()) Visit(*child, drawRoot, state, out);
+}
+}  // namespace
+
+UiSystem::UiSystem()
+    : _events(std::make_unique<EventSystem>(*this)), _overlay(std::make_unique<DevOverlay>()) {
+    Live().push_back(this);
+    _runtime = Runtime::TryGet();
+    if (_runtime) _runtime->AddSystem(this);
+}
+
+UiSystem::~UiSystem() {
+    if (_runtime && Runtime::TryGet() == _runtime) _runtime->RemoveSystem(this);
+    auto& live = Live();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+UiSystem* UiSystem::current() { return Live().empty() ? nullptr : Live().back(); }
+
+void UiSystem::SetScreenSize(glm::vec2 pixels) {
+    _screenOverride = glm::max(pixels, glm::vec2(1.0f));
+    LayoutAll();
+}
+
+void UiSystem::ClearScreenSizeOverride() {
+    _screenOverride.reset();
+    LayoutAll();
+}
+
+glm::vec2 UiSystem::screenSize() const {
+    if (_screenOverride) return *_screenOverride;
+    return glm::max(glm::vec2(Screen::width(), Screen::height()), glm::vec2(1.0f));
+}
+
+void UiSystem::LayoutAll() {
+    glm::vec2 screen = screenSize();
+    std::vector<Canvas*> canvases = Canvas::AllCanvases();
+    for (Canvas* c : canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) c->ApplyScreen(screen);
+    for (Canvas* c : canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(*RectOf(c->gameObject()));
+    _laidOutFor = screen;
+    _layoutFrame = Runtime::TryGet() ? Time::frameCount() : _layoutFrame;
+}
+
+void UiSystem::LayoutIfNeeded() {
+    int64_t frame = Runtime::TryGet() ? Time::frameCount() : -2;
+    if (frame != _layoutFrame || screenSize() != _laidOutFor) LayoutAll();
+}
+
+void UiSystem::Render() { LayoutIfNeeded(); }
+
+void UiSystem::EndFrame() { _overlay->EndFrame(); }
+
+std::vector<UiSystem::DrawItem> UiSystem::CollectDrawItems() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Canvas::AllCanvases()) {
+        if (!c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
+        if (c->isRootCanvas() || c->overrideSorting) roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->enableSequence() < b->enableSequence();
+    });
+    std::vector<DrawItem> items;
+    for (Canvas* c : roots) {
+        VisitState state;
+        state.sortingOrder = c->sortingOrder;
+        // A nested canvas that sorts itself still inherits fades and clipping from above.
+        if (Transform* p = c->transform().parent()) {
+            state.alpha = CanvasGroup::AlphaOf(p->gameObject());
+            state.blocks = CanvasGroup::BlocksRaycastsOf(p->gameObject());
+            for (Transform* a = p; a; a = a->parent()) {
+                GameObject& ag = a->gameObject();
+                RectTransform* art = ag.GetComponent<RectTransform>();
+                if (!art || !(FirstEnabled<Mask>(ag) || FirstEnabled<RectMask2D>(ag))) continue;
+                Rect b = art->worldBounds();
+                state.clip = state.hasClip ? Intersect(state.clip, b) : b;
+                state.hasClip = true;
+            }
+        }
+        Visit(c->transform(), c->transform(), state, items);
+    }
+    return items;
+}
+
+std::vector<RaycastResult> UiSystem::RaycastAll(glm::vec2 p) const {
+    std::vector<RaycastResult> hits;
+    std::vector<DrawItem> items = CollectDrawItems();
+    for (size_t i = items.size(); i-- > 0;) {
+        const DrawItem& item = items[i];
+        Graphic* g = item.graphic;
+        if (!g->raycastTarget || !item.blocksRaycasts) continue;
+        if (item.hasClip && !item.clip.Contains(p)) continue;
+        if (!g->Raycast(p)) continue;
+        RaycastResult r;
+        r.gameObject = &g->gameObject();
+        r.graphic = g;
+        r.screenPosition = p;
+        r.sortingOrder = item.sortingOrder;
+        r.depth = static_cast<int>(i);
+        hits.push_back(r);
+    }
+    return hits;
+}
+
+void UiSystem::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
+    LayoutIfNeeded();
+    if (!_warnedSize && drawableSize.x > 0 && glm::vec2(drawableSize) != screenSize()) {
+        _warnedSize = true;
+        Log::Warning("UI laid out for a screen size that differs from the drawable; keep Screen in step with the window");
+    }
+    std::set<Font*> fonts;
+    UiMesh mesh;
+    for (const DrawItem& item : CollectDrawItems()) {
+        if (!item.visible || item.alpha <= 0.0f || item.graphic->color.a <= 0.0f) continue;
+        if (item.hasClip && (item.clip.width <= 0.0f || item.clip.height <= 0.0f)) continue;
+        RectTransform* rt = item.graphic->rectTransform();
+        if (item.hasClip && !Overlaps(item.clip, rt->worldBounds())) continue;  // scrolled out of its mask
+        mesh.Clear();
+        item.graphic->Populate(mesh);
+        if (auto* text = dynamic_cast<Text*>(item.graphic)) fonts.insert(text->resolvedFont());
+        AppendMesh(out, mesh, item.graphic->transform().localToWorldMatrix(), item.alpha, ToClip(item));
+    }
+    for (Font* f : fonts)
+        if (f) f->FlushTextures();
+}
+
+}  // namespace engine::ui
