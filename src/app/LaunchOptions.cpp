@@ -1,6 +1,7 @@
 #include "app/LaunchOptions.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <iostream>
 
 namespace Game::App {
@@ -20,6 +21,12 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
         ->check(CLI::Range(0, 1000000000));
     app.add_option("--log", o.logFile, "Also append the log to this file");
+    app.add_flag("--offline", o.offline, "Behave as if there were no network");
+    app.add_option("--remote-settings", o.remoteSettings, "JSON file of remote key-value settings")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--list-notifications", o.listNotifications, "Print the scheduled local notifications and exit");
+    app.add_flag("--showcase", o.showcase, "Show the engine's test scene (meshes, particles, UI) instead of the game");
+    app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -31,6 +38,16 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         return std::nullopt;
     }
     for (auto& c : o.env) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!o.safeArea.empty()) {
+        int l, b, r, t;
+        char tail;
+        if (std::sscanf(o.safeArea.c_str(), "%d,%d,%d,%d%c", &l, &b, &r, &t, &tail) != 4 || l < 0 || b < 0 || r < 0 ||
+            t < 0) {
+            std::cerr << "mintline: --safe-area wants four non-negative pixel insets: left,bottom,right,top\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
     exitCode = 0;
     return o;
 }

@@ -17,6 +17,11 @@ struct LaunchOptions {
     std::string screenshot;        // PNG path, written at exit (or after screenshotFrame frames)
     int screenshotFrame = 0;
     std::string logFile;
+    bool offline = false;           // every reachability check answers false
+    std::string remoteSettings;     // JSON object file standing in for the analytics remote settings
+    bool listNotifications = false; // print the scheduled local notifications and exit
+    std::string safeArea;           // "left,bottom,right,top" insets in pixels, to simulate a notch
+    bool showcase = false;          // the engine's test scene instead of the game
 };
 
 /// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;

@@ -1,14 +1,51 @@
 #include "app/Launcher.h"
 
-#include <chrono>
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <iostream>
 #include <random>
 
 #include "app/LaunchOptions.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/platform/Screen.h"
+#include "content/showcase/RenderShowcase.h"
+#include "content/showcase/UiShowcase.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+#include "engine/ui/DevOverlay.h"
+#include "engine/ui/UiInputBridge.h"
+#include "engine/ui/UiSystem.h"
+#include "sdk/DesktopAnalytics.h"
+#include "sdk/NotificationService.h"
 
 namespace Game::App {
+namespace {
+
+bool ApplyPlatformOptions(const LaunchOptions& o) {
+    if (!engine::Platform::SetDataDirectory(o.dataDir)) {
+        std::cerr << "mintline: cannot use the data directory '" << o.dataDir << "'\n";
+        return false;
+    }
+    engine::Platform::SetForcedOffline(o.offline);
+    if (!o.remoteSettings.empty()) sdk::DesktopAnalytics::SetRemoteSettingsFile(o.remoteSettings);
+    if (!o.safeArea.empty()) {
+        int l = 0, b = 0, r = 0, t = 0;
+        std::sscanf(o.safeArea.c_str(), "%d,%d,%d,%d", &l, &b, &r, &t);
+        engine::Screen::SetSimulatedSafeArea(float(l), float(b), float(r), float(t));
+    }
+    return true;
+}
+
+}  // namespace
 
 int RunLauncher(int argc, char** argv) {
     int exitCode = 0;
@@ -18,22 +55,74 @@ int RunLauncher(int argc, char** argv) {
 
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         engine::Log::Warning("Cannot open log file " + o.logFile);
+    if (!ApplyPlatformOptions(o)) return 2;
+
+    if (o.listNotifications) {
+        for (const std::string& line :
+             sdk::DesktopNotificationService::PrintableList(engine::Platform::DataDirectory(), std::time(nullptr)))
+            std::cout << line << "\n";
+        return 0;
+    }
+
     uint32_t seed = o.seed ? *o.seed : std::random_device{}();
     engine::Random::InitState(seed);
-    engine::Log::Info("Mintline starting (seed " + std::to_string(seed) + ")");
+    engine::Log::Info("Mintline starting (seed " + std::to_string(seed) + ", data " +
+                      engine::Platform::DataDirectory() + ")");
 
     engine::Runtime runtime;
-    runtime.scenes().CreateScene("Boot");
+    engine::PlatformSystem platform;
+    engine::InputSystem input;
+    engine::AudioSystem audio(o.headless ? engine::AudioSystem::Device::Null : engine::AudioSystem::Device::Auto);
 
-    constexpr float kFrame = 1.0f / 60.0f;
+    std::unique_ptr<engine::Window> window;
+    if (!o.headless) {
+        window = engine::Window::Open({});
+        if (!window) {
+            std::cerr << "mintline: no window could be opened (no display or no OpenGL 3.3); "
+                         "run with --headless to play without one\n";
+            return 1;
+        }
+    }
+    engine::RenderSystem render(window.get());
+    engine::ui::UiSystem ui;
+    engine::ui::UiInputBridge uiInput(ui);
+    render.AddUiLayer(&ui);
+    render.AddUiLayer(&ui.devOverlay());
+
+    auto& scenes = runtime.scenes();
+    scenes.Register("Showcase", [](engine::Scene& scene) {
+        Game::Content::BuildRenderShowcase(scene);
+        Game::Content::BuildUiShowcase(scene);
+    });
+    scenes.LoadScene("Showcase");
+
+    constexpr float kHeadlessFrame = 1.0f / 60.0f;
     int64_t frame = 0;
+    bool screenshotTaken = false;
+    uint64_t last = SDL_GetPerformanceCounter();
     while (true) {
         if (o.frames > 0 && frame >= o.frames) break;
         if (o.seconds > 0.0 && runtime.time().time >= o.seconds) break;
         if (o.frames == 0 && o.seconds == 0.0 && o.headless && frame >= 600) break;
-        runtime.Step(kFrame);
+        float dt = kHeadlessFrame;
+        if (window) {
+            if (!window->PollEvents()) break;
+            uint64_t now = SDL_GetPerformanceCounter();
+            // A long stall (a dragged window, a debugger) must not fling the game forward.
+            dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency()), 0.0f, 0.1f);
+            last = now;
+        }
+        runtime.Step(dt);
+        if (window) window->Present();
         ++frame;
+        if (!o.screenshot.empty() && !screenshotTaken && o.screenshotFrame > 0 && frame == o.screenshotFrame)
+            screenshotTaken = render.SaveScreenshot(o.screenshot);
     }
+    if (!o.screenshot.empty() && !screenshotTaken && !render.SaveScreenshot(o.screenshot))
+        engine::Log::Warning("No screenshot written: nothing is drawn without a window");
+    render.RemoveUiLayer(&ui.devOverlay());
+    render.RemoveUiLayer(&ui);
+    engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
     engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
     return 0;
 }

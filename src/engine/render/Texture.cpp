@@ -3,8 +3,11 @@
 #include <stb/stb_image.h>
 
 #include "engine/core/Log.h"
+#include "engine/render/GpuResources.h"
 
 namespace engine {
+
+Texture::~Texture() { GpuResources::Release(GpuResources::Kind::Texture, gpuHandle, gpuContext); }
 
 std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
     auto t = std::make_shared<Texture>();

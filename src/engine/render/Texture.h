@@ -17,6 +17,11 @@ public:
     /// A 1x1 white texture, for untextured quads.
     static std::shared_ptr<Texture> White();
 
+    Texture() = default;
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
     int width() const { return _width; }
     int height() const { return _height; }
     const std::string& name() const { return _name; }
@@ -29,8 +34,10 @@ public:
     bool repeat = false;
     bool mipmaps = true;
     /// Backend-owned handle (0: not uploaded yet).
-    uint32_t gpuHandle = 0;
-    uint32_t gpuRevision = 0;
+    mutable uint32_t gpuHandle = 0;
+    mutable uint32_t gpuRevision = 0;
+    /// Which GL context made gpuHandle; a handle from another context is re-uploaded.
+    mutable uint32_t gpuContext = 0;
 
 private:
     int _width = 0;

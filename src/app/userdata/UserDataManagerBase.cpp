@@ -1,0 +1,70 @@
+#include "app/userdata/UserDataManagerBase.h"
+
+#include <cstdio>
+#include <random>
+
+#include "core/EventExtensionMethods.h"
+#include "core/LogManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+
+namespace Helpers::UserData {
+
+using LogSystem::LogManager;
+
+std::string GetDeviceId() {
+    std::random_device rd;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
+    return buf;
+}
+
+UserDataManagerBase::UserDataManagerBase(const Helpers::Config::ClientEnvironment& clientEnvironment,
+                                         std::string dataDirectory)
+    : _prefsManager(
+          std::make_unique<Helpers::User::PrefsManager>(clientEnvironment, std::move(dataDirectory))) {
+    // Going to the background may be the last moment a phone lets the game write.
+    _onPause = engine::Delegate<bool>([this](bool paused) {
+        if (paused && _isUserDataLoaded) SaveUserData();
+    });
+    engine::Platform::OnPause() += _onPause;
+}
+
+UserDataManagerBase::~UserDataManagerBase() {
+    engine::Platform::OnPause() -= _onPause;
+}
+
+void UserDataManagerBase::OnInitialize() {
+    if (auto saved = _prefsManager->LoadUserData())
+        Progress = std::make_shared<UserProgress>(std::move(*saved));
+    else
+        RegisterNewUser();
+    _isUserDataLoaded = true;
+    Helpers::Utils::SafeInvoke(OnUserDataLoaded);
+}
+
+void UserDataManagerBase::RegisterNewUser() {
+    LogManager::Log(LogName(), "New User Registered!!");
+    auto fresh = std::make_shared<UserProgress>();
+    fresh->UserId = GetDeviceId();
+    fresh->Vibration = true;
+    fresh->Notification = true;
+    fresh->Music = true;
+    fresh->Effects = true;
+    Progress = std::move(fresh);
+}
+
+bool UserDataManagerBase::SaveUserData() {
+    if (!Progress) {
+        LogManager::LogWarning(LogName(), "Nothing to save before the user data is loaded");
+        return false;
+    }
+    return _prefsManager->SaveUserData(*Progress);
+}
+
+void UserDataManagerBase::DeleteUserData() {
+    _prefsManager->DeleteUserData();
+    engine::Prefs::DeleteAll();
+}
+
+}  // namespace Helpers::UserData

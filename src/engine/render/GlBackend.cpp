@@ -1,0 +1,630 @@
+#include "engine/render/GlBackend.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/render/GpuResources.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+#include "engine/render/UiDrawList.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+namespace {
+
+const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iM0;
+layout(location = 4) in vec4 iM1;
+layout(location = 5) in vec4 iM2;
+layout(location = 6) in vec4 iM3;
+layout(location = 7) in vec3 iN0;
+layout(location = 8) in vec3 iN1;
+layout(location = 9) in vec3 iN2;
+uniform mat4 uViewProj;
+uniform vec4 uUvST;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 w = mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = mat3(iN0, iN1, iN2) * aNormal;
+    vUv = aUv * uUvST.xy + uUvST.zw;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform vec4 uSurface;  // specular, shininess, rim, unlit
+uniform int uHasTex;
+uniform vec3 uCamPos;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform vec3 uAmbSky;
+uniform vec3 uAmbGround;
+out vec4 fragColor;
+void main() {
+    // Sampling is a large part of a software rasteriser's cost; most surfaces are plain colour.
+    vec4 albedo = uHasTex != 0 ? texture(uTex, vUv) * uColor : uColor;
+    if (uSurface.w > 0.5) {
+        fragColor = vec4(albedo.rgb + uEmission, albedo.a);
+        return;
+    }
+    vec3 N = normalize(vNormal);
+    if (!gl_FrontFacing) N = -N;
+    vec3 V = normalize(uCamPos - vWorld);
+    vec3 light = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
+    vec3 spec = vec3(0.0);
+    for (int i = 0; i < uLightCount; ++i) {
+        vec3 L = -uLightDir[i];
+        float ndl = dot(N, L);
+        // Wrapped diffuse keeps the shadow side soft instead of black.
+        light += uLightColor[i] * max((ndl + 0.4) / 1.4, 0.0);
+        vec3 H = normalize(L + V);
+        spec += uLightColor[i] * pow(max(dot(N, H), 0.0), uSurface.y) * uSurface.x * step(0.0, ndl);
+    }
+    float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * uSurface.z;
+    vec3 c = albedo.rgb * light + spec + rim * uAmbSky + uEmission;
+    fragColor = vec4(c, albedo.a);
+}
+)";
+
+const char* kQuadVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kTexColorFs = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUv) * vColor; }
+)";
+
+const char* kSkyVs = R"(#version 330 core
+out float vY;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vY = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
+}
+)";
+
+const char* kSkyFs = R"(#version 330 core
+in float vY;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vY)); }
+)";
+
+const char* kUiVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uTarget;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPos / uTarget * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, const char* name) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof(log) - 1, nullptr, log);
+        Log::Error(std::string("Shader ") + name + " failed to compile: " + log);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* name) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, name), f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    if (!v || !f) {
+        if (v) glDeleteShader(v);
+        if (f) glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof(log) - 1, nullptr, log);
+        Log::Error(std::string("Shader ") + name + " failed to link: " + log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+class GlBackend final : public RenderBackend {
+public:
+    explicit GlBackend(Window& window) : _window(&window), _contextId(GpuResources::OpenContext()) {
+        _onClosing = Delegate<>([this] { Shutdown(); });
+        window.closing += _onClosing;
+    }
+    ~GlBackend() override {
+        if (_window) {
+            _window->closing -= _onClosing;
+            Shutdown();
+        }
+    }
+
+    bool Init();
+    bool hasGpu() const override { return _window != nullptr; }
+    glm::ivec2 targetSize() const override { return _window ? glm::max(_window->drawableSize(), glm::ivec2(1)) : glm::ivec2(1); }
+    void Draw(const FramePlan& plan) override;
+    bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) override;
+
+private:
+    struct MeshGpu {
+        GLuint vbo = 0, ebo = 0;
+    };
+    struct LitUniforms {
+        GLint viewProj, uvST, tex, hasTex, color, emission, surface, camPos, lightCount, lightDir, lightColor, ambSky, ambGround;
+    };
+
+    void Shutdown();
+    void ReleasePending();
+    GLuint TextureFor(const Texture* t);
+    bool BindMesh(const Mesh& m);
+    void DrawPass(const FramePlan& plan, const CameraPass& pass);
+    void DrawSky(const CameraPass& pass);
+    void DrawMeshBatch(const MeshBatch& b);
+    void DrawQuadBatch(const QuadBatch& b);
+    void DrawUi(const FramePlan& plan);
+    void ApplyBlend(BlendMode mode);
+
+    Window* _window;
+    Delegate<> _onClosing;
+    uint32_t _contextId;
+    GLuint _lit = 0, _quad = 0, _sky = 0, _ui = 0;
+    LitUniforms _u{};
+    GLint _quadViewProj = -1, _quadTex = -1, _skyTop = -1, _skyBottom = -1, _uiTarget = -1, _uiTex = -1;
+    GLuint _instanceVbo = 0;
+    GLuint _quadVao = 0, _quadVbo = 0, _quadEbo = 0;
+    size_t _quadIndexCapacity = 0;  // in quads
+    GLuint _uiVao = 0, _uiVbo = 0, _uiEbo = 0;
+    GLuint _emptyVao = 0;
+    std::unordered_map<GLuint, MeshGpu> _meshes;  // by VAO
+    std::vector<GLuint> _textures;
+    std::shared_ptr<Texture> _white = Texture::White();
+};
+
+bool GlBackend::Init() {
+    _window->MakeCurrent();
+    _lit = Link(kLitVs, kLitFs, "lit");
+    _quad = Link(kQuadVs, kTexColorFs, "quad");
+    _sky = Link(kSkyVs, kSkyFs, "sky");
+    _ui = Link(kUiVs, kTexColorFs, "ui");
+    if (!_lit || !_quad || !_sky || !_ui) return false;
+    _u = {glGetUniformLocation(_lit, "uViewProj"),  glGetUniformLocation(_lit, "uUvST"),
+          glGetUniformLocation(_lit, "uTex"),       glGetUniformLocation(_lit, "uHasTex"),
+          glGetUniformLocation(_lit, "uColor"),
+          glGetUniformLocation(_lit, "uEmission"),  glGetUniformLocation(_lit, "uSurface"),
+          glGetUniformLocation(_lit, "uCamPos"),    glGetUniformLocation(_lit, "uLightCount"),
+          glGetUniformLocation(_lit, "uLightDir"),  glGetUniformLocation(_lit, "uLightColor"),
+          glGetUniformLocation(_lit, "uAmbSky"),    glGetUniformLocation(_lit, "uAmbGround")};
+    _quadViewProj = glGetUniformLocation(_quad, "uViewProj");
+    _quadTex = glGetUniformLocation(_quad, "uTex");
+    _skyTop = glGetUniformLocation(_sky, "uTop");
+    _skyBottom = glGetUniformLocation(_sky, "uBottom");
+    _uiTarget = glGetUniformLocation(_ui, "uTarget");
+    _uiTex = glGetUniformLocation(_ui, "uTex");
+
+    glGenBuffers(1, &_instanceVbo);
+    glGenVertexArrays(1, &_emptyVao);
+
+    glGenVertexArrays(1, &_quadVao);
+    glGenBuffers(1, &_quadVbo);
+    glGenBuffers(1, &_quadEbo);
+    glBindVertexArray(_quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadEbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+
+    glGenVertexArrays(1, &_uiVao);
+    glGenBuffers(1, &_uiVbo);
+    glGenBuffers(1, &_uiEbo);
+    glBindVertexArray(_uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiEbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        Log::Error("GL set-up failed with error " + std::to_string(err));
+        return false;
+    }
+    return true;
+}
+
+void GlBackend::Shutdown() {
+    if (!_window) return;
+    _window->MakeCurrent();
+    for (auto& [vao, m] : _meshes) {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+    }
+    _meshes.clear();
+    if (!_textures.empty()) glDeleteTextures(static_cast<GLsizei>(_textures.size()), _textures.data());
+    _textures.clear();
+    GLuint buffers[] = {_instanceVbo, _quadVbo, _quadEbo, _uiVbo, _uiEbo};
+    glDeleteBuffers(5, buffers);
+    GLuint vaos[] = {_quadVao, _uiVao, _emptyVao};
+    glDeleteVertexArrays(3, vaos);
+    for (GLuint p : {_lit, _quad, _sky, _ui})
+        if (p) glDeleteProgram(p);
+    GpuResources::CloseContext(_contextId);
+    _window = nullptr;  // from here on the null path: nothing drawn
+}
+
+void GlBackend::ReleasePending() {
+    for (const GpuResources::Pending& p : GpuResources::Take()) {
+        if (p.context != _contextId) continue;
+        if (p.kind == GpuResources::Kind::Texture) {
+            GLuint t = p.handle;
+            glDeleteTextures(1, &t);
+            std::erase(_textures, t);
+        } else if (auto it = _meshes.find(p.handle); it != _meshes.end()) {
+            GLuint vao = it->first;
+            glDeleteVertexArrays(1, &vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            _meshes.erase(it);
+        }
+    }
+}
+
+GLuint GlBackend::TextureFor(const Texture* t) {
+    if (!t || t->width() <= 0 || t->height() <= 0) t = _white.get();
+    if (t->gpuContext != _contextId || t->gpuHandle == 0) {
+        GLuint h = 0;
+        glGenTextures(1, &h);
+        t->gpuHandle = h;
+        t->gpuContext = _contextId;
+        t->gpuRevision = 0;
+        _textures.push_back(h);
+    }
+    glBindTexture(GL_TEXTURE_2D, t->gpuHandle);
+    if (t->gpuRevision != t->revision()) {
+        t->gpuRevision = t->revision();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        bool mips = t->mipmaps && t->linearFilter;
+        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        GLint mag = t->linearFilter ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+        GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    }
+    return t->gpuHandle;
+}
+
+bool GlBackend::BindMesh(const Mesh& m) {
+    if (m.gpuContext != _contextId || m.gpuHandle == 0 || !_meshes.count(m.gpuHandle)) {
+        GLuint vao = 0;
+        MeshGpu g;
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ebo);
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        for (GLuint a = 3; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        _meshes[vao] = g;
+        m.gpuHandle = vao;
+        m.gpuContext = _contextId;
+        m.gpuRevision = 0;
+    } else {
+        glBindVertexArray(m.gpuHandle);
+    }
+    if (m.gpuRevision != m.revision()) {
+        m.gpuRevision = m.revision();
+        const MeshGpu& g = _meshes[m.gpuHandle];
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+    }
+    return true;
+}
+
+void GlBackend::ApplyBlend(BlendMode mode) {
+    if (mode == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    if (mode == BlendMode::Additive)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GlBackend::Draw(const FramePlan& plan) {
+    if (!_window) return;
+    _window->MakeCurrent();
+    ReleasePending();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, plan.target.x, plan.target.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Nothing may show through where no camera draws.
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (!plan.instances.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)), plan.instances.data(), GL_STREAM_DRAW);
+    }
+    if (!plan.quadVertices.empty()) {
+        size_t quads = plan.quadVertices.size() / 4;
+        glBindVertexArray(_quadVao);
+        if (quads > _quadIndexCapacity) {
+            _quadIndexCapacity = std::max(quads, _quadIndexCapacity * 2);
+            std::vector<uint32_t> idx;
+            idx.reserve(_quadIndexCapacity * 6);
+            for (uint32_t q = 0; q < _quadIndexCapacity; ++q)
+                for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadEbo);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.quadVertices.size() * sizeof(QuadVertex)), plan.quadVertices.data(), GL_STREAM_DRAW);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
+    DrawUi(plan);
+    glBindVertexArray(0);
+}
+
+void GlBackend::DrawPass(const FramePlan& plan, const CameraPass& pass) {
+    glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    glDepthMask(GL_TRUE);
+    switch (pass.clear) {
+        case CameraClearFlags::Skybox:
+            glClear(GL_DEPTH_BUFFER_BIT);  // the sky itself goes in after the opaque meshes
+            break;
+        case CameraClearFlags::SolidColor:
+            glClearColor(pass.background.r, pass.background.g, pass.background.b, pass.background.a);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // The world is left-handed, so outward faces arrive clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+
+    glm::mat4 viewProj = pass.projection * pass.view;
+    glUseProgram(_lit);
+    glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform3fv(_u.camPos, 1, &pass.position[0]);
+    int lights = static_cast<int>(std::min<size_t>(plan.lights.size(), 4));
+    glUniform1i(_u.lightCount, lights);
+    glm::vec3 dirs[4], colors[4];
+    for (int i = 0; i < lights; ++i) {
+        dirs[i] = plan.lights[static_cast<size_t>(i)].direction;
+        colors[i] = plan.lights[static_cast<size_t>(i)].color;
+    }
+    if (lights > 0) {
+        glUniform3fv(_u.lightDir, lights, &dirs[0][0]);
+        glUniform3fv(_u.lightColor, lights, &colors[0][0]);
+    }
+    glUniform3fv(_u.ambSky, 1, &plan.ambientSky[0]);
+    glUniform3fv(_u.ambGround, 1, &plan.ambientGround[0]);
+    glUniform1i(_u.tex, 0);
+    glUseProgram(_quad);
+    glUniformMatrix4fv(_quadViewProj, 1, GL_FALSE, &viewProj[0][0]);
+    glUniform1i(_quadTex, 0);
+
+    GLuint program = 0;
+    for (uint32_t s = pass.firstStep; s < pass.firstStep + pass.stepCount; ++s) {
+        // The sky fills only what the opaque world left empty, so each sky pixel is shaded once.
+        if (s == pass.firstStep + pass.opaqueSteps && pass.clear == CameraClearFlags::Skybox) {
+            DrawSky(pass);
+            program = _sky;
+        }
+        const DrawStep& step = plan.steps[s];
+        GLuint want = step.kind == DrawStep::Mesh ? _lit : _quad;
+        if (want != program) {
+            glUseProgram(want);
+            program = want;
+        }
+        if (step.kind == DrawStep::Mesh)
+            DrawMeshBatch(plan.meshBatches[step.index]);
+        else
+            DrawQuadBatch(plan.quadBatches[step.index]);
+    }
+    if (pass.opaqueSteps >= pass.stepCount && pass.clear == CameraClearFlags::Skybox) DrawSky(pass);
+    glDepthMask(GL_TRUE);
+}
+
+void GlBackend::DrawSky(const CameraPass& pass) {
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(_sky);
+    glUniform4fv(_skyTop, 1, &pass.skyTop[0]);
+    glUniform4fv(_skyBottom, 1, &pass.skyBottom[0]);
+    glBindVertexArray(_emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlBackend::DrawMeshBatch(const MeshBatch& b) {
+    const Material& m = *b.material;
+    SubMesh sub = b.mesh->subMesh(b.submesh);
+    if (sub.indexCount == 0 || b.instanceCount == 0) return;
+    ApplyBlend(m.blend);
+    if (m.doubleSided)
+        glDisable(GL_CULL_FACE);
+    else
+        glEnable(GL_CULL_FACE);
+    const Texture* tex = m.mainTexture.get();
+    bool textured = tex && tex->width() > 0 && tex != _white.get();
+    glUniform1i(_u.hasTex, textured ? 1 : 0);
+    if (textured) TextureFor(tex);
+    glUniform4fv(_u.color, 1, &m.color[0]);
+    glUniform3fv(_u.emission, 1, &m.emissionColor[0]);
+    glUniform4f(_u.surface, m.specular, std::max(1.0f, m.shininess), m.rim, m.unlit ? 1.0f : 0.0f);
+    glUniform4f(_u.uvST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
+    BindMesh(*b.mesh);
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+    const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
+    const GLsizei stride = sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal0) + i * sizeof(glm::vec3)));
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(b.instanceCount));
+}
+
+void GlBackend::DrawQuadBatch(const QuadBatch& b) {
+    if (b.quadCount == 0) return;
+    ApplyBlend(b.material->blend == BlendMode::Opaque ? BlendMode::Transparent : b.material->blend);
+    glDisable(GL_CULL_FACE);
+    TextureFor(b.texture);
+    glBindVertexArray(_quadVao);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(static_cast<size_t>(b.firstQuad) * 6 * sizeof(uint32_t)));
+}
+
+void GlBackend::DrawUi(const FramePlan& plan) {
+    if (plan.ui.empty()) return;
+    glViewport(0, 0, plan.target.x, plan.target.y);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    ApplyBlend(BlendMode::Transparent);
+    glUseProgram(_ui);
+    glUniform2f(_uiTarget, static_cast<float>(plan.target.x), static_cast<float>(plan.target.y));
+    glUniform1i(_uiTex, 0);
+    glBindVertexArray(_uiVao);
+    for (const UiDrawList* list : plan.ui) {
+        if (list->commands.empty() || list->indices.empty()) continue;
+        glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices.size() * sizeof(UiVertex)), list->vertices.data(), GL_STREAM_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiEbo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->indices.size() * sizeof(uint32_t)), list->indices.data(), GL_STREAM_DRAW);
+        for (const UiDrawCommand& cmd : list->commands) {
+            if (cmd.indexCount == 0 || static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list->indices.size()) continue;
+            if (cmd.clip.z < 0) {
+                glDisable(GL_SCISSOR_TEST);
+            } else {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.z), std::max(0, cmd.clip.w));
+            }
+            TextureFor(cmd.texture);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<size_t>(cmd.firstIndex) * sizeof(uint32_t)));
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+}
+
+bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {
+    if (!_window) return false;
+    _window->MakeCurrent();
+    size = targetSize();
+    rgba.assign(static_cast<size_t>(size.x) * size.y * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        Log::Error("Reading the frame back failed with GL error " + std::to_string(err));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> CreateGlBackend(Window& window) {
+    auto backend = std::make_unique<GlBackend>(window);
+    if (!backend->Init()) {
+        Log::Error("OpenGL renderer unavailable; drawing nothing");
+        return nullptr;
+    }
+    return backend;
+}
+
+}  // namespace engine

@@ -1,0 +1,366 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stb/stb_image_write.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Window.h"
+
+namespace engine {
+
+struct RenderSystem::OpaqueItem {
+    uint32_t materialId;
+    const Material* material;
+    const Mesh* mesh;
+    int submesh;
+    const Renderer::Pose* pose;
+};
+
+struct RenderSystem::TransparentItem {
+    enum Kind : uint8_t { MeshItem, SpriteItem, ParticleItem };
+    int order;
+    float distance;
+    uint32_t seq;
+    Kind kind;
+    const Material* material;
+    const Mesh* mesh;
+    int submesh;
+    const Renderer::Pose* pose;
+    SpriteRenderer* sprite;
+    ParticleSystem* particles;
+};
+
+namespace {
+
+RenderSystem* g_current = nullptr;
+
+class NullBackend final : public RenderBackend {
+public:
+    bool hasGpu() const override { return false; }
+    glm::ivec2 targetSize() const override { return Camera::screenSize(); }
+    void Draw(const FramePlan&) override {}
+};
+
+uint32_t PackColor(const glm::vec4& c) {
+    glm::vec4 k = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
+    return static_cast<uint32_t>(k.r) | (static_cast<uint32_t>(k.g) << 8) | (static_cast<uint32_t>(k.b) << 16) |
+           (static_cast<uint32_t>(k.a) << 24);
+}
+
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes[0] = r3 + r0;
+        planes[1] = r3 - r0;
+        planes[2] = r3 + r1;
+        planes[3] = r3 - r1;
+        planes[4] = r3 + r2;
+        planes[5] = r3 - r2;
+    }
+    bool Visible(const Bounds& b) const {
+        for (const glm::vec4& p : planes) {
+            glm::vec3 n(p);
+            float r = glm::dot(glm::abs(n), b.extents);
+            if (glm::dot(n, b.center) + p.w + r < 0.0f) return false;
+        }
+        return true;
+    }
+};
+
+bool OnLayer(const Component& c, uint32_t mask) {
+    int layer = c.gameObject().layer();
+    return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
+}
+
+}  // namespace
+
+RenderSystem::RenderSystem(Window* window) {
+    if (window) _backend = CreateGlBackend(*window);
+    if (!_backend) _backend = std::make_unique<NullBackend>();
+    if (Runtime* rt = Runtime::TryGet()) {
+        rt->AddSystem(this);
+        _registered = true;
+    }
+    g_current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (_registered)
+        if (Runtime* rt = Runtime::TryGet()) rt->RemoveSystem(this);
+    if (g_current == this) g_current = nullptr;
+}
+
+RenderSystem* RenderSystem::current() { return g_current; }
+
+void RenderSystem::AddUiLayer(UiLayer* layer) {
+    if (layer && std::find(_uiLayers.begin(), _uiLayers.end(), layer) == _uiLayers.end()) _uiLayers.push_back(layer);
+}
+
+void RenderSystem::RemoveUiLayer(UiLayer* layer) {
+    _uiLayers.erase(std::remove(_uiLayers.begin(), _uiLayers.end(), layer), _uiLayers.end());
+}
+
+void RenderSystem::RenderFrame() {
+    BuildPlan();
+    _backend->Draw(_plan);
+}
+
+void RenderSystem::BuildPlan() {
+    _plan.Clear();
+    _stats = {};
+    _plan.target = glm::max(_backend->targetSize(), glm::ivec2(1));
+    if (_backend->hasGpu() && (Screen::width() != _plan.target.x || Screen::height() != _plan.target.y))
+        Screen::SetSize(_plan.target.x, _plan.target.y);
+
+    // The brightest few lights; the rest would cost every pixel for little.
+    std::vector<const Light*> lights(Light::all().begin(), Light::all().end());
+    auto power = [](const Light* l) { return l->intensity * std::max({l->color.r, l->color.g, l->color.b}); };
+    std::stable_sort(lights.begin(), lights.end(), [&](const Light* a, const Light* b) { return power(a) > power(b); });
+    for (const Light* l : lights) {
+        if (static_cast<int>(_plan.lights.size()) >= Light::kMaxLights) break;
+        _plan.lights.push_back({glm::normalize(l->direction()), glm::vec3(l->color) * l->intensity});
+    }
+    _plan.ambientSky = glm::vec3(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
+    _plan.ambientGround = glm::vec3(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
+
+    std::vector<Camera*> cameras(Camera::allCameras().begin(), Camera::allCameras().end());
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    for (Camera* c : cameras) BuildCamera(*c);
+
+    std::vector<UiLayer*> layers = _uiLayers;
+    std::stable_sort(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order() < b->order(); });
+    while (_uiLists.size() < layers.size()) _uiLists.push_back(std::make_unique<UiDrawList>());
+    for (size_t i = 0; i < layers.size(); ++i) {
+        UiDrawList& list = *_uiLists[i];
+        list.Clear();
+        layers[i]->BuildDrawList(list, _plan.target);
+        _plan.ui.push_back(&list);
+        for (const UiDrawCommand& cmd : list.commands) {
+            if (cmd.indexCount == 0) continue;
+            ++_stats.uiCommands;
+            _stats.triangles += cmd.indexCount / 3;
+        }
+    }
+
+    _stats.cameras = static_cast<int>(_plan.passes.size());
+    _stats.meshBatches = static_cast<int>(_plan.meshBatches.size());
+    _stats.quadBatches = static_cast<int>(_plan.quadBatches.size());
+    for (const MeshBatch& b : _plan.meshBatches) {
+        _stats.instances += static_cast<int>(b.instanceCount);
+        _stats.triangles += static_cast<int64_t>(b.mesh->subMesh(b.submesh).indexCount / 3) * b.instanceCount;
+    }
+    for (const QuadBatch& b : _plan.quadBatches) _stats.quads += static_cast<int>(b.quadCount);
+    _stats.triangles += 2 * static_cast<int64_t>(_stats.quads);
+    for (const CameraPass& p : _plan.passes)
+        if (p.clear == CameraClearFlags::Skybox) ++_stats.skyDraws;
+    _stats.drawCalls = _stats.meshBatches + _stats.quadBatches + _stats.uiCommands + _stats.skyDraws;
+}
+
+void RenderSystem::BuildCamera(Camera& camera) {
+    CameraPass pass;
+    pass.view = camera.worldToCameraMatrix();
+    pass.projection = camera.projectionMatrix();
+    pass.position = camera.transform().position();
+    glm::vec2 t(_plan.target);
+    pass.viewport = {static_cast<int>(camera.rect.x * t.x + 0.5f), static_cast<int>(camera.rect.y * t.y + 0.5f),
+                     std::max(1, static_cast<int>(camera.rect.z * t.x + 0.5f)),
+                     std::max(1, static_cast<int>(camera.rect.w * t.y + 0.5f))};
+    pass.clear = camera.clearFlags;
+    pass.background = camera.backgroundColor;
+    pass.skyTop = camera.skyTopColor;
+    pass.skyBottom = camera.skyBottomColor;
+    pass.firstStep = static_cast<uint32_t>(_plan.steps.size());
+
+    const Frustum frustum(pass.projection * pass.view);
+    const glm::vec3 camPos = pass.position, camFwd = camera.transform().forward();
+    const bool ortho = camera.orthographic;
+    auto distanceTo = [&](const glm::vec3& p) { return ortho ? glm::dot(p - camPos, camFwd) : glm::length(p - camPos); };
+    const uint32_t mask = camera.cullingMask;
+
+    _opaque.clear();
+    _transparent.clear();
+    uint32_t seq = 0;
+    for (Renderer* r : Renderer::all()) {
+        if (!OnLayer(*r, mask)) continue;
+        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+            Mesh* mesh = mr->mesh();
+            if (!mesh || mesh->indices.empty()) continue;
+            const Renderer::Pose& pose = mr->pose(mesh->bounds(), mesh->revision());
+            if (!frustum.Visible(pose.bounds)) continue;
+            const auto& mats = mr->sharedMaterials();
+            int count = std::min(mesh->subMeshCount(), static_cast<int>(mats.size()));
+            for (int s = 0; s < count; ++s) {
+                const Material* m = mats[static_cast<size_t>(s)].get();
+                if (!m) continue;
+                if (!m->isTransparent())
+                    _opaque.push_back({m->id(), m, mesh, s, &pose});
+                else
+                    _transparent.push_back({r->sortingOrder, distanceTo(pose.bounds.center), seq++,
+                                            TransparentItem::MeshItem, m, mesh, s, &pose, nullptr, nullptr});
+            }
+        } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+            if (!sr->sprite() || !sr->sprite()->texture || !sr->sharedMaterial()) continue;
+            Bounds b = sr->worldBounds();
+            if (!frustum.Visible(b)) continue;
+            _transparent.push_back({r->sortingOrder, distanceTo(b.center), seq++, TransparentItem::SpriteItem,
+                                    sr->sharedMaterial().get(), nullptr, 0, nullptr, sr, nullptr});
+        }
+    }
+    for (ParticleSystem* ps : ParticleSystem::all()) {
+        if (ps->particleCount() == 0 || !OnLayer(*ps, mask)) continue;
+        const Material* m = ps->material ? ps->material.get() : ParticleSystem::DefaultMaterial().get();
+        _transparent.push_back({ps->sortingOrder, distanceTo(ps->transform().position()), seq++,
+                                TransparentItem::ParticleItem, m, nullptr, 0, nullptr, nullptr, ps});
+    }
+
+    // Opaque: grouped so each mesh and material pair is one instanced call.
+    std::sort(_opaque.begin(), _opaque.end(), [](const OpaqueItem& a, const OpaqueItem& b) {
+        if (a.materialId != b.materialId) return a.materialId < b.materialId;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        return a.submesh < b.submesh;
+    });
+    auto pushInstance = [&](const Renderer::Pose& p) {
+        _plan.instances.push_back({p.world, p.normal[0], p.normal[1], p.normal[2]});
+    };
+    for (size_t i = 0; i < _opaque.size();) {
+        const OpaqueItem& first = _opaque[i];
+        MeshBatch batch{first.mesh, first.submesh, first.material, static_cast<uint32_t>(_plan.instances.size()), 0};
+        for (; i < _opaque.size() && _opaque[i].material == first.material && _opaque[i].mesh == first.mesh &&
+               _opaque[i].submesh == first.submesh;
+             ++i) {
+            pushInstance(*_opaque[i].pose);
+            ++batch.instanceCount;
+        }
+        _plan.steps.push_back({DrawStep::Mesh, static_cast<uint32_t>(_plan.meshBatches.size())});
+        _plan.meshBatches.push_back(batch);
+    }
+
+    pass.opaqueSteps = static_cast<uint32_t>(_plan.steps.size()) - pass.firstStep;
+
+    // Transparent: back to front within each sorting order; neighbours with the same material merge.
+    std::sort(_transparent.begin(), _transparent.end(), [](const TransparentItem& a, const TransparentItem& b) {
+        if (a.order != b.order) return a.order < b.order;
+        if (a.distance != b.distance) return a.distance > b.distance;
+        return a.seq < b.seq;
+    });
+    const glm::mat4 camToWorld = glm::inverse(pass.view);
+    const glm::vec3 right(camToWorld[0]), up(camToWorld[1]);
+    auto quadBatchFor = [&](const Material* m, const Texture* tex) -> QuadBatch& {
+        if (_plan.steps.size() > pass.firstStep && _plan.steps.back().kind == DrawStep::Quads) {
+            QuadBatch& last = _plan.quadBatches[_plan.steps.back().index];
+            if (last.material == m && last.texture == tex) return last;
+        }
+        _plan.steps.push_back({DrawStep::Quads, static_cast<uint32_t>(_plan.quadBatches.size())});
+        _plan.quadBatches.push_back({m, tex, static_cast<uint32_t>(_plan.quadVertices.size() / 4), 0});
+        return _plan.quadBatches.back();
+    };
+    std::vector<std::pair<float, uint32_t>> depthOrder;
+    for (const TransparentItem& it : _transparent) {
+        if (it.kind == TransparentItem::MeshItem) {
+            bool merged = false;
+            if (_plan.steps.size() > pass.firstStep && _plan.steps.back().kind == DrawStep::Mesh) {
+                MeshBatch& last = _plan.meshBatches[_plan.steps.back().index];
+                if (last.material == it.material && last.mesh == it.mesh && last.submesh == it.submesh &&
+                    last.firstInstance + last.instanceCount == _plan.instances.size()) {
+                    pushInstance(*it.pose);
+                    ++last.instanceCount;
+                    merged = true;
+                }
+            }
+            if (!merged) {
+                _plan.steps.push_back({DrawStep::Mesh, static_cast<uint32_t>(_plan.meshBatches.size())});
+                _plan.meshBatches.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(_plan.instances.size()), 1});
+                pushInstance(*it.pose);
+            }
+        } else if (it.kind == TransparentItem::SpriteItem) {
+            SpriteRenderer& sr = *it.sprite;
+            glm::vec3 c[4];
+            if (!sr.LocalCorners(c)) continue;
+            const Sprite& sp = *sr.sprite();
+            QuadBatch& qb = quadBatchFor(it.material, sp.texture.get());
+            glm::vec4 uv = sp.uv();
+            if (sr.flipX) std::swap(uv.x, uv.z);
+            if (sr.flipY) std::swap(uv.y, uv.w);
+            const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+            const glm::mat4& w = sr.cachedPose().world;  // refreshed by worldBounds() while gathering
+            uint32_t col = PackColor(sr.color * it.material->color);
+            for (int k = 0; k < 4; ++k) _plan.quadVertices.push_back({glm::vec3(w * glm::vec4(c[k], 1.0f)), uvs[k], col});
+            ++qb.quadCount;
+        } else {
+            ParticleSystem& ps = *it.particles;
+            const auto& parts = ps.particles();
+            const bool local = ps.simulationSpace == ParticleSpace::Local;
+            const glm::mat4& w = ps.transform().localToWorldMatrix();
+            depthOrder.clear();
+            for (uint32_t k = 0; k < parts.size(); ++k) {
+                glm::vec3 p = local ? glm::vec3(w * glm::vec4(parts[k].position, 1.0f)) : parts[k].position;
+                depthOrder.push_back({glm::dot(p - camPos, camFwd), k});
+            }
+            std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            QuadBatch& qb = quadBatchFor(it.material, it.material->mainTexture.get());
+            for (const auto& [d, k] : depthOrder) {
+                const ParticleSystem::Particle& p = parts[k];
+                float life = p.age / p.lifetime;
+                float size = p.size * (ps.sizeOverLifetimeEnabled ? glm::mix(ps.sizeOverLifetime.x, ps.sizeOverLifetime.y, life) : 1.0f);
+                glm::vec4 color = p.color * it.material->color;
+                if (ps.colorOverLifetimeEnabled) color *= glm::mix(ps.colorOverLifetimeStart, ps.colorOverLifetimeEnd, life);
+                glm::vec3 centre = local ? glm::vec3(w * glm::vec4(p.position, 1.0f)) : p.position;
+                float a = glm::radians(p.rotation), ca = std::cos(a) * size * 0.5f, sa = std::sin(a) * size * 0.5f;
+                glm::vec3 rx = right * ca + up * sa, ry = up * ca - right * sa;
+                uint32_t col = PackColor(color);
+                _plan.quadVertices.push_back({centre - rx - ry, {0, 0}, col});
+                _plan.quadVertices.push_back({centre + rx - ry, {1, 0}, col});
+                _plan.quadVertices.push_back({centre + rx + ry, {1, 1}, col});
+                _plan.quadVertices.push_back({centre - rx + ry, {0, 1}, col});
+                ++qb.quadCount;
+            }
+        }
+    }
+
+    pass.stepCount = static_cast<uint32_t>(_plan.steps.size()) - pass.firstStep;
+    _plan.passes.push_back(pass);
+}
+
+bool RenderSystem::CapturePixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {
+    if (!_backend->hasGpu()) return false;
+    RenderFrame();
+    return _backend->ReadPixels(rgba, size);
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
+    std::vector<uint8_t> px;
+    glm::ivec2 size{0};
+    if (!CapturePixels(px, size) || size.x <= 0 || size.y <= 0) {
+        Log::Error("Screenshot " + pngPath + " not written: no GPU frame to read (headless or no GL context)");
+        return false;
+    }
+    // The target's rows come bottom-up; a PNG is top-down. The alpha left by blending is not
+    // the picture's, so the file is opaque.
+    std::vector<uint8_t> flipped(px.size());
+    size_t row = static_cast<size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(&px[static_cast<size_t>(size.y - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    if (!stbi_write_png(pngPath.c_str(), size.x, size.y, 4, flipped.data(), static_cast<int>(row))) {
+        Log::Error("Screenshot " + pngPath + " could not be written");
+        return false;
+    }
+    Log::Info("Screenshot written to " + pngPath);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#pragma once
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "engine/core/Delegate.h"
+
+struct SDL_Window;
+
+namespace engine {
+
+struct WindowOptions {
+    std::string title = "Mintline";
+    int width = 540, height = 960;  // in window points
+    bool hidden = false;
+    /// Wait for the display between frames (ignored by drivers without one).
+    bool vsync = true;
+    /// Multisampling for smooth edges; falls back to none when the driver refuses. Off by default:
+    /// on a software rasteriser 4x costs more than the whole frame budget.
+    int msaaSamples = 0;
+};
+
+/// The SDL window with its OpenGL 3.3 core context. It polls SDL once per frame and hands
+/// every event to SdlEvents, and keeps Screen at the drawable size.
+class Window {
+public:
+    /// Null (and a logged error) when no window or GL context can be made.
+    static std::unique_ptr<Window> Open(const WindowOptions& options);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Handles pending events; false once quitting was requested.
+    bool PollEvents();
+    /// Shows the frame just drawn.
+    void Present();
+    /// In window points.
+    glm::ivec2 size() const;
+    /// In pixels (what is rendered; larger than size() on high-DPI displays).
+    glm::ivec2 drawableSize() const;
+    bool quitRequested() const { return _quit; }
+    void RequestQuit() { _quit = true; }
+    void MakeCurrent();
+    int msaaSamples() const { return _samples; }
+    SDL_Window* sdlWindow() const { return _window; }
+
+    /// false when the window loses focus or the app goes to the background (time to save).
+    Multicast<bool> focusChanged;
+    /// New drawable size in pixels.
+    Multicast<glm::ivec2> resized;
+    /// Raised once just before the GL context goes away.
+    Multicast<> closing;
+
+private:
+    Window() = default;
+    void UpdateScreen();
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    int _samples = 0;
+    bool _quit = false;
+    bool _focused = true;
+};
+
+}  // namespace engine

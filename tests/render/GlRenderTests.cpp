@@ -1,0 +1,177 @@
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+
+#include "RenderFixture.h"
+#include "content/showcase/RenderShowcase.h"
+#include "engine/render/Light.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
+
+using engine::BlendMode;
+using engine::CameraClearFlags;
+using engine::Material;
+using engine::Mesh;
+
+// Real GL through SDL's offscreen driver; skipped where no context can be made.
+class GlRenderTest : public RenderFixture {
+protected:
+    void OpenWindow(int w, int h) {
+        engine::WindowOptions o;
+        o.width = w;
+        o.height = h;
+        o.hidden = true;
+        window = engine::Window::Open(o);
+        if (!window) GTEST_SKIP() << "no GL context (set SDL_VIDEODRIVER=offscreen)";
+        renderer = std::make_unique<engine::RenderSystem>(window.get());
+        if (!renderer->hasGpu()) GTEST_SKIP() << "GL backend unavailable";
+    }
+    void SetUp() override {
+        RenderFixture::SetUp();
+        OpenWindow(96, 128);
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+        RenderFixture::TearDown();
+    }
+    glm::u8vec4 Pixel(int x, int y) {
+        if (pixels.empty()) {
+            EXPECT_TRUE(renderer->CapturePixels(pixels, size));
+        }
+        size_t i = (static_cast<size_t>(y) * size.x + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+    static std::shared_ptr<Material> Unlit(glm::vec4 c, BlendMode blend = BlendMode::Opaque) {
+        auto m = std::make_shared<Material>("Unlit");
+        m->color = c;
+        m->unlit = true;
+        m->blend = blend;
+        return m;
+    }
+    engine::Camera* SolidCamera(glm::vec4 bg) {
+        auto* cam = MakeCamera({0, 0, -10}, {0, 0, 0}, 30.0f);
+        cam->clearFlags = CameraClearFlags::SolidColor;
+        cam->backgroundColor = bg;
+        return cam;
+    }
+
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::RenderSystem> renderer;
+    std::vector<uint8_t> pixels;
+    glm::ivec2 size{0};
+};
+
+// Colour of a pixel within `tol` of (r, g, b) on every channel.
+::testing::AssertionResult RgbNear(glm::u8vec4 p, int r, int g, int b, int tol) {
+    if (std::abs(p.r - r) <= tol && std::abs(p.g - g) <= tol && std::abs(p.b - b) <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << int(p.r) << ", " << int(p.g) << ", " << int(p.b)
+                                         << ") is not (" << r << ", " << g << ", " << b << ")";
+}
+
+TEST_F(GlRenderTest, InstancedMeshesDrawWhereTheCameraSeesThem) {
+    SolidCamera({0, 0, 1, 1});
+    auto red = Unlit({1, 0, 0, 1}), green = Unlit({0, 1, 0, 1});
+    auto box = Mesh::Box(glm::vec3(0.8f));
+    // Green first in material order, so the red batch starts past instance 0.
+    MakeMesh(box, green, {0, 1.6f, 0});
+    for (float x : {-1.5f, 0.0f, 1.5f}) MakeMesh(box, red, {x, 0, 0});
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->stats().meshBatches, 2);
+    glm::ivec2 s = renderer->targetSize();
+    engine::Camera* cam = engine::Camera::main();
+    for (float x : {-1.5f, 0.0f, 1.5f}) {
+        glm::vec3 sp = cam->WorldToScreenPoint({x, 0, 0});
+        EXPECT_TRUE(RgbNear(Pixel(static_cast<int>(sp.x), static_cast<int>(sp.y)), 255, 0, 0, 2));
+    }
+    glm::vec3 top = cam->WorldToScreenPoint({0, 1.6f, 0});
+    EXPECT_TRUE(RgbNear(Pixel(static_cast<int>(top.x), static_cast<int>(top.y)), 0, 255, 0, 2));
+    EXPECT_TRUE(RgbNear(Pixel(1, 1), 0, 0, 255, 2));
+    EXPECT_TRUE(RgbNear(Pixel(s.x - 2, s.y - 2), 0, 0, 255, 2));
+}
+
+TEST_F(GlRenderTest, LitFacesTowardsTheLightAreBrighterAndBlendingMixes) {
+    SolidCamera({0, 0, 0, 1});
+    auto* sun = engine::GameObject::Create("Sun");
+    sun->AddComponent<engine::Light>()->intensity = 1.0f;
+    sun->transform().SetEulerAngles({0, 90, 0});  // travelling along +x: lights faces that look to -x
+    auto grey = std::make_shared<Material>("Grey");
+    grey->color = {0.5f, 0.5f, 0.5f, 1};
+    grey->specular = 0.0f;
+    grey->rim = 0.0f;
+    auto* ball = MakeMesh(Mesh::Sphere(1.0f, 32, 16), grey, {0, 0, 0});
+    engine::Camera* cam = engine::Camera::main();
+    glm::vec3 lit = cam->WorldToScreenPoint({-0.7f, 0, -0.7f}), dark = cam->WorldToScreenPoint({0.7f, 0, -0.7f});
+    glm::u8vec4 a = Pixel(static_cast<int>(lit.x), static_cast<int>(lit.y));
+    glm::u8vec4 b = Pixel(static_cast<int>(dark.x), static_cast<int>(dark.y));
+    EXPECT_GT(a.r, b.r + 40);
+    EXPECT_GT(b.r, 10) << "the ambient term keeps the far side from going black";
+
+    // A half-transparent white quad in front of the ball's lit side averages with it.
+    ball->gameObject().SetActive(false);
+    auto cam2 = engine::Camera::main();
+    cam2->backgroundColor = {0, 0, 1, 1};
+    auto* q = MakeMesh(Mesh::Quad(20, 20), Unlit({1, 1, 1, 0.5f}, BlendMode::Transparent), {0, 0, 0});
+    (void)q;
+    pixels.clear();
+    EXPECT_TRUE(RgbNear(Pixel(size.x / 2, size.y / 2), 128, 128, 255, 3));
+}
+
+TEST_F(GlRenderTest, UiDrawsOverTheWorldInsideItsClipRect) {
+    SolidCamera({0, 0, 0, 1});
+    MakeMesh(Mesh::Box(glm::vec3(50)), Unlit({0, 1, 0, 1}), {0, 0, 20});
+    struct Panel : engine::UiLayer {
+        void BuildDrawList(engine::UiDrawList& out, glm::ivec2 s) override {
+            glm::vec2 c[4] = {{0, 0}, {float(s.x), 0}, {float(s.x), float(s.y)}, {0, float(s.y)}};
+            glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            // Clipped to the lower-left quarter.
+            out.AddQuad(c, uv, {1, 0, 0, 1}, nullptr, {0, 0, s.x / 2, s.y / 2});
+        }
+    } panel;
+    renderer->AddUiLayer(&panel);
+    EXPECT_TRUE(RgbNear(Pixel(5, 5), 255, 0, 0, 2));
+    EXPECT_TRUE(RgbNear(Pixel(size.x - 5, size.y - 5), 0, 255, 0, 2));
+    EXPECT_TRUE(RgbNear(Pixel(size.x - 5, 5), 0, 255, 0, 2));
+    renderer->RemoveUiLayer(&panel);
+}
+
+TEST_F(GlRenderTest, ScreenshotIsAPngTheRightWayUp) {
+    engine::Camera* cam = SolidCamera({0, 0, 1, 1});
+    cam->rect = {0, 0.5f, 1, 0.5f};  // the top half blue; below, nothing drawn (black)
+    std::string path = ::testing::TempDir() + "/mintline_shot.png";
+    ASSERT_TRUE(renderer->SaveScreenshot(path));
+    int w = 0, h = 0, n = 0;
+    stbi_set_flip_vertically_on_load(0);
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(data, nullptr);
+    glm::ivec2 s = renderer->targetSize();
+    EXPECT_EQ(w, s.x);
+    EXPECT_EQ(h, s.y);
+    EXPECT_EQ(data[2], 255) << "first PNG row is the top of the screen";
+    EXPECT_EQ(data[3], 255);
+    size_t last = (static_cast<size_t>(h - 1) * w) * 4;
+    EXPECT_EQ(data[last + 2], 0);
+    stbi_image_free(data);
+    EXPECT_FALSE(renderer->SaveScreenshot("/nonexistent-dir/x.png"));
+}
+
+TEST_F(GlRenderTest, ShowcaseRendersInAFewCalls) {
+    renderer.reset();
+    window.reset();
+    OpenWindow(540, 960);
+    Game::Content::BuildRenderShowcase(*runtime->scenes().GetActiveScene());
+    runtime->StepFrames(20);
+    const char* out = std::getenv("MINTLINE_SHOWCASE_PNG");
+    std::string path = out ? out : ::testing::TempDir() + "/mintline_showcase.png";
+    ASSERT_TRUE(renderer->SaveScreenshot(path));
+    const auto& st = renderer->stats();
+    EXPECT_LT(st.drawCalls, 40);
+    EXPECT_GT(st.instances, 40);
+    EXPECT_GT(st.quads, 50);
+    // The sky shows at the top, the floor at the centre.
+    Pixel(0, 0);
+    glm::u8vec4 sky = Pixel(size.x / 2, size.y - 3), centre = Pixel(size.x / 2, size.y / 2);
+    EXPECT_GT(sky.b, 200);
+    EXPECT_NE(sky, centre);
+}
