@@ -1,0 +1,341 @@
+// Cost of a physics step through the engine against a bare Bullet world holding the same
+// bodies, measured side by side in one run. Two scenes from the game: a bale of 160 notes
+// released at once into a money box, and 100 bundles (each with a trigger) dropping into a
+// moving catch box that counts them.
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr float kStep = 0.02f;
+constexpr int kSteps = 150;  // three seconds of play
+
+const glm::vec3 kNote{0.16f, 0.01f, 0.07f};
+const glm::vec3 kBundle{0.16f, 0.06f, 0.07f};
+
+// The static parts of a box: floor and four walls, as (centre, size).
+struct Part {
+    glm::vec3 center, size;
+};
+std::vector<Part> BoxParts(glm::vec3 c, glm::vec3 inner, float wall) {
+    return {
+        {c + glm::vec3(0, -wall * 0.5f, 0), {inner.x + 2 * wall, wall, inner.z + 2 * wall}},
+        {c + glm::vec3(-(inner.x + wall) * 0.5f, inner.y * 0.5f, 0), {wall, inner.y, inner.z}},
+        {c + glm::vec3((inner.x + wall) * 0.5f, inner.y * 0.5f, 0), {wall, inner.y, inner.z}},
+        {c + glm::vec3(0, inner.y * 0.5f, -(inner.z + wall) * 0.5f), {inner.x + 2 * wall, inner.y, wall}},
+        {c + glm::vec3(0, inner.y * 0.5f, (inner.z + wall) * 0.5f), {inner.x + 2 * wall, inner.y, wall}},
+    };
+}
+
+glm::vec3 NotePosition(int i) { return {-0.24f + 0.16f * (i % 4), 1.0f + 0.0102f * (i / 4), 0.0f}; }
+glm::vec3 BundlePosition(int i) {
+    return {-0.3f + 0.2f * (i % 4), 1.5f + 0.12f * (i / 8), -0.15f + 0.3f * ((i / 4) % 2)};
+}
+glm::vec3 CatchBoxAt(int step) { return {0.15f * std::sin(step * 0.05f), 0, 0}; }
+
+// ---- the same bodies, built directly on Bullet -----------------------------------------------
+
+// Shapes, margins, damping and sleep thresholds match what the engine builds.
+std::unique_ptr<btBoxShape> BareBox(glm::vec3 size) {
+    btVector3 half(size.x * 0.5f, size.y * 0.5f, size.z * 0.5f);
+    auto shape = std::make_unique<btBoxShape>(half);
+    shape->setMargin(std::min(0.04f, 0.2f * float(std::min({half.x(), half.y(), half.z()}))));
+    return shape;
+}
+
+struct BareWorld {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    std::vector<btRigidBody*> bodies;
+    std::vector<std::pair<btCollisionObject*, btRigidBody*>> followers;  // triggers riding on bodies
+    bool ccd = false;
+
+    BareWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+    ~BareWorld() {
+        for (auto& o : objects) world.removeCollisionObject(o.get());
+    }
+
+    btCollisionShape* Shape(glm::vec3 size) {
+        shapes.push_back(BareBox(size));
+        return shapes.back().get();
+    }
+    btCollisionObject* Static(glm::vec3 center, glm::vec3 size, bool trigger = false) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(Shape(size));
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z)));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        objects.push_back(std::move(o));
+        return objects.back().get();
+    }
+    btRigidBody* Body(glm::vec3 pos, btCollisionShape* shape, float mass, bool kinematic) {
+        btVector3 inertia(0, 0, 0);
+        if (!kinematic) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(pos.x, pos.y, pos.z));
+        info.m_angularDamping = 1.0f - std::pow(1.0f / (1.0f + 0.05f * kStep), 1.0f / kStep);
+        info.m_linearSleepingThreshold = 0.1f;
+        info.m_angularSleepingThreshold = 0.2f;
+        auto b = std::make_unique<btRigidBody>(info);
+        if (kinematic) {
+            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            b->setActivationState(DISABLE_DEACTIVATION);
+        }
+        world.addRigidBody(b.get());
+        btRigidBody* raw = b.get();
+        objects.push_back(std::move(b));
+        bodies.push_back(raw);
+        return raw;
+    }
+    void MakeDynamic(btRigidBody* b, float mass) {
+        world.removeRigidBody(b);
+        btVector3 inertia;
+        b->getCollisionShape()->calculateLocalInertia(mass, inertia);
+        b->setCollisionFlags(b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        b->setMassProps(mass, inertia);
+        b->updateInertiaTensor();
+        b->forceActivationState(ACTIVE_TAG);
+        if (ccd) {
+            b->setCcdMotionThreshold(0.005f);
+            b->setCcdSweptSphereRadius(0.0045f);
+        }
+        world.addRigidBody(b);
+    }
+    btCollisionObject* Follower(btRigidBody* body, glm::vec3 size) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(Shape(size));
+        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->forceActivationState(DISABLE_DEACTIVATION);
+        o->setWorldTransform(body->getWorldTransform());
+        world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        o->setIgnoreCollisionCheck(body, true);
+        body->setIgnoreCollisionCheck(o.get(), true);
+        followers.emplace_back(o.get(), body);
+        objects.push_back(std::move(o));
+        return objects.back().get();
+    }
+    void Step() {
+        for (auto& [trigger, body] : followers) trigger->setWorldTransform(body->getWorldTransform());
+        world.stepSimulation(kStep, 0);
+    }
+};
+
+// ---- the scenes through the engine ---------------------------------------------------------------
+
+struct Counter : engine::Component {
+    int inside = 0;
+    void OnTriggerEnter(engine::Collider&) override { ++inside; }
+    void OnTriggerExit(engine::Collider&) override { --inside; }
+};
+
+engine::GameObject* EngineBox(const char* name, glm::vec3 pos, glm::vec3 size, bool trigger = false) {
+    auto* go = engine::GameObject::Create(name);
+    go->transform().SetPosition(pos);
+    auto* c = go->AddComponent<engine::BoxCollider>();
+    c->SetSize(size);
+    c->SetTrigger(trigger);
+    return go;
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Runs a scene `kSteps` steps; returns the time spent in the steps alone.
+// Notes that ended below the box floor (fell through it) in the last run of each kind.
+int g_engineLost = 0, g_bareLost = 0, g_bareCcdLost = 0;
+
+double RunEngineNotes(float floor) {
+    engine::Runtime runtime;
+    engine::PhysicsWorld world;
+    for (const Part& p : BoxParts({0, 0, 0}, {0.8f, 0.4f, 0.5f}, floor)) EngineBox("Wall", p.center, p.size);
+    std::vector<engine::Rigidbody*> notes;
+    for (int i = 0; i < 160; ++i) {
+        auto* rb = EngineBox("Note", NotePosition(i), kNote)->AddComponent<engine::Rigidbody>();
+        rb->SetMass(0.01f);
+        rb->SetKinematic(true);
+        notes.push_back(rb);
+    }
+    world.FixedStep(kStep);  // the bale sits there, kinematic
+    auto start = Clock::now();
+    for (int s = 0; s < kSteps; ++s) {
+        if (s == 0)
+            for (size_t i = 0; i < notes.size(); ++i) {
+                notes[i]->SetKinematic(false);
+                notes[i]->AddForce({0.02f * float(i % 5), 0, 0});
+            }
+        world.FixedStep(kStep);
+    }
+    double t = Seconds(Clock::now() - start);
+    g_engineLost = int(std::count_if(notes.begin(), notes.end(),
+                                     [](engine::Rigidbody* rb) { return rb->transform().position().y < -0.05f; }));
+    return t;
+}
+
+double RunBareNotes(float floor, bool ccd) {
+    BareWorld bare;
+    bare.ccd = ccd;
+    for (const Part& p : BoxParts({0, 0, 0}, {0.8f, 0.4f, 0.5f}, floor)) bare.Static(p.center, p.size);
+    for (int i = 0; i < 160; ++i) bare.Body(NotePosition(i), bare.Shape(kNote), 0.01f, true);
+    bare.Step();
+    auto start = Clock::now();
+    for (int s = 0; s < kSteps; ++s) {
+        if (s == 0)
+            for (size_t i = 0; i < bare.bodies.size(); ++i) {
+                bare.MakeDynamic(bare.bodies[i], 0.01f);
+                bare.bodies[i]->applyCentralForce(btVector3(0.02f * float(i % 5), 0, 0));
+            }
+        bare.Step();
+    }
+    double t = Seconds(Clock::now() - start);
+    (ccd ? g_bareCcdLost : g_bareLost) = int(std::count_if(bare.bodies.begin(), bare.bodies.end(), [](btRigidBody* b) {
+        return b->getWorldTransform().getOrigin().y() < -0.05f;
+    }));
+    return t;
+}
+
+double RunEngineBundles(int* counted) {
+    engine::Runtime runtime;
+    engine::PhysicsWorld world;
+    auto* box = engine::GameObject::Create("CatchBox");
+    auto* boxBody = box->AddComponent<engine::Rigidbody>();
+    boxBody->SetKinematic(true);
+    for (const Part& p : BoxParts({0, 0, 0}, {1.0f, 0.3f, 0.7f}, 0.05f))
+        EngineBox("Wall", p.center, p.size)->transform().SetParent(&box->transform(), true);
+    auto* inside = EngineBox("BoxInside", {0, 0.15f, 0}, {1.0f, 0.3f, 0.7f}, true);
+    inside->transform().SetParent(&box->transform(), true);
+    auto* counter = inside->AddComponent<Counter>();
+    for (int i = 0; i < 100; ++i) {
+        auto* go = EngineBox("Bundle", BundlePosition(i), kBundle);
+        auto* trigger = go->AddComponent<engine::BoxCollider>();
+        trigger->SetSize(kBundle * 1.1f);
+        trigger->SetTrigger(true);
+        auto* rb = go->AddComponent<engine::Rigidbody>();
+        rb->SetMass(0.1f);
+        rb->SetDrag(0);
+    }
+    world.FixedStep(kStep);
+    auto start = Clock::now();
+    for (int s = 0; s < kSteps; ++s) {
+        boxBody->MovePosition(CatchBoxAt(s));
+        world.FixedStep(kStep);
+    }
+    double t = Seconds(Clock::now() - start);
+    *counted = counter->inside;
+    return t;
+}
+
+double RunBareBundles() {
+    BareWorld bare;
+    auto owned = std::make_unique<btCompoundShape>(false);
+    btCompoundShape* compound = owned.get();
+    for (const Part& p : BoxParts({0, 0, 0}, {1.0f, 0.3f, 0.7f}, 0.05f))
+        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(p.center.x, p.center.y, p.center.z)),
+                                bare.Shape(p.size));
+    bare.shapes.push_back(std::move(owned));
+    btRigidBody* box = bare.Body({0, 0, 0}, compound, 1.0f, true);
+    btCollisionObject* inside = bare.Follower(box, {1.0f, 0.3f, 0.7f});
+    for (int i = 0; i < 100; ++i) {
+        btRigidBody* b = bare.Body(BundlePosition(i), bare.Shape(kBundle), 0.1f, false);
+        bare.Follower(b, kBundle * 1.1f);
+    }
+    bare.Step();
+    auto start = Clock::now();
+    for (int s = 0; s < kSteps; ++s) {
+        glm::vec3 p = CatchBoxAt(s);
+        box->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+        inside->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + 0.15f, p.z)));
+        bare.Step();
+    }
+    return Seconds(Clock::now() - start);
+}
+
+void Report(benchmark::State& state, double engineTotal, double bareTotal, double bareCcdTotal) {
+    double n = double(state.iterations()) * kSteps;
+    state.counters["engine_us_per_step"] = engineTotal / n * 1e6;
+    state.counters["bare_us_per_step"] = bareTotal / n * 1e6;
+    state.counters["overhead_pct"] = (engineTotal / bareTotal - 1.0) * 100.0;
+    if (bareCcdTotal > 0) {
+        state.counters["bare_ccd_us_per_step"] = bareCcdTotal / n * 1e6;
+        state.counters["overhead_vs_ccd_pct"] = (engineTotal / bareCcdTotal - 1.0) * 100.0;
+    }
+}
+
+// Argument: the box's floor and wall thickness in millimetres. A 5 cm floor is what a money
+// box looks like; at 40 cm nothing tunnels even in a bare world, so the worlds do the same work.
+void BM_NotesBurstIntoBox(benchmark::State& state) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    const float floor = float(state.range(0)) / 1000.0f;
+    double engineTotal = 0, bareTotal = 0, bareCcdTotal = 0;
+    bool engineFirst = true;
+    for (auto _ : state) {
+        // Alternate the order so neither side always runs on a warm cache.
+        double e, b, c;
+        if (engineFirst) {
+            e = RunEngineNotes(floor);
+            b = RunBareNotes(floor, false);
+            c = RunBareNotes(floor, true);
+        } else {
+            c = RunBareNotes(floor, true);
+            b = RunBareNotes(floor, false);
+            e = RunEngineNotes(floor);
+        }
+        engineFirst = !engineFirst;
+        engineTotal += e;
+        bareTotal += b;
+        bareCcdTotal += c;
+        state.SetIterationTime(e + b + c);
+    }
+    Report(state, engineTotal, bareTotal, bareCcdTotal);
+    state.counters["engine_notes_fell_through"] = g_engineLost;
+    state.counters["bare_notes_fell_through"] = g_bareLost;
+    state.counters["bare_ccd_notes_fell_through"] = g_bareCcdLost;
+}
+BENCHMARK(BM_NotesBurstIntoBox)->Arg(50)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+void BM_BundlesWithTriggersIntoCatchBox(benchmark::State& state) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    double engineTotal = 0, bareTotal = 0;
+    bool engineFirst = true;
+    int counted = 0;
+    for (auto _ : state) {
+        double e, b;
+        if (engineFirst) {
+            e = RunEngineBundles(&counted);
+            b = RunBareBundles();
+        } else {
+            b = RunBareBundles();
+            e = RunEngineBundles(&counted);
+        }
+        engineFirst = !engineFirst;
+        engineTotal += e;
+        bareTotal += b;
+        state.SetIterationTime(e + b);
+    }
+    Report(state, engineTotal, bareTotal, 0);
+    state.counters["bundles_counted_inside"] = counted;
+}
+BENCHMARK(BM_BundlesWithTriggersIntoCatchBox)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,872 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BulletConvert.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+namespace {
+PhysicsWorld* g_world = nullptr;
+
+btEmptyShape& EmptyShape() {
+    static btEmptyShape shape;
+    return shape;
+}
+
+const PhysicsTag* TagOf(const btCollisionObject* o) {
+    return o ? static_cast<const PhysicsTag*>(o->getUserPointer()) : nullptr;
+}
+
+// The collider behind one side of a contact or ray hit; `child` is the compound child index.
+Collider* ColliderOf(const PhysicsTag* tag, int child) {
+    if (!tag) return nullptr;
+    if (tag->collider) return tag->collider;
+    if (!tag->parts) return nullptr;
+    const auto& solids = *tag->parts;
+    if (solids.size() == 1) return solids[0];
+    return child >= 0 && child < int(solids.size()) ? solids[child] : nullptr;
+}
+
+// True when every contact on this side names the same collider.
+bool SingleCollider(const PhysicsTag* tag) { return tag->collider || (tag->parts && tag->parts->size() <= 1); }
+
+bool SameScale(const glm::vec3& a, const glm::vec3& b) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f) * glm::max(glm::abs(a), glm::vec3(1.0f))));
+}
+
+// Pose of a collider's volume: its transform, moved by the scaled centre.
+btTransform VolumePose(const Collider& c) {
+    const Transform& t = c.transform();
+    glm::quat r = t.rotation();
+    return bt::Pose(t.position() + r * (c.center() * t.lossyScale()), r);
+}
+
+// Pose of a body part's volume in the body's frame (shapes are built at world scale).
+btTransform PartOffset(const Collider& c, const glm::vec3& bodyPos, const glm::quat& invBodyRot) {
+    const Transform& t = c.transform();
+    glm::quat r = invBodyRot * t.rotation();
+    glm::vec3 p = invBodyRot * (t.position() - bodyPos) + r * (c.center() * t.lossyScale());
+    return bt::Pose(p, r);
+}
+
+bool SamePose(const btTransform& a, const btTransform& b) {
+    return (a.getOrigin() - b.getOrigin()).length2() < 1e-12f &&
+           std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1.0f) < 1e-7f;
+}
+
+// Pairs are decided here rather than by Bullet's groups, so the layer matrix, triggers and
+// "parts of one body never touch" all live in one place.
+struct PairFilter : btOverlapFilterCallback {
+    const PhysicsWorld* world = nullptr;
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const PhysicsTag* a = TagOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const PhysicsTag* b = TagOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (!a || !b) {
+            return (p0->m_collisionFilterGroup & p1->m_collisionFilterMask) != 0 &&
+                   (p1->m_collisionFilterGroup & p0->m_collisionFilterMask) != 0;
+        }
+        if (!a->hasShape || !b->hasShape) return false;
+        if (a->owner && a->owner == b->owner) return false;
+        if (!world->LayersCollide(a->layer, b->layer)) return false;
+        // A trigger needs a body on one side, like a contact needs a dynamic body on one side.
+        if (a->trigger || b->trigger) return a->owner || b->owner;
+        return a->dynamic || b->dynamic;
+    }
+};
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+    LayerMask mask;
+    bool hitTriggers = true;
+    bool collectAll = false;
+    btVector3 from, to;
+    float length = 0.0f;
+    RaycastHit best;
+    std::vector<RaycastHit>* all = nullptr;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const PhysicsTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!tag || !tag->hasShape) return false;
+        if (tag->trigger && !hitTriggers) return false;
+        // Body parts are checked one by one in addSingleResult: they may sit on other layers.
+        return !tag->collider || mask.Contains(tag->collider->gameObject().layer());
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        const PhysicsTag* tag = TagOf(r.m_collisionObject);
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = ColliderOf(tag, child);
+        if (!c || !mask.Contains(c->gameObject().layer())) return m_closestHitFraction;
+        RaycastHit hit;
+        hit.collider = c;
+        hit.point = bt::ToGlm(from.lerp(to, r.m_hitFraction));
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        hit.normal = n.fuzzyZero() ? glm::vec3(0.0f) : bt::ToGlm(n.normalized());
+        hit.distance = float(r.m_hitFraction) * length;
+        if (collectAll) {
+            all->push_back(hit);
+            return m_closestHitFraction;  // keep looking
+        }
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        best = hit;
+        return r.m_hitFraction;
+    }
+};
+
+// Ray casts need a finite segment; beyond this nothing in a game scene is ever hit.
+constexpr float kLongestRay = 1e5f;
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+    assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
+    g_world = this;
+    _layerMatrix.fill(0xFFFFFFFFu);
+    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    auto filter = std::make_unique<PairFilter>();
+    filter->world = this;
+    _filter = std::move(filter);
+    _broadphase->getOverlappingPairCache()->setOverlapFilterCallback(_filter.get());
+    _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), _solver.get(),
+                                                       _config.get());
+    _world->setGravity(bt::ToBt(_gravity));
+
+    if (Runtime* rt = Runtime::TryGet()) {
+        rt->AddSystem(this);
+        // Join what already exists: bodies first, so colliders find their owners.
+        for (Scene* scene : rt->scenes().loadedScenes())
+            for (auto& go : scene->objects())
+                for (Rigidbody* b : go->GetComponents<Rigidbody>())
+                    if (b->isActiveAndEnabled()) AddBody(b);
+        for (Scene* scene : rt->scenes().loadedScenes())
+            for (auto& go : scene->objects())
+                for (Collider* c : go->GetComponents<Collider>())
+                    if (c->isActiveAndEnabled()) AddCollider(c);
+    } else {
+        Log::Warning("PhysicsWorld made without a Runtime: it will not be stepped");
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Leave every component as if it had never joined; no callbacks, the game is shutting down.
+    for (Collider* c : _colliders) {
+        RemoveOwnObject(c);
+        c->_world = nullptr;
+        c->_owner = nullptr;
+        c->_index = -1;
+        c->_dirty = false;
+        c->_shape.reset();
+        c->_shapeStale = true;
+    }
+    for (Rigidbody* b : _bodies) {
+        if (b->_inWorld) _world->removeRigidBody(b->_body.get());
+        b->_body.reset();
+        b->_compound.reset();
+        b->_attached.clear();
+        b->_solids.clear();
+        b->_world = nullptr;
+        b->_index = -1;
+        b->_dirty = false;
+        b->_inWorld = false;
+    }
+    _colliders.clear();
+    _bodies.clear();
+    _pairs.clear();
+    _world.reset();
+    _solver.reset();
+    _broadphase.reset();
+    _dispatcher.reset();
+    _config.reset();
+    if (Runtime* rt = Runtime::TryGet()) rt->RemoveSystem(this);
+    g_world = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+
+// ---- settings -------------------------------------------------------------------------------
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+    _gravity = g;
+    _world->setGravity(bt::ToBt(g));
+    for (Rigidbody* b : _bodies)
+        if (b->_body && !b->_isKinematic) {
+            b->ApplyMassAndFlags();
+            b->_body->activate(true);
+        }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) {
+        Log::Warning("Physics::IgnoreLayerCollision: layers are 0..31");
+        return;
+    }
+    uint32_t before = _layerMatrix[a];
+    if (ignore) {
+        _layerMatrix[a] &= ~(1u << b);
+        _layerMatrix[b] &= ~(1u << a);
+    } else {
+        _layerMatrix[a] |= 1u << b;
+        _layerMatrix[b] |= 1u << a;
+    }
+    if (_layerMatrix[a] != before) RelinkAll();
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return false;
+    return !LayersCollide(a, b);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    if (a < 0 || a >= 32 || b < 0 || b >= 32) return true;
+    return (_layerMatrix[a] >> b) & 1u;
+}
+
+void PhysicsWorld::RelinkAll() {
+    // Existing pairs were accepted under the old matrix; re-adding everything re-decides them.
+    for (Rigidbody* b : _bodies) Unlink(b);
+    for (Collider* c : _colliders) MarkDirty(c);
+}
+
+// ---- membership -----------------------------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider* c) {
+    if (c->_world) return;
+    c->_world = this;
+    c->_index = int(_colliders.size());
+    _colliders.push_back(c);
+    c->_shapeStale = true;
+    MarkDirty(c);
+}
+
+void PhysicsWorld::RemoveCollider(Collider* c) {
+    if (c->_world != this) return;
+    // Take its overlaps out first, report them last, when the world is consistent again.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+    for (const TriggerPair& p : _pairs)
+        if (p.a == c || p.b == c) exits.emplace_back(p.a, p.b);
+    std::erase_if(_pairs, [c](const TriggerPair& p) { return p.a == c || p.b == c; });
+
+    DetachFromOwner(c);
+    RemoveOwnObject(c);
+    Collider* last = _colliders.back();
+    _colliders[c->_index] = last;
+    last->_index = c->_index;
+    _colliders.pop_back();
+    std::erase(_dirtyColliders, c);
+    c->_world = nullptr;
+    c->_index = -1;
+    c->_dirty = false;
+    c->_shape.reset();
+    c->_shapeStale = true;
+
+    for (auto& [a, b] : exits) {
+        if (a && b) Deliver(*a, *b, false);
+        if (a && b) Deliver(*b, *a, false);
+    }
+}
+
+void PhysicsWorld::AddBody(Rigidbody* b) {
+    if (b->_world) return;
+    b->_world = this;
+    b->_index = int(_bodies.size());
+    _bodies.push_back(b);
+    if (!b->_body) {
+        btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &EmptyShape());
+        b->_body = std::make_unique<btRigidBody>(info);
+    }
+    b->_body->setUserPointer(&b->_tag);
+    b->_tag = PhysicsTag{};
+    b->_tag.body = b;
+    b->_tag.owner = b;
+    // Colliders below it now belong to it (unless a nearer body claims them).
+    for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true))
+        if (c->_world == this) MarkDirty(c);
+    MarkDirty(b);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody* b) {
+    if (b->_world != this) return;
+    for (Collider* c : b->_attached) {
+        c->_owner = nullptr;
+        c->_tag.owner = nullptr;
+        c->_childIndex = -1;
+        MarkDirty(c);  // becomes static, or joins a body further up
+    }
+    b->_attached.clear();
+    b->_solids.clear();
+    if (b->_inWorld) _world->removeRigidBody(b->_body.get());
+    b->_inWorld = false;
+    b->_body->setCollisionShape(&EmptyShape());
+    b->_compound.reset();
+    Rigidbody* last = _bodies.back();
+    _bodies[b->_index] = last;
+    last->_index = b->_index;
+    _bodies.pop_back();
+    std::erase(_dirtyBodies, b);
+    b->_world = nullptr;
+    b->_index = -1;
+    b->_dirty = false;
+    // The Bullet body itself stays, so velocity reads keep working on a disabled component.
+}
+
+void PhysicsWorld::MarkDirty(Collider* c) {
+    if (c->_world != this || c->_dirty) return;
+    c->_dirty = true;
+    _dirtyColliders.push_back(c);
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody* b) {
+    if (b->_world != this || b->_dirty) return;
+    b->_dirty = true;
+    _dirtyBodies.push_back(b);
+}
+
+void PhysicsWorld::Unlink(Rigidbody* b) {
+    if (b->_world != this) return;
+    if (b->_inWorld) _world->removeRigidBody(b->_body.get());
+    b->_inWorld = false;
+    // Nothing may point at collider shapes that are about to be rebuilt.
+    b->_body->setCollisionShape(&EmptyShape());
+    b->_compound.reset();
+    MarkDirty(b);
+}
+
+void PhysicsWorld::ResolveOwner(Collider* c, Rigidbody* excluded) {
+    Rigidbody* owner = nullptr;
+    for (Transform* t = &c->transform(); t && !owner; t = t->parent())
+        for (Rigidbody* b : t->gameObject().GetComponents<Rigidbody>())
+            if (b->_world == this && b != excluded) {
+                owner = b;
+                break;
+            }
+    if (owner == c->_owner) return;
+    DetachFromOwner(c);
+    c->_owner = owner;
+    if (owner) {
+        owner->_attached.push_back(c);
+        Unlink(owner);
+    }
+}
+
+void PhysicsWorld::DetachFromOwner(Collider* c) {
+    Rigidbody* owner = c->_owner;
+    if (!owner) return;
+    std::erase(owner->_attached, c);
+    std::erase(owner->_solids, c);
+    c->_owner = nullptr;
+    c->_tag.owner = nullptr;
+    c->_childIndex = -1;
+    Unlink(owner);
+}
+
+void PhysicsWorld::RemoveOwnObject(Collider* c) {
+    if (!c->_object) return;
+    _world->removeCollisionObject(c->_object.get());
+    c->_object.reset();
+}
+
+// ---- bringing Bullet up to date ---------------------------------------------------------------
+
+void PhysicsWorld::SyncTransforms() {
+    SyncPoses();
+    SyncStructure();
+    // Casts read the broadphase; the step would refresh these boxes itself.
+    for (Rigidbody* b : _bodies)
+        if (b->_inWorld) _world->updateSingleAabb(b->_body.get());
+    for (Collider* c : _colliders)
+        if (c->_object) _world->updateSingleAabb(c->_object.get());
+}
+
+void PhysicsWorld::SyncPoses() {
+    for (Rigidbody* b : _bodies) {
+        Transform& t = b->transform();
+        if (b->_pendingPosition) t.SetPosition(*b->_pendingPosition);
+        if (b->_pendingRotation) t.SetRotation(*b->_pendingRotation);
+        b->_pendingPosition.reset();
+        b->_pendingRotation.reset();
+        if (!b->_inWorld) continue;
+        if (b->gameObject().layer() != b->_seenLayer) {
+            Unlink(b);
+            continue;
+        }
+        uint32_t version = t.version();
+        if (version != b->_seenVersion) {
+            b->_seenVersion = version;
+            if (!SameScale(t.lossyScale(), b->_builtScale)) {
+                for (Collider* c : b->_solids) c->_shapeStale = true;
+                Unlink(b);
+                continue;
+            }
+            btTransform pose = bt::Pose(t.position(), t.rotation());
+            b->_body->setWorldTransform(pose);
+            if (!b->_isKinematic) {
+                // Moved by game code: a teleport. Kinematic bodies instead sweep there during the
+                // step, which gives them the velocity that pushes what they meet.
+                b->_body->setInterpolationWorldTransform(pose);
+                b->_body->activate(true);
+            }
+        }
+        if (b->_hasChildColliders && b->_compound) SyncParts(b);
+    }
+    for (Collider* c : _colliders) {
+        if (!c->_object || c->_dirty) continue;
+        Transform& t = c->transform();
+        uint32_t version = t.version();
+        int layer = c->gameObject().layer();
+        if (version == c->_seenVersion && layer == c->_seenLayer) continue;
+        c->_seenVersion = version;
+        if (layer != c->_seenLayer) {
+            MarkDirty(c);
+            continue;
+        }
+        // A static collider may have been put under a body, or a trigger's body moved away.
+        bool ownsItself = c->_owner && &c->_owner->gameObject() == &c->gameObject();
+        if (!ownsItself) {
+            Rigidbody* before = c->_owner;
+            ResolveOwner(c);
+            if (c->_owner != before) {
+                MarkDirty(c);
+                continue;
+            }
+        }
+        if (!SameScale(t.lossyScale(), c->_builtScale)) {
+            c->_shapeStale = true;
+            MarkDirty(c);
+            continue;
+        }
+        if (c->_owner) {
+            c->_object->setWorldTransform(VolumePose(*c));
+        } else {
+            // Bodies asleep on a static collider would hang in the air once it moves away.
+            WakeAround(c->_object.get());
+            c->_object->setWorldTransform(VolumePose(*c));
+            WakeAround(c->_object.get());
+        }
+    }
+}
+
+void PhysicsWorld::WakeAround(btCollisionObject* object) {
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+            if (btRigidBody* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+            return true;
+        }
+    } waker;
+    btVector3 lo, hi;
+    object->getCollisionShape()->getAabb(object->getWorldTransform(), lo, hi);
+    btVector3 pad(0.01f, 0.01f, 0.01f);
+    _broadphase->aabbTest(lo - pad, hi + pad, waker);
+}
+
+void PhysicsWorld::SyncParts(Rigidbody* b) {
+    // Parts on child objects may be moved against their body by game code.
+    Transform& t = b->transform();
+    glm::vec3 bodyPos = t.position();
+    glm::quat invRot = glm::inverse(t.rotation());
+    for (Collider* c : b->_solids) {
+        Transform& ct = c->transform();
+        if (&c->gameObject() == &b->gameObject() || ct.version() == c->_seenVersion) continue;
+        c->_seenVersion = ct.version();
+        if (!ct.IsChildOf(t)) {
+            MarkDirty(c);  // taken out of the body's hierarchy: it belongs elsewhere now
+            continue;
+        }
+        if (c->_childIndex < 0 || c->_childIndex >= b->_compound->getNumChildShapes()) continue;
+        if (!SameScale(ct.lossyScale(), c->_builtScale)) {
+            c->_shapeStale = true;
+            Unlink(b);
+            return;
+        }
+        btTransform offset = PartOffset(*c, bodyPos, invRot);
+        if (!SamePose(offset, b->_compound->getChildTransform(c->_childIndex)))
+            b->_compound->updateChildTransform(c->_childIndex, offset);
+    }
+}
+
+void PhysicsWorld::SyncStructure() {
+    // Rebuilding one thing can queue another (a collider joining a body); run until quiet.
+    for (int round = 0; round < 16 && (!_dirtyColliders.empty() || !_dirtyBodies.empty()); ++round) {
+        std::vector<Collider*> colliders;
+        colliders.swap(_dirtyColliders);
+        for (Collider* c : colliders) c->_dirty = false;
+        for (Collider* c : colliders)
+            if (c->_world == this) ResolveOwner(c);
+        for (Collider* c : colliders)
+            if (c->_world == this) RebuildCollider(c);
+        std::vector<Rigidbody*> bodies;
+        bodies.swap(_dirtyBodies);
+        for (Rigidbody* b : bodies) b->_dirty = false;
+        for (Rigidbody* b : bodies)
+            if (b->_world == this) RebuildBody(b);
+    }
+}
+
+void PhysicsWorld::RebuildCollider(Collider* c) {
+    RemoveOwnObject(c);
+    Transform& t = c->transform();
+    c->_seenVersion = t.version();
+    c->_seenLayer = c->gameObject().layer();
+    if (c->_owner && !c->_isTrigger) {
+        // A solid part of a body: the body builds its shape.
+        c->_childIndex = -1;
+        if (c->_owner->_inWorld) Unlink(c->_owner);
+        return;
+    }
+    glm::vec3 scale = t.lossyScale();
+    if (c->_shapeStale || !c->_shape || !SameScale(scale, c->_builtScale)) {
+        c->_shape = c->BuildShape(scale);
+        c->_builtScale = scale;
+        c->_minHalfExtent = c->MinHalfExtent(scale);
+        c->_shapeStale = false;
+    }
+    c->_tag = PhysicsTag{};
+    c->_tag.collider = c;
+    c->_tag.owner = c->_owner;
+    c->_tag.layer = c->_seenLayer;
+    c->_tag.trigger = c->_isTrigger;
+    c->_tag.hasShape = true;
+    c->_object = std::make_unique<btCollisionObject>();
+    c->_object->setCollisionShape(c->_shape.get());
+    c->_object->setUserPointer(&c->_tag);
+    int flags = c->_owner ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c->_isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    c->_object->setCollisionFlags(flags);
+    // A trigger keeps testing bodies asleep inside it; a static solid lets sleeping bodies rest.
+    c->_object->forceActivationState(c->_isTrigger || c->_owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    c->_object->setWorldTransform(VolumePose(*c));
+    _world->addCollisionObject(c->_object.get(), -1, -1);
+}
+
+void PhysicsWorld::RebuildBody(Rigidbody* b) {
+    if (b->_inWorld) _world->removeRigidBody(b->_body.get());
+    b->_inWorld = false;
+    b->_body->setCollisionShape(&EmptyShape());
+    b->_compound.reset();
+
+    Transform& tr = b->transform();
+    glm::vec3 bodyScale = tr.lossyScale();
+    glm::vec3 bodyPos = tr.position();
+    glm::quat bodyRot = tr.rotation();
+    glm::quat invRot = glm::inverse(bodyRot);
+
+    b->_solids.clear();
+    b->_hasChildColliders = false;
+    for (Collider* c : b->_attached) {
+        if (&c->gameObject() != &b->gameObject()) b->_hasChildColliders = true;
+        if (!c->_isTrigger) b->_solids.push_back(c);
+    }
+    float minHalf = 0.0f;
+    for (Collider* c : b->_solids) {
+        Transform& ct = c->transform();
+        glm::vec3 scale = ct.lossyScale();
+        if (c->_shapeStale || !c->_shape || !SameScale(scale, c->_builtScale)) {
+            c->_shape = c->BuildShape(scale);
+            c->_builtScale = scale;
+            c->_minHalfExtent = c->MinHalfExtent(scale);
+            c->_shapeStale = false;
+        }
+        c->_seenVersion = ct.version();
+        minHalf = minHalf > 0.0f ? std::min(minHalf, c->_minHalfExtent) : c->_minHalfExtent;
+    }
+
+    btCollisionShape* shape = &EmptyShape();
+    if (b->_solids.size() == 1 && &b->_solids[0]->gameObject() == &b->gameObject() &&
+        b->_solids[0]->center() == glm::vec3(0.0f)) {
+        // The usual case, one centred collider: no compound, so Bullet uses its direct algorithms.
+        shape = b->_solids[0]->_shape.get();
+        b->_solids[0]->_childIndex = 0;
+    } else if (!b->_solids.empty()) {
+        b->_compound = std::make_unique<btCompoundShape>(false, int(b->_solids.size()));
+        for (size_t i = 0; i < b->_solids.size(); ++i) {
+            Collider* c = b->_solids[i];
+            b->_compound->addChildShape(PartOffset(*c, bodyPos, invRot), c->_shape.get());
+            c->_childIndex = int(i);
+        }
+        shape = b->_compound.get();
+    }
+    b->_body->setCollisionShape(shape);
+    b->_builtScale = bodyScale;
+    b->_minHalfExtent = minHalf;
+
+    btTransform pose = bt::Pose(bodyPos, bodyRot);
+    b->_body->setWorldTransform(pose);
+    b->_body->setInterpolationWorldTransform(pose);
+    b->_body->setInterpolationLinearVelocity(btVector3(0, 0, 0));
+    b->_body->setInterpolationAngularVelocity(btVector3(0, 0, 0));
+    b->ApplyMassAndFlags();
+    b->ApplyFactors();
+    b->ApplyDamping();
+    b->ApplyCcd();
+    b->_body->setSleepingThresholds(0.1f, 0.2f);
+
+    b->_seenVersion = tr.version();
+    b->_seenLayer = b->gameObject().layer();
+    b->_tag.body = b;
+    b->_tag.owner = b;
+    b->_tag.layer = b->_seenLayer;
+    b->_tag.trigger = false;
+    b->_tag.dynamic = !b->_isKinematic;
+    b->_tag.hasShape = !b->_solids.empty();
+    b->_tag.parts = &b->_solids;
+    _world->addRigidBody(b->_body.get(), -1, -1);
+    b->_inWorld = true;
+}
+
+// ---- stepping -------------------------------------------------------------------------------
+
+void PhysicsWorld::FixedStep(float dt) {
+    if (!(dt > 0.0f)) return;
+    SyncPoses();
+    SyncStructure();
+    RecordSweepStarts();
+    _world->stepSimulation(dt, 0);
+    SweepFastBodies();
+    WriteBack();
+    UpdateTriggers();
+}
+
+void PhysicsWorld::RecordSweepStarts() {
+    _sweepStarts.clear();
+    for (Rigidbody* b : _bodies) {
+        if (!b->_inWorld || b->_isKinematic || b->_sweepDistance <= 0.0f || !b->_body->isActive()) continue;
+        if (!b->_body->getCollisionShape()->isConvex()) continue;
+        const btTransform& pose = b->_body->getWorldTransform();
+        _sweepStarts.push_back({b, bt::ToGlm(pose.getOrigin()), bt::ToGlm(pose.getRotation())});
+    }
+}
+
+void PhysicsWorld::SweepFastBodies() {
+    struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+        SweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
+        const btCollisionObject* self = nullptr;
+        const btOverlapFilterCallback* filter = nullptr;
+        btVector3 motion;
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            // Tunnelling that matters is through floors and walls; bodies falling together
+            // would otherwise sweep against each other all the way down.
+            if (other == self || !other->hasContactResponse() || !other->isStaticOrKinematicObject()) return false;
+            return filter->needBroadphaseCollision(const_cast<btBroadphaseProxy*>(self->getBroadphaseHandle()), proxy);
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            // Only what the step would have pushed into: sliding along or leaving is fine, and a
+            // step that ends barely inside is left to the contact solver.
+            float into = -float(n.dot(motion));
+            if (into <= 0.05f * motion.length() || into * (1.0f - float(r.m_hitFraction)) < 0.002f) return m_closestHitFraction;
+            return ClosestConvexResultCallback::addSingleResult(r, true);
+        }
+    };
+    for (const SweepStart& s : _sweepStarts) {
+        btRigidBody* body = s.body->_body.get();
+        btTransform to = body->getWorldTransform();
+        btVector3 from = bt::ToBt(s.position);
+        btVector3 motion = to.getOrigin() - from;
+        float reach = s.body->_sweepDistance;
+        if (motion.length2() <= reach * reach) continue;
+        btTransform start(bt::ToBt(s.rotation), from);
+        SweepCallback cb(from, to.getOrigin());
+        cb.self = body;
+        cb.filter = _filter.get();
+        cb.motion = motion;
+        cb.m_collisionFilterGroup = -1;
+        cb.m_collisionFilterMask = -1;
+        _world->convexSweepTest(static_cast<const btConvexShape*>(body->getCollisionShape()), start, to, cb);
+        if (!cb.hasHit()) continue;
+        // Stop just short of the hit and drop the speed into it; the next step's contacts take over.
+        float length = float(motion.length());
+        float f = std::max(0.0f, float(cb.m_closestHitFraction) - 0.001f / length);
+        glm::quat rot = glm::slerp(s.rotation, bt::ToGlm(to.getRotation()), f);
+        btTransform stop(bt::ToBt(rot), from + motion * f);
+        body->setWorldTransform(stop);
+        body->setInterpolationWorldTransform(stop);
+        btVector3 n = cb.m_hitNormalWorld.normalized();
+        btVector3 v = body->getLinearVelocity();
+        float vn = float(v.dot(n));
+        if (vn < 0) body->setLinearVelocity(v - n * vn);
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (Rigidbody* b : _bodies) {
+        if (!b->_inWorld || b->_isKinematic || !b->_body->isActive()) continue;
+        const btTransform& pose = b->_body->getWorldTransform();
+        Transform& t = b->transform();
+        t.SetPosition(bt::ToGlm(pose.getOrigin()));
+        t.SetRotation(bt::ToGlm(pose.getRotation()));
+        b->_seenVersion = t.version();
+    }
+}
+
+PhysicsWorld::TriggerPair PhysicsWorld::MakePair(Collider* a, Collider* b) {
+    uint64_t ka = a->GetInstanceId().slot, kb = b->GetInstanceId().slot;
+    if (ka > kb) {
+        std::swap(ka, kb);
+        std::swap(a, b);
+    }
+    return TriggerPair{(ka << 32) | kb, a, b};
+}
+
+void PhysicsWorld::UpdateTriggers() {
+    // Overlaps come from the narrow phase's contact points: boxes that merely share bounds
+    // are not inside each other.
+    _scratch.clear();
+    int manifolds = _dispatcher->getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+        int contacts = m->getNumContacts();
+        if (contacts == 0) continue;
+        const PhysicsTag* t0 = TagOf(m->getBody0());
+        const PhysicsTag* t1 = TagOf(m->getBody1());
+        if (!t0 || !t1 || !(t0->trigger || t1->trigger)) continue;
+        for (int k = 0; k < contacts; ++k) {
+            const btManifoldPoint& pt = m->getContactPoint(k);
+            if (pt.getDistance() > 0) continue;
+            Collider* c0 = ColliderOf(t0, pt.m_index0);
+            Collider* c1 = ColliderOf(t1, pt.m_index1);
+            if (c0 && c1 && c0 != c1) _scratch.push_back(MakePair(c0, c1));
+            if (SingleCollider(t0) && SingleCollider(t1)) break;  // one pair per manifold then
+        }
+    }
+    std::sort(_scratch.begin(), _scratch.end());
+    _scratch.erase(std::unique(_scratch.begin(), _scratch.end()), _scratch.end());
+    if (_scratch == _pairs) return;
+
+    struct Event {
+        Ref<Collider> a, b;
+        uint64_t key;
+        bool enter;
+    };
+    std::vector<Event> events;
+    size_t i = 0, j = 0;
+    while (i < _pairs.size() || j < _scratch.size()) {
+        if (j == _scratch.size() || (i < _pairs.size() && _pairs[i].key < _scratch[j].key)) {
+            events.push_back({_pairs[i].a, _pairs[i].b, _pairs[i].key, false});
+            ++i;
+        } else if (i == _pairs.size() || _scratch[j].key < _pairs[i].key) {
+            events.push_back({_scratch[j].a, _scratch[j].b, _scratch[j].key, true});
+            ++j;
+        } else {
+            ++i;
+            ++j;
+        }
+    }
+    _pairs.swap(_scratch);
+    // Exits first, so a body moving from one volume straight into another leaves before entering.
+    std::stable_partition(events.begin(), events.end(), [](const Event& e) { return !e.enter; });
+    for (const Event& e : events) {
+        if (e.enter) {
+            // A callback may have removed the pair since (a collider disabled in a callback).
+            auto it = std::lower_bound(_pairs.begin(), _pairs.end(), TriggerPair{e.key, nullptr, nullptr});
+            if (it == _pairs.end() || it->key != e.key) continue;
+        }
+        if (e.a && e.b) Deliver(*e.a, *e.b, e.enter);
+        if (e.a && e.b) Deliver(*e.b, *e.a, e.enter);
+    }
+}
+
+void PhysicsWorld::Deliver(Collider& self, Collider& other, bool enter) {
+    GameObject& go = self.gameObject();
+    if (!go.activeInHierarchy() || go.isDestroying()) return;
+    std::vector<Ref<Component>> receivers;
+    for (Component* c : go.GetComponents<Component>()) receivers.emplace_back(c);
+    Ref<Collider> otherRef(&other);
+    for (const Ref<Component>& r : receivers) {
+        Component* c = r.Get();
+        if (!c || !c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
+        if (!otherRef) return;
+        if (enter) c->OnTriggerEnter(other);
+        else c->OnTriggerExit(other);
+    }
+}
+
+// ---- queries --------------------------------------------------------------------------------
+
+bool PhysicsWorld::CastRay(const Ray& ray, float maxDistance, LayerMask mask, QueryTriggers triggers,
+                           std::vector<RaycastHit>* all, RaycastHit* nearest) {
+    auto finite = [](const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    float len = glm::length(ray.direction);
+    if (!finite(ray.origin) || !finite(ray.direction) || !(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    SyncTransforms();
+    float distance = std::min(maxDistance, kLongestRay);
+    RayCallback cb;
+    cb.mask = mask;
+    cb.hitTriggers = triggers == QueryTriggers::Collide;
+    cb.collectAll = all != nullptr;
+    cb.all = all;
+    cb.from = bt::ToBt(ray.origin);
+    cb.to = bt::ToBt(ray.origin + ray.direction / len * distance);
+    cb.length = distance;
+    _world->rayTest(cb.from, cb.to, cb);
+    if (all) {
+        std::sort(all->begin(), all->end(),
+                  [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+        return !all->empty();
+    }
+    if (!cb.hasHit()) return false;
+    *nearest = cb.best;
+    return true;
+}
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                           QueryTriggers triggers) {
+    return CastRay(ray, maxDistance, mask, triggers, nullptr, &hit);
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
+                                                 QueryTriggers triggers) {
+    std::vector<RaycastHit> hits;
+    CastRay(ray, maxDistance, mask, triggers, &hits, nullptr);
+    return hits;
+}
+
+// ---- the static facade ------------------------------------------------------------------------
+
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->Raycast(ray, hit, maxDistance, mask, triggers);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->RaycastAll(ray, maxDistance, mask, triggers) : std::vector<RaycastHit>{};
+}
+
+glm::vec3 Physics::gravity() {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w ? w->gravity() : glm::vec3(0.0f, -9.81f, 0.0f);
+}
+
+void Physics::SetGravity(const glm::vec3& g) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
+    else Log::Warning("Physics::SetGravity: no physics world");
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->IgnoreLayerCollision(a, b, ignore);
+    else Log::Warning("Physics::IgnoreLayerCollision: no physics world");
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    return w && w->GetIgnoreLayerCollision(a, b);
+}
+
+}  // namespace engine
