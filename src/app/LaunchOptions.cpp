@@ -25,6 +25,8 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     app.add_option("--remote-settings", o.remoteSettings, "JSON file of remote key-value settings")
         ->check(CLI::ExistingFile);
     app.add_flag("--list-notifications", o.listNotifications, "Print the scheduled local notifications and exit");
+    app.add_option("--print-level", o.printLevel, "Print the level record the game would build for level N, then exit")
+        ->check(CLI::Range(1, 1000000000));
     app.add_flag("--showcase", o.showcase, "Show the engine's test scene (meshes, particles, UI) instead of the game");
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {

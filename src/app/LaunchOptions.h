@@ -22,6 +22,7 @@ struct LaunchOptions {
     bool listNotifications = false; // print the scheduled local notifications and exit
     std::string safeArea;           // "left,bottom,right,top" insets in pixels, to simulate a notch
     bool showcase = false;          // the engine's test scene instead of the game
+    int printLevel = 0;             // > 0: print the level record for this level as JSON and exit
 };
 
 /// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;

@@ -14,9 +14,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
+#include "config/PrintLevel.h"
 #include "content/showcase/RenderShowcase.h"
 #include "content/showcase/UiShowcase.h"
 #include "engine/render/RenderSystem.h"
@@ -64,6 +66,8 @@ int RunLauncher(int argc, char** argv) {
         return 0;
     }
 
+    if (o.printLevel > 0) return Game::Config::PrintLevel(o.printLevel, o.env, o.configUrl, o.remoteSettings);
+
     uint32_t seed = o.seed ? *o.seed : std::random_device{}();
     engine::Random::InitState(seed);
     engine::Log::Info("Mintline starting (seed " + std::to_string(seed) + ", data " +
@@ -72,6 +76,7 @@ int RunLauncher(int argc, char** argv) {
     engine::Runtime runtime;
     engine::PlatformSystem platform;
     engine::InputSystem input;
+    engine::PhysicsWorld physics;
     engine::AudioSystem audio(o.headless ? engine::AudioSystem::Device::Null : engine::AudioSystem::Device::Auto);
 
     std::unique_ptr<engine::Window> window;

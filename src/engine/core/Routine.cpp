@@ -19,7 +19,7 @@ void Promise::unhandled_exception() {
     }
 }
 
-std::suspend_always Promise::await_transform(WaitForSeconds w) {
+std::suspend_always Promise::await_transform(const WaitForSeconds& w) {
     auto& t = Runtime::Get().time();
     wait = Wait::Seconds;
     until = t.time + w.seconds;
@@ -27,7 +27,7 @@ std::suspend_always Promise::await_transform(WaitForSeconds w) {
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitForSecondsRealtime w) {
+std::suspend_always Promise::await_transform(const WaitForSecondsRealtime& w) {
     auto& t = Runtime::Get().time();
     wait = Wait::Realtime;
     until = t.unscaledTime + w.seconds;
@@ -35,20 +35,20 @@ std::suspend_always Promise::await_transform(WaitForSecondsRealtime w) {
     return {};
 }
 
-std::suspend_always Promise::await_transform(NextFrame) {
+std::suspend_always Promise::await_transform(const NextFrame&) {
     wait = Wait::Frame;
     frame = Runtime::Get().time().frameCount;
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitUntil w) {
+std::suspend_always Promise::await_transform(WaitUntil&& w) {
     wait = Wait::Until;
     condition = std::move(w.condition);
     frame = Runtime::Get().time().frameCount;
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitWhile w) {
+std::suspend_always Promise::await_transform(WaitWhile&& w) {
     wait = Wait::While;
     condition = std::move(w.condition);
     frame = Runtime::Get().time().frameCount;
@@ -62,7 +62,7 @@ std::suspend_always Promise::await_transform(RoutineHandle h) {
     return {};
 }
 
-std::suspend_always Promise::await_transform(Routine nested) {
+std::suspend_always Promise::await_transform(Routine&& nested) {
     return await_transform(Runtime::Get().routines().Start(std::move(nested), host));
 }
 
@@ -115,12 +115,13 @@ void RoutineScheduler::Finish(uint32_t slot) {
     Routine::Handle h = e.handle;
     e.handle = {};
     RoutineHandle child = h.promise().child;
-    bool waitingOnChild = h.promise().wait == Promise::Wait::Child;
+    // A routine stopped while it waits on a nested one takes the nested one with it.
+    bool stopChild = !h.done() && h.promise().wait == Promise::Wait::Child;
     // The frame being resumed right now is destroyed by Tick once it suspends.
     if (static_cast<int64_t>(slot) != _running) h.destroy();
     else e.handle = h;
     _orderDirty = true;
-    if (waitingOnChild && !h.done()) Stop(child);
+    if (stopChild) Stop(child);
 }
 
 void RoutineScheduler::Stop(const RoutineHandle& handle) {

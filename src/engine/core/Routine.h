@@ -58,14 +58,15 @@ public:
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(WaitForSeconds w);
-        std::suspend_always await_transform(WaitForSecondsRealtime w);
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitUntil w);
-        std::suspend_always await_transform(WaitWhile w);
+        std::suspend_always await_transform(const WaitForSeconds& w);
+        std::suspend_always await_transform(const WaitForSecondsRealtime& w);
+        std::suspend_always await_transform(const NextFrame&);
+        std::suspend_always await_transform(WaitUntil&& w);
+        std::suspend_always await_transform(WaitWhile&& w);
         std::suspend_always await_transform(RoutineHandle h);
+        // Awaitables are taken by reference: g++ 12 destroys a by-value temporary awaitable twice.
         /// Starts a nested routine on the same host and waits for it to end.
-        std::suspend_always await_transform(Routine nested);
+        std::suspend_always await_transform(Routine&& nested);
 
         ObjectId host;  // set by the scheduler
     };

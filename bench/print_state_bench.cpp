@@ -1,0 +1,155 @@
+// A headless frame of the game scene in the print state, with the largest print bale the
+// configuration allows and a finger held on the screen. Reports time and heap allocations
+// per frame once warm.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "app/userdata/UserDataManager.h"
+#include "config/ClientEnvironment.h"
+#include "config/ConfigData.h"
+#include "config/GameConfigManager.h"
+#include "config/GameRules.h"
+#include "content/money/MoneyKinds.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "hud/GameView.h"
+#include "input/TouchInteractor.h"
+#include "level/BaleLimits.h"
+#include "level/GameManager.h"
+#include "level/LevelConfigManager.h"
+#include "level/LevelFlowInstaller.h"
+#include "level/LevelManager.h"
+#include "level/MoneyObject.h"
+#include "mechanics/print/PrintMachineController.h"
+#include "mechanics/stubs/SortBale.h"
+#include "services/ads/AdManager.h"
+
+namespace {
+std::atomic<uint64_t> g_allocations{0};
+}
+
+// The replacements pair malloc with free themselves; GCC cannot see that across inlining.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+Game::Installers::LevelFlowContent Content() {
+    Game::Installers::LevelFlowContent c;
+    auto noteMesh = engine::Mesh::Box({1.0f, 0.02f, 0.4f});
+    auto edgeMesh = engine::Mesh::Box({0.1f, 0.02f, 0.4f});
+    c.Money = {"Money", [noteMesh](engine::GameObject& go) {
+                   go.AddComponent<engine::MeshFilter>()->SetMesh(noteMesh);
+                   go.AddComponent<engine::MeshRenderer>();
+                   go.AddComponent<Game::GameObjects::MoneyObject>();
+                   go.AddComponent<engine::Rigidbody>()->SetKinematic(true);
+                   engine::CreateChild(go.transform(), "Watermark")->AddComponent<engine::SpriteRenderer>();
+                   go.transform().SetLocalScale({0.5f, 1.0f, 1.0f});
+               }};
+    c.MoneyEdge = {"MoneyEdge", [edgeMesh](engine::GameObject& go) {
+                       go.AddComponent<engine::MeshFilter>()->SetMesh(edgeMesh);
+                       go.AddComponent<engine::MeshRenderer>();
+                       go.AddComponent<Game::GameObjects::MoneyObject>();
+                   }};
+    c.Cutter = {"Cutter", [](engine::GameObject&) {}};
+    c.Bale = {"Bale", [](engine::GameObject&) {}};
+    c.Slice = {"Slice", [](engine::GameObject&) {}};
+    c.SortBale = {"SortBale", [](engine::GameObject& go) { go.AddComponent<Game::GameObjects::SortBale>(); }};
+    return c;
+}
+
+void BM_PrintStateFrame(benchmark::State& state) {
+    engine::Random::InitState(1);
+    Game::Config::GameRules::Reset();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mintline_bench_XXXXXX").string();
+    std::string dataDir = mkdtemp(tmpl.data()) ? tmpl : std::string(".");
+    {
+        engine::Runtime runtime;
+        auto* env = engine::GameObject::Create("Env")->AddComponent<Helpers::Config::ClientEnvironment>();
+        Game::User::UserDataManager user(*env, dataDir);
+        user.OnInitialize();
+        Helpers::Ads::AdManager ads;
+        engine::Container app;
+        app.BindInstance<Game::User::UserDataManager>(&user);
+        app.BindInstance<Helpers::Ads::AdManager>(&ads);
+
+        // The configuration's most notes per slice, from a level with the tallest print bale.
+        auto config = Game::Config::ConfigData::Parse(
+            Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config_development").value_or("{}"));
+        config.LevelConfigData.MaxMoneyOnSlice = System::kMaxNotesPerSlice;
+        config.LevelConfigData.MoneyOnSliceIncreaseFreq = 1;
+        auto* levels = engine::GameObject::Create("Levels")->AddComponent<Game::Config::LevelConfigManager>();
+        levels->SetMoneyDatas(Game::Content::MoneyKinds());
+        Game::Config::GameRules::LevelDatas = {{31, {2}}};
+        levels->Initialize(config, Game::Managers::LevelManager::MechanicDictionary());
+        app.BindInstance<Game::Config::LevelConfigManager>(levels);
+        user.Progress->CompletedLevel = 30;
+
+        auto* cam = engine::GameObject::Create("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<engine::Camera>();
+
+        engine::Container scene(&app);
+        auto* touch = engine::GameObject::Create("TouchSystem")->AddComponent<TouchSystem::TouchInteractor>();
+        scene.BindInstance<TouchSystem::TouchInteractor>(touch);
+        auto* root = engine::GameObject::Create("GameScene");
+        Game::Installers::InstallLevelFlow(scene, *root, Content());
+        scene.Resolve<Game::Controllers::PrintMachineController>().EndOnTouch = false;
+        runtime.Step(1.0f / 60.0f);
+        scene.Resolve<Game::Views::GameView>().TapedToStart();
+        runtime.StepFrames(180);  // camera flight over, every list at its working size
+
+        auto& level = scene.Resolve<Game::Managers::LevelManager>();
+        auto& game = scene.Resolve<Game::Managers::GameManager>();
+        if (level.LevelState != System::LevelStates::OnPrintMachineState) {
+            state.SkipWithError("the level is not in the print state");
+            return;
+        }
+        engine::Touch held;
+        held.phase = engine::TouchPhase::Stationary;
+        held.position = {540, 900};
+        for (int i = 0; i < 60; ++i) {
+            game.OnTouchStationary(held);
+            runtime.Step(1.0f / 60.0f);
+        }
+
+        uint64_t allocsBefore = g_allocations.load();
+        int64_t frames = 0;
+        for (auto _ : state) {
+            game.OnTouchStationary(held);
+            runtime.Step(1.0f / 60.0f);
+            ++frames;
+        }
+        uint64_t allocs = g_allocations.load() - allocsBefore;
+        state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
+        state.counters["notes"] = static_cast<double>(level.AllMoneyObject().size());
+        state.counters["slices"] = static_cast<double>(level.AllSliceObject().size());
+    }
+    Game::Config::GameRules::Reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir, ec);
+}
+BENCHMARK(BM_PrintStateFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,111 @@
+#include "level/LevelFlowInstaller.h"
+
+#include "core/LogManager.h"
+#include "engine/core/Prefab.h"
+#include "hud/GameView.h"
+#include "input/TouchInteractor.h"
+#include "level/BaleCreateController.h"
+#include "level/CameraController.h"
+#include "level/GameEvents.h"
+#include "level/GameManager.h"
+#include "level/LevelImageController.h"
+#include "level/LevelManager.h"
+#include "level/LevelObjectController.h"
+#include "level/ObjectPooler.h"
+#include "level/ResourceManager.h"
+#include "mechanics/color/ColorMachineController.h"
+#include "mechanics/print/PrintMachineController.h"
+#include "mechanics/stubs/AtmController.h"
+#include "mechanics/stubs/CutterMachineController.h"
+#include "mechanics/stubs/FligranMachineController.h"
+#include "mechanics/stubs/GiftController.h"
+#include "mechanics/stubs/MoneyCatchController.h"
+#include "mechanics/stubs/MoneyCounterMachineController.h"
+#include "mechanics/stubs/SeparateMoneyController.h"
+#include "mechanics/stubs/SortAtmMachineController.h"
+#include "mechanics/stubs/SortMachineController.h"
+#include "mechanics/stubs/TutorialController.h"
+#include "ui/popup/PopupController.h"
+
+namespace Game::Installers {
+
+namespace {
+
+constexpr const char* kLogName = "Game.Installers.LevelFlowInstaller";
+
+template <typename T>
+T& FindOrAdd(engine::Container& c, engine::GameObject& root) {
+    T* found = engine::FindObjectOfType<T>(true);
+    if (!found) found = root.AddComponent<T>();
+    c.BindInstance<T>(found);
+    return *found;
+}
+
+}  // namespace
+
+void InstallLevelFlow(engine::Container& c, engine::GameObject& root, const LevelFlowContent& content) {
+    using namespace Game::Controllers;
+    using namespace Game::Managers;
+
+    auto& popup = FindOrAdd<PopupSystem::PopupController>(c, root);
+    auto& view = FindOrAdd<Game::Views::GameView>(c, root);
+    auto& game = FindOrAdd<GameManager>(c, root);
+    auto& level = FindOrAdd<LevelManager>(c, root);
+    auto& camera = FindOrAdd<CameraController>(c, root);
+    auto& color = FindOrAdd<ColorMachineController>(c, root);
+    auto& print = FindOrAdd<PrintMachineController>(c, root);
+    auto& cutter = FindOrAdd<CutterMachineController>(c, root);
+    auto& counter = FindOrAdd<MoneyCounterMachineController>(c, root);
+    auto& fligran = FindOrAdd<FligranMachineController>(c, root);
+    auto& separate = FindOrAdd<SeparateMoneyController>(c, root);
+    auto& tutorial = FindOrAdd<TutorialController>(c, root);
+    auto& sort = FindOrAdd<SortMachineController>(c, root);
+    auto& atm = FindOrAdd<AtmController>(c, root);
+    auto& gift = FindOrAdd<GiftController>(c, root);
+    auto& moneyCatch = FindOrAdd<MoneyCatchController>(c, root);
+    auto& sortAtm = FindOrAdd<SortAtmMachineController>(c, root);
+
+    ObjectPooler* pooler = engine::FindObjectOfType<ObjectPooler>(true);
+    if (!pooler) {
+        engine::GameObject* poolObject = engine::CreateChild(root.transform(), "ObjectPooler");
+        pooler = poolObject->AddComponent<ObjectPooler>();
+        pooler->Pools = {
+            {"Bale", content.Bale, PoolSizes::Bale},
+            {"Slice", content.Slice, PoolSizes::Slice},
+            {"MoneyEdge", content.MoneyEdge, PoolSizes::MoneyEdge},
+            {"Money", content.Money, PoolSizes::Money},
+            {"SortBale", content.SortBale, PoolSizes::SortBale},
+        };
+    }
+    c.BindInstance<ObjectPooler>(pooler);
+
+    c.BindSingle<GameEvents>();
+    c.BindSingle<LevelObjectController>([&content](engine::Container&) {
+        return std::make_shared<LevelObjectController>(content.Money, content.MoneyEdge, content.Cutter);
+    });
+    if (!c.HasBinding<ResourceManager>()) {
+        LogSystem::LogManager::LogWarning(kLogName, "No sprite catalogue is bound; the scene gets an empty one");
+        auto empty = std::make_shared<ResourceManager>(ResourceManager::TextLoader{}, ResourceManager::SheetLoader{});
+        c.BindInstance<ResourceManager>(empty);
+    }
+    c.BindSingle<LevelImageController>([&content](engine::Container& cc) {
+        return std::make_shared<LevelImageController>(cc.Resolve<ResourceManager>(), content.CreditCardMaterials);
+    });
+    auto& bales = c.BindSingle<BaleCreateController>();
+    if (!c.HasBinding<TouchSystem::TouchInteractor>()) TouchSystem::TouchInteractor::InitializeTouchSystem(c);
+
+    popup.OnInstaller(c);
+    view.OnInstaller(c);
+    camera.OnInstaller(c);
+    tutorial.OnInstaller(c);
+    color.OnInstaller(c);
+    print.OnInstaller(c);
+    for (MechanicStub* stub : std::initializer_list<MechanicStub*>{&cutter, &counter, &fligran, &separate, &sort, &atm,
+                                                                  &gift, &moneyCatch, &sortAtm})
+        stub->OnInstaller(c);
+    bales.OnInstaller(c);
+    level.OnInstaller(c);
+    game.OnInstaller(c);
+}
+
+}  // namespace Game::Installers

@@ -1,0 +1,631 @@
+#include "level/LevelManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "app/userdata/UserDataManager.h"
+#include "config/GameConfigManager.h"
+#include "config/GameRules.h"
+#include "core/EventExtensionMethods.h"
+#include "core/Extensions.h"
+#include "core/LogManager.h"
+#include "core/TavoCoroutine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Random.h"
+#include "engine/core/Tween.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Image.h"
+#include "feedback/AudioManager.h"
+#include "hud/GameView.h"
+#include "level/BaleCreateController.h"
+#include "level/CameraController.h"
+#include "level/GameEvents.h"
+#include "level/GameManager.h"
+#include "level/LevelConfigManager.h"
+#include "level/LevelImageController.h"
+#include "level/LevelObjectController.h"
+#include "level/MintMachine.h"
+#include "level/MoneyObject.h"
+#include "level/ObjectPooler.h"
+#include "level/StateUI.h"
+#include "mechanics/color/ColorMachineController.h"
+#include "mechanics/print/PrintMachineController.h"
+#include "mechanics/stubs/AtmController.h"
+#include "mechanics/stubs/AtmMoneyObject.h"
+#include "mechanics/stubs/CutterMachineController.h"
+#include "mechanics/stubs/FligranMachineController.h"
+#include "mechanics/stubs/GiftController.h"
+#include "mechanics/stubs/MoneyCatchController.h"
+#include "mechanics/stubs/MoneyCounterMachineController.h"
+#include "mechanics/stubs/SeparateMoneyController.h"
+#include "mechanics/stubs/SortAtmMachineController.h"
+#include "mechanics/stubs/SortBale.h"
+#include "mechanics/stubs/SortMachineController.h"
+#include "mechanics/stubs/TutorialController.h"
+#include "ui/popup/PopupController.h"
+
+namespace Game::Managers {
+
+using LogSystem::LogManager;
+using System::LevelStates;
+
+namespace {
+// Cutter bales are always this tall, whatever the level prints.
+constexpr int kCutterSliceCount = 40;
+constexpr int kSeparateNoteCount = 10;
+constexpr int kCounterNoteCount = 52;
+constexpr int kAtmNoteCount = 20;
+constexpr float kLevelStartDelay = 0.1f;
+constexpr float kMoneyCatchDelay = 2.0f;
+}  // namespace
+
+const System::MechanicMap& LevelManager::MechanicDictionary() {
+    using System::LevelStates;
+    using System::Mechanics;
+    // State 7 is the end-of-level state, so from code 7 on the state is the code plus one.
+    static const System::MechanicMap _mechanicDictionary{
+        {1, {LevelStates::OnColorMachineState, Mechanics::Color}},
+        {2, {LevelStates::OnPrintMachineState, Mechanics::Print}},
+        {3, {LevelStates::OnCutterMachineState, Mechanics::Cut}},
+        {4, {LevelStates::OnFiligranMachineState, Mechanics::Fligran}},
+        {5, {LevelStates::OnMoneySeparationState, Mechanics::Separate}},
+        {6, {LevelStates::OnMoneyCounterMachineSate, Mechanics::Counter}},
+        {7, {LevelStates::OnSortMachineState, Mechanics::Sort}},
+        {8, {LevelStates::OnAtmMachineState, Mechanics::Atm}},
+        {9, {LevelStates::OnSortAtmMachineState, Mechanics::SortAtm}},
+        {10, {LevelStates::OnMoneyCatchState, Mechanics::MoneyCatch}},
+    };
+    return _mechanicDictionary;
+}
+
+void LevelManager::OnInstaller(engine::Container& c) {
+    _gameEvents = c.TryResolve<GameEvents>();
+    _baleCreateController = c.TryResolve<Game::Controllers::BaleCreateController>();
+    _levelObjectController = c.TryResolve<Game::Controllers::LevelObjectController>();
+    _levelImageController = c.TryResolve<Game::Controllers::LevelImageController>();
+    _cameraController = c.TryResolve<Game::Controllers::CameraController>();
+    _colorMachineController = c.TryResolve<Game::Controllers::ColorMachineController>();
+    _printMachineController = c.TryResolve<Game::Controllers::PrintMachineController>();
+    _cutterMachineController = c.TryResolve<Game::Controllers::CutterMachineController>();
+    _moneyCounterMachineController = c.TryResolve<Game::Controllers::MoneyCounterMachineController>();
+    _fligranMachineController = c.TryResolve<Game::Controllers::FligranMachineController>();
+    _separateMoneyController = c.TryResolve<Game::Controllers::SeparateMoneyController>();
+    _sortMachineController = c.TryResolve<Game::Controllers::SortMachineController>();
+    _atmController = c.TryResolve<Game::Controllers::AtmController>();
+    _sortAtmMachineController = c.TryResolve<Game::Controllers::SortAtmMachineController>();
+    _moneyCatchController = c.TryResolve<Game::Controllers::MoneyCatchController>();
+    _giftController = c.TryResolve<Game::Controllers::GiftController>();
+    _popupController = c.TryResolve<PopupSystem::PopupController>();
+    _gameView = c.TryResolve<Game::Views::GameView>();
+    _userDataManager = c.TryResolve<Game::User::UserDataManager>();
+    _tutorialController = c.TryResolve<Game::Controllers::TutorialController>();
+    _gameManager = c.TryResolve<GameManager>();
+    _levelConfigManager = c.TryResolve<Game::Config::LevelConfigManager>();
+
+    _allSliceObject.clear();
+    _allMoneyObject.clear();
+    _allMintMachine.clear();
+    _allStateUis.clear();
+    CurrentLevelMechanicDatas.clear();
+
+    if (!_levelConfigManager) {
+        LogManager::LogError(this, "No level configuration is bound; levels cannot be built");
+    } else if (auto* config = c.TryResolve<Helpers::Config::GameConfigManager>()) {
+        _levelConfigManager->Initialize(config->GetConfig(), MechanicDictionary());
+    } else {
+        LogManager::LogError(this, "No configuration is bound; level generation keeps its last state");
+    }
+    if (!_userDataManager || !_userDataManager->Progress)
+        LogManager::LogError(this, "No player record is loaded; levels start from the first");
+    _installed = true;
+}
+
+void LevelManager::SetSceneReferences(engine::ui::Image* dimmer, engine::Transform* generalLight,
+                                      engine::Transform* cameraLight) {
+    _dimmer = dimmer;
+    _generalLight = generalLight;
+    _cameraLight = cameraLight;
+}
+
+void LevelManager::Start() {
+    if (!_installed) {
+        LogManager::LogError(this, "Started without its installer; the level does not run");
+        return;
+    }
+    _audioManager = engine::FindObjectOfType<Game::Audio::AudioManager>();
+    if (_audioManager) _audioManager->InitAudioManager();
+
+    for (auto* m : engine::FindObjectsOfType<Game::GameObjects::MintMachine>(true)) _allMintMachine.emplace_back(m);
+    for (auto* s : engine::FindObjectsOfType<Game::GameObjects::StateUI>(true)) _allStateUis.emplace_back(s);
+
+    _objectPooler = Game::Managers::ObjectPooler::Instance.Get();
+    if (!_objectPooler) LogManager::LogError(this, "The scene has no object pool; bales stay empty");
+
+    _backgroundColorList = {
+        {219 / 255.0f, 218 / 255.0f, 218 / 255.0f, 1.0f},
+        {171 / 255.0f, 239 / 255.0f, 181 / 255.0f, 1.0f},
+        {254 / 255.0f, 231 / 255.0f, 139 / 255.0f, 1.0f},
+        {0.68f, 0.67f, 0.99f, 1.0f},
+        {193 / 255.0f, 240 / 255.0f, 253 / 255.0f, 1.0f},
+    };
+    _currentBackgroundIndex = engine::Random::Range(0, 5);
+    _currentBackgroundColor = _backgroundColorList[static_cast<size_t>(_currentBackgroundIndex)];
+    ApplyBackgroundColor();
+
+    StartNextMechanic();
+}
+
+int LevelManager::CompletedLevel() const {
+    return _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
+}
+
+void LevelManager::Save() {
+    if (_userDataManager && _userDataManager->Progress) _userDataManager->SaveUserData();
+}
+
+void LevelManager::SetLevelData() {
+    int completed = CompletedLevel();
+    Save();
+    if (_levelConfigManager) {
+        CurrentLevelData = _levelConfigManager->GetLevelDataFor(completed);
+    } else if (!CurrentLevelData) {
+        // Without generation the level still needs a record for its number and machines.
+        CurrentLevelData = std::make_shared<System::LevelData>();
+        CurrentLevelData->Level = completed + 1;
+    }
+    if (_gameManager) _gameManager->DefineMechanicForShowInterstitial();
+}
+
+void LevelManager::StartNextMechanic() {
+    SetLevelData();
+    const int level = CurrentLevelData->Level;
+
+    const System::LevelDatas* plan = Game::Config::GameRules::FindLevelDatas(level);
+    if (!plan) {
+        // No plan for this level: draw three distinct codes and keep them for the process.
+        System::LevelDatas drawn;
+        drawn.Level = CompletedLevel() + 1;
+        const int bound = static_cast<int>(MechanicDictionary().Count());
+        while (drawn.Mechanics.size() < 3) {
+            int code = engine::Random::Range(1, bound);
+            if (std::find(drawn.Mechanics.begin(), drawn.Mechanics.end(), code) == drawn.Mechanics.end())
+                drawn.Mechanics.push_back(code);
+        }
+        Game::Config::GameRules::LevelDatas.push_back(std::move(drawn));
+        plan = &Game::Config::GameRules::LevelDatas.back();
+    }
+    CurrentLevelMechanicDatas = plan->Mechanics;
+    if (_gameView) _gameView->CreateMechanicsProgressArea();
+
+    const System::MechanicStateTuple* next = nullptr;
+    if (OnMechanicsInLevel >= 0 && OnMechanicsInLevel < static_cast<int>(CurrentLevelMechanicDatas.size()))
+        next = MechanicDictionary().Find(CurrentLevelMechanicDatas[static_cast<size_t>(OnMechanicsInLevel)]);
+    if (!next) {
+        if (_gameView) _gameView->CleanMechanicsProgressArea();
+        OnMechanicsInLevel = 0;
+        LevelState = LevelStates::OnNewMachineProgressState;
+        RaiseStateEvent(LevelState);
+        return;
+    }
+
+    LevelState = next->State;
+    if (_gameView) _gameView->UpdateMechanicsProgress();
+    RaiseStateEvent(LevelState);
+
+    if (OnMechanicsInLevel == 1) {
+        MenuState();
+        UpdateStateUIActivity();
+    }
+}
+
+void LevelManager::RaiseStateEvent(LevelStates state) {
+    if (!_gameEvents) {
+        LogManager::LogError(this, "No event hub is bound; the state " + System::LevelStatesName(state) + " is not entered");
+        return;
+    }
+    using Helpers::Utils::SafeInvoke;
+    GameEvents& e = *_gameEvents;
+    switch (state) {
+        case LevelStates::OnColorMachineState: SafeInvoke(e.OnColorMachineState); break;
+        case LevelStates::OnPrintMachineState: SafeInvoke(e.OnPrintMachineState); break;
+        case LevelStates::OnCutterMachineState: SafeInvoke(e.OnCutterMachineState); break;
+        case LevelStates::OnFiligranMachineState: SafeInvoke(e.OnFiligranMachineState); break;
+        case LevelStates::OnMoneySeparationState: SafeInvoke(e.OnMoneySeparationState); break;
+        case LevelStates::OnMoneyCounterMachineSate: SafeInvoke(e.OnMoneyCounterMachineSate); break;
+        case LevelStates::OnNewMachineProgressState: SafeInvoke(e.OnNewMachineProgressState); break;
+        case LevelStates::OnSortMachineState: SafeInvoke(e.OnSortMachineState); break;
+        case LevelStates::OnAtmMachineState: SafeInvoke(e.OnAtmMachineState); break;
+        case LevelStates::OnSortAtmMachineState: SafeInvoke(e.OnSortAtmMachineState); break;
+        case LevelStates::OnMoneyCatchState: SafeInvoke(e.OnMoneyCatchState); break;
+        case LevelStates::OnGiftState: SafeInvoke(e.OnGiftState); break;
+        default: break;
+    }
+}
+
+void LevelManager::MenuState() {
+    if (CompletedLevel() % 4 == 0) ChangeBackgroundColor();
+    LevelState = LevelStates::OnMenuState;
+    if (_gameView) _gameView->OnMenuState();
+    if (_cameraController) _cameraController->SetMenuCamera();
+}
+
+void LevelManager::ChangeBackgroundColor() {
+    if (_backgroundColorList.size() < 2) return;
+    int drawn = _currentBackgroundIndex;
+    while (drawn == _currentBackgroundIndex) drawn = engine::Random::Range(0, static_cast<int>(_backgroundColorList.size()));
+    _currentBackgroundIndex = drawn;
+    _currentBackgroundColor = _backgroundColorList[static_cast<size_t>(drawn)];
+    ApplyBackgroundColor();
+}
+
+void LevelManager::ApplyBackgroundColor() {
+    if (engine::Camera* cam = engine::Camera::main()) {
+        cam->clearFlags = engine::CameraClearFlags::SolidColor;
+        cam->backgroundColor = _currentBackgroundColor;
+    }
+    if (_dimmer) _dimmer->color = _currentBackgroundColor;
+}
+
+void LevelManager::LevelStart() {
+    engine::Log::Info("Level sTate : " + System::LevelStatesName(LevelState));
+    for (auto& ui : _allStateUis)
+        if (ui && ui->UIState == LevelStates::OnMenuState) ui->gameObject().SetActive(false);
+    // The timer service outlives the scene; the callback checks the manager is still there.
+    engine::Ref<LevelManager> self = this;
+    Helpers::Utils::TavoCoroutine::Instance().Timer(kLevelStartDelay, [self] {
+        LevelManager* lm = self.Get();
+        if (!lm || lm->CurrentLevelMechanicDatas.empty()) return;
+        if (const auto* first = MechanicDictionary().Find(lm->CurrentLevelMechanicDatas[0])) lm->LevelState = first->State;
+        lm->UpdateCamera();
+        lm->UpdateStateUIActivity();
+        if (lm->_gameManager) lm->_gameManager->StartTutorial();
+    });
+}
+
+bool LevelManager::MarkTutorialDone(bool& flag) {
+    if (flag) return false;
+    flag = true;
+    Save();
+    return true;
+}
+
+#define MINTLINE_PROGRESS(field)                                              \
+    if (!_userDataManager || !_userDataManager->Progress) return;             \
+    bool& flag = _userDataManager->Progress->field
+
+void LevelManager::MenuStateDone() {
+    MINTLINE_PROGRESS(IsMenuTutorialDone);
+    MarkTutorialDone(flag);
+}
+void LevelManager::ColorStateDone() {
+    MINTLINE_PROGRESS(IsColorTutorialDone);
+    MarkTutorialDone(flag);
+}
+void LevelManager::PrintStateDone() {
+    MINTLINE_PROGRESS(IsPrintTutorialDone);
+    MarkTutorialDone(flag);
+}
+void LevelManager::CutStateDone() {
+    MINTLINE_PROGRESS(IsCutTutorialDone);
+    MarkTutorialDone(flag);
+}
+void LevelManager::FligranStateDone() {
+    MINTLINE_PROGRESS(IsFligranTutorialDone);
+    MarkTutorialDone(flag);
+}
+void LevelManager::CounterStateDone() {
+    MINTLINE_PROGRESS(IsCounterTutorialDone);
+    if (MarkTutorialDone(flag)) DisableTutorialHand();
+}
+void LevelManager::SeparateStateDone() {
+    DisableTutorialHand();
+    MINTLINE_PROGRESS(IsSeparateTutorialDone);
+    MarkTutorialDone(flag);
+}
+#undef MINTLINE_PROGRESS
+
+int LevelManager::BadMoneyPercentage() const {
+    return _colorMachineController ? _colorMachineController->GetBadMoneyPercentage() : 0;
+}
+
+int LevelManager::MoneyCountOnSlice() const { return CurrentLevelData ? CurrentLevelData->MoneyCountOnSlice : 0; }
+
+void LevelManager::UpdateCamera() {
+    if (_cameraController) _cameraController->UpdateCameraPositon();
+}
+
+#define MINTLINE_REQUIRE(controller, name)                                               \
+    if (!controller) {                                                                   \
+        LogManager::LogError(this, std::string("No ") + name + " in the scene; skipped"); \
+        return;                                                                          \
+    }
+
+void LevelManager::StartColorMachineState() {
+    SetLevelData();
+    LevelState = LevelStates::OnColorMachineState;
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    if (_colorMachineController) _colorMachineController->InitColorMachine();
+    else LogManager::LogError(this, "No colour machine in the scene; skipped");
+    UpdateCamera();
+}
+
+void LevelManager::StartPrintMachineState() {
+    SetLevelData();
+    LevelState = LevelStates::OnPrintMachineState;
+    ClearScene();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    if (_printMachineController) {
+        CreateBaleAndMoneys(MoneyCountOnSlice(), CurrentLevelData->SliceCount,
+                            _printMachineController->GetCreateBalePoint(), BadMoneyPercentage());
+        _printMachineController->InitPrintMachine(_baleObject.Get(), _allSliceObject, _deltaSlicePos,
+                                                  MoneyCountOnSlice());
+    } else {
+        LogManager::LogError(this, "No print machine in the scene; skipped");
+    }
+    UpdateMintMachineActivity();
+}
+
+void LevelManager::StartCutterMachineState() {
+    SetLevelData();
+    LevelState = LevelStates::OnCutterMachineState;
+    ClearScene();
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_cutterMachineController, "cutter");
+    CreateBaleAndMoneys(MoneyCountOnSlice(), kCutterSliceCount, _cutterMachineController->GetCreateBalePoint(),
+                        BadMoneyPercentage());
+    _cutterMachineController->InitCutterMachine(_baleObject.Get(), _allMoneyObject);
+}
+
+void LevelManager::StartFiligranMachineState() {
+    SetLevelData();
+    LevelState = LevelStates::OnFiligranMachineState;
+    ClearScene();
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_fligranMachineController, "watermark machine");
+    _fligranMachineController->InitFiligranMachine(5);
+}
+
+void LevelManager::StartSeparateMoneyMachine() {
+    SetLevelData();
+    LevelState = LevelStates::OnMoneySeparationState;
+    ClearScene();
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_separateMoneyController, "separation machine");
+    CreateSmallBale(kSeparateNoteCount, _separateMoneyController->GetBaleCreatePoint(), BadMoneyPercentage() + 10,
+                    {0.0f, -90.0f, 90.0f});
+    _separateMoneyController->InitSeparationMachine(_baleObject.Get(), _allMoneyObject);
+}
+
+void LevelManager::StartMoneyCounterMachineSate() {
+    SetLevelData();
+    LevelState = LevelStates::OnMoneyCounterMachineSate;
+    ClearScene();
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_moneyCounterMachineController, "counting machine");
+    CreateSmallBale(kCounterNoteCount, _moneyCounterMachineController->GetBaleCreatePoint(), -1, {0.0f, -90.0f, 90.0f});
+    _moneyCounterMachineController->InitMoneyCounterMachine(_baleObject.Get(), _allMoneyObject, _deltaSlicePos);
+}
+
+void LevelManager::StartNewMachineProgressState() {
+    if (_gameView) _gameView->OnSuccessState();
+    SetLevelData();
+    LevelState = LevelStates::OnNewMachineProgressState;
+    ClearScene();
+    DisableAllMintMachine();
+    UpdateStateUIActivity();
+    if (_popupController) _popupController->ShowPopup(PopupSystem::PopupType::Success, true, nullptr, {}, false);
+    else LogManager::LogError(this, "No popup controller in the scene; the success popup is skipped");
+}
+
+void LevelManager::StartSortMachineState() {
+    SetLevelData();
+    LevelState = LevelStates::OnSortMachineState;
+    ClearScene();
+    if (_gameView) _gameView->OnSortState();
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_sortMachineController, "sort machine");
+    _sortMachineController->InitSortMachine();
+}
+
+void LevelManager::StartAtmMachineState() {
+    SetLevelData();
+    LevelState = LevelStates::OnAtmMachineState;
+    ClearScene();
+    UpdateMintMachineActivity();
+    if (_atmController)
+        CreateSmallBale(kAtmNoteCount, _atmController->GetBaleCreatePoint(), 0, {0.0f, -90.0f, 0.0f});
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_atmController, "ATM");
+    _atmController->InitAtmMachine(_allMoneyObject, _deltaSlicePos);
+}
+
+void LevelManager::StartSortAtmMachineState() {
+    SetLevelData();
+    LevelState = LevelStates::OnSortAtmMachineState;
+    ClearScene();
+    if (_gameView) _gameView->OnSortAtmState();
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_sortAtmMachineController, "sort-ATM machine");
+    _sortAtmMachineController->InitSortAtmMachine(5);
+}
+
+void LevelManager::StartMoneyCatchState() {
+    SetLevelData();
+    LevelState = LevelStates::OnMoneyCatchState;
+    UpdateStateUIActivity();
+    if (_gameView) _gameView->OnMoneyCatchState(true);
+    engine::Ref<LevelManager> self = this;
+    Helpers::Utils::TavoCoroutine::Instance().Timer(kMoneyCatchDelay, [self] {
+        LevelManager* lm = self.Get();
+        if (!lm) return;
+        if (lm->_gameManager) lm->_gameManager->StartTutorial();
+        if (lm->_gameView) lm->_gameView->OnMoneyCatchState(false);
+        lm->UpdateMintMachineActivity();
+        lm->UpdateCamera();
+        if (lm->_moneyCatchController) lm->_moneyCatchController->InitMoneyCatch();
+        else LogManager::LogError(lm, "No money catch in the scene; skipped");
+    });
+}
+
+void LevelManager::StartGiftState() {
+    SetLevelData();
+    LevelState = LevelStates::OnGiftState;
+    UpdateMintMachineActivity();
+    UpdateStateUIActivity();
+    UpdateCamera();
+    MINTLINE_REQUIRE(_giftController, "gift screen");
+    _giftController->InitGiftController();
+}
+#undef MINTLINE_REQUIRE
+
+void LevelManager::CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm::vec3& point, int badMoneyPercentage) {
+    _allMoneyObject.clear();
+    _allSliceObject.clear();
+    _baleObject.Reset();
+    if (!_baleCreateController) {
+        LogManager::LogError(this, "No bale builder is bound; the machine gets no bale");
+        return;
+    }
+    engine::GameObject* root = _baleCreateController->CreateBale(moneyCount, sliceCount, point, badMoneyPercentage);
+    if (!root) return;
+    _baleObject = &root->transform();
+    for (engine::Transform* slice : root->transform().children()) {
+        _allSliceObject.push_back(&slice->gameObject());
+        for (engine::Transform* piece : slice->children()) _allMoneyObject.push_back(&piece->gameObject());
+    }
+    if (_allSliceObject.size() >= 2)
+        _deltaSlicePos = std::abs(_allSliceObject[0]->transform().position().y - _allSliceObject[1]->transform().position().y);
+}
+
+void LevelManager::CreateSmallBale(int moneyCount, const glm::vec3& point, int badMoneyPercentage,
+                                   const glm::vec3& rotation) {
+    _allMoneyObject.clear();
+    _baleObject.Reset();
+    if (!_baleCreateController) {
+        LogManager::LogError(this, "No bale builder is bound; the machine gets no bale");
+        return;
+    }
+    engine::GameObject* root = _baleCreateController->CreateSmallBale(moneyCount, point, badMoneyPercentage, rotation);
+    if (!root) return;
+    _baleObject = &root->transform();
+    for (engine::Transform* note : root->transform().children()) _allMoneyObject.push_back(&note->gameObject());
+    if (_allMoneyObject.size() >= 2)
+        _deltaSlicePos = std::abs(_allMoneyObject[0]->transform().localPosition().y -
+                                  _allMoneyObject[1]->transform().localPosition().y);
+}
+
+void LevelManager::UpdateMintMachineActivity() {
+    Game::GameObjects::MintMachine* shown = nullptr;
+    for (auto& m : _allMintMachine)
+        if (m && m->MachineState == LevelState) {
+            shown = m.Get();
+            break;
+        }
+    // The print machine stands inside the colour machine's model when it has none of its own.
+    LevelStates modelState = LevelState;
+    if (!shown && LevelState == LevelStates::OnPrintMachineState) {
+        modelState = LevelStates::OnColorMachineState;
+        for (auto& m : _allMintMachine)
+            if (m && m->MachineState == modelState) {
+                shown = m.Get();
+                break;
+            }
+    }
+    if (shown) {
+        for (auto& m : _allMintMachine)
+            if (m && m->MachineState != modelState) m->gameObject().SetActive(false);
+        shown->gameObject().SetActive(true);
+    } else {
+        LogManager::Log(this, "There is no available " + System::LevelStatesName(LevelState) + " machine on scene");
+    }
+
+    if (_generalLight) _generalLight->gameObject().SetActive(true);
+    if (_cameraLight) _cameraLight->gameObject().SetActive(true);
+    if (LevelState == LevelStates::OnAtmMachineState) {
+        if (_generalLight) _generalLight->gameObject().SetActive(false);
+        if (_cameraLight) _cameraLight->gameObject().SetActive(false);
+    } else if (LevelState == LevelStates::OnSortMachineState) {
+        if (_generalLight) _generalLight->gameObject().SetActive(false);
+    }
+}
+
+void LevelManager::UpdateStateUIActivity() {
+    for (auto& ui : _allStateUis)
+        if (ui) ui->gameObject().SetActive(false);
+    for (auto& ui : _allStateUis)
+        if (ui && ui->UIState == LevelState) {
+            ui->gameObject().SetActive(true);
+            break;
+        }
+}
+
+void LevelManager::DisableAllMintMachine() {
+    for (auto& m : _allMintMachine)
+        if (m) m->gameObject().SetActive(false);
+}
+
+void LevelManager::ClearScene() {
+    Game::Managers::ObjectPooler* pool = _objectPooler ? _objectPooler : Game::Managers::ObjectPooler::Instance.Get();
+    auto giveBack = [pool](engine::GameObject* obj) {
+        if (pool) pool->DestroyObjectInScene(obj);
+        else obj->SetActive(false);
+    };
+    for (engine::GameObject* obj : _allMoneyObject) {
+        if (!obj) continue;
+        engine::tween::Kill(&obj->transform());
+        giveBack(obj);
+        if (auto* money = obj->GetComponent<Game::GameObjects::MoneyObject>()) money->Reset();
+        if (auto* body = obj->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
+        Helpers::Utils::Extensions::RemoveComponentsIfExistsImmediate<Game::GameObjects::AtmMoneyObject>(*obj);
+    }
+    for (engine::GameObject* slice : _allSliceObject) {
+        if (!slice) continue;
+        engine::tween::Kill(&slice->transform());
+        giveBack(slice);
+    }
+    if (engine::Transform* bale = _baleObject.Get()) giveBack(&bale->gameObject());
+    if (_sortMachineController) {
+        for (Game::GameObjects::SortBale* sortBale : _sortMachineController->AllSortBales) {
+            if (!sortBale) continue;
+            sortBale->IsOnTarget = false;
+            sortBale->IsSorted = false;
+            engine::GameObject& obj = sortBale->gameObject();
+            if (auto* collider = obj.GetComponent<engine::Collider>()) collider->SetEnabled(true);
+            if (auto* body = obj.GetComponent<engine::Rigidbody>()) {
+                body->SetConstraints(engine::RigidbodyConstraints::None);
+                body->SetDrag(0.0f);
+            }
+            giveBack(&obj);
+        }
+    }
+}
+
+void LevelManager::EnableColorTubesCanvas() {
+    if (!_colorMachineController) return;
+    for (auto* tube : _colorMachineController->GetAllColorTubes())
+        if (tube && tube->ColorBarCanvas) tube->ColorBarCanvas->SetActive(true);
+}
+
+void LevelManager::DisableTutorialHand() {
+    if (_tutorialController) _tutorialController->DisableTutorialHand();
+}
+
+}  // namespace Game::Managers

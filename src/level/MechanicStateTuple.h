@@ -1,0 +1,16 @@
+#pragma once
+#include "level/LevelStates.h"
+#include "level/Mechanics.h"
+
+namespace System {
+
+/// What a mechanic code leads to: the state the level enters and the mechanic kind.
+struct MechanicStateTuple {
+    MechanicStateTuple(LevelStates state, Mechanics mechanicType)
+        : State(state), MechanicType(mechanicType) {}
+
+    LevelStates State;
+    Mechanics MechanicType;
+};
+
+}  // namespace System

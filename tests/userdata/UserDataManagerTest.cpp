@@ -1,0 +1,237 @@
+#include <sys/stat.h>
+
+#include "app/userdata/BinaryStringStream.h"
+#include "app/userdata/UserDataManager.h"
+#include "config/ClientEnvironment.h"
+#include "engine/platform/FileUtil.h"
+#include "engine/platform/Platform.h"
+#include "userdata/UserDataTestSupport.h"
+
+using Game::User::UserDataManager;
+using Helpers::Config::ClientEnvironment;
+using Helpers::Config::EnvironmentType;
+using Helpers::User::BinaryStringStream;
+using Helpers::UserData::UserProgress;
+
+namespace {
+
+class UserDataTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Platform::SetDataDirectory(_dir.path()); }
+
+    std::string SavePath() const { return _dir.File("PlayerProgress_Local.dat"); }
+    std::unique_ptr<UserDataManager> Start(EnvironmentType env = EnvironmentType::Local) {
+        _env = std::make_unique<ClientEnvironment>(env);
+        auto manager = std::make_unique<UserDataManager>(*_env, _dir.path());
+        // The opening scene saves as soon as the record is in memory.
+        manager->OnUserDataLoaded += [m = manager.get()] { m->SaveUserData(); };
+        manager->OnInitialize();
+        return manager;
+    }
+    std::optional<UserProgress> OnDisk(const std::string& path) {
+        auto text = BinaryStringStream::Decode(ReadAll(path));
+        return text ? UserProgress::FromJson(*text) : std::nullopt;
+    }
+    std::vector<std::string> SetAsideFiles() {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(_dir.path()))
+            if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+                out.push_back(e.path().string());
+        return out;
+    }
+    static void ExpectFresh(const UserProgress& p) {
+        EXPECT_EQ(p.CurrentMoney, 0);
+        EXPECT_EQ(p.CompletedLevel, 0);
+        ASSERT_TRUE(p.UserId);
+        EXPECT_FALSE(p.UserId->empty());
+        EXPECT_TRUE(p.Music && p.Effects && p.Notification && p.Vibration);
+        EXPECT_FALSE(p.IgnoredVersions);
+        EXPECT_TRUE(p.OwnedMapItems.empty());
+    }
+
+    TempDir _dir;
+    std::unique_ptr<ClientEnvironment> _env;
+    Lines _lines;
+};
+
+}  // namespace
+
+TEST_F(UserDataTest, AFirstRunRegistersAPlayerAndWritesTheFile) {
+    int loaded = 0;
+    _env = std::make_unique<ClientEnvironment>(EnvironmentType::Local);
+    UserDataManager manager(*_env, _dir.path());
+    EXPECT_FALSE(manager.IsUserDataLoaded());
+    EXPECT_EQ(manager.Progress, nullptr);
+    manager.OnUserDataLoaded += [&] {
+        ++loaded;
+        manager.SaveUserData();
+    };
+    manager.OnInitialize();
+    EXPECT_TRUE(manager.IsUserDataLoaded());
+    EXPECT_EQ(loaded, 1);
+    ExpectFresh(*manager.Progress);
+    EXPECT_EQ(_lines.Count("[Game.User.UserDataManager] => New User Registered!!", engine::LogLevel::Info),
+              1);
+    auto saved = _lines.With("[Helpers.User.PrefsManager] => User Data Saved => ");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0], "[Helpers.User.PrefsManager] => User Data Saved => " + manager.Progress->ToJson());
+    EXPECT_EQ(OnDisk(SavePath()), *manager.Progress);
+    EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(UserDataTest, ARecordWrittenByTheReferenceFormatterLoads) {
+    fs::copy_file(MINTLINE_TEST_DATA "/PlayerProgress_reference.dat", SavePath());
+    auto manager = Start();
+    const UserProgress& p = *manager->Progress;
+    EXPECT_EQ(p.CurrentMoney, 125000);
+    EXPECT_EQ(p.CompletedLevel, 12);
+    EXPECT_TRUE(p.IsMenuTutorialDone);
+    EXPECT_FALSE(p.IsCounterTutorialDone);
+    EXPECT_TRUE(p.IsMoneyCatchTutorialDone);
+    EXPECT_EQ(p.OwnedMapItems, (std::vector<std::string>{"fountain", "bench", "kiosk"}));
+    EXPECT_EQ(p.OwnedGiftItems, (std::vector<int32_t>{2, 0}));
+    EXPECT_TRUE(p.NewGiftClaimed);
+    EXPECT_EQ(p.UserId, "ref-device-\xc3\xa9");
+    EXPECT_FALSE(p.AdPattern);
+    EXPECT_FALSE(p.Music);
+    EXPECT_TRUE(p.Effects);
+    EXPECT_FALSE(p.Vibration);
+    EXPECT_EQ(p.IgnoredVersions, (std::vector<std::string>{"1.2"}));
+    EXPECT_EQ(_lines.Count("New User Registered!!", engine::LogLevel::Info), 0);
+    // Saving what was loaded gives back the reference bytes exactly.
+    EXPECT_EQ(ReadAll(SavePath()), ReadAll(MINTLINE_TEST_DATA "/PlayerProgress_reference.dat"));
+}
+
+TEST_F(UserDataTest, ADamagedFileIsKeptAsideAndTreatedAsAFirstRun) {
+    const std::string valid = BinaryStringStream::Encode(R"({"completed_level":4})");
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty file", ""},
+        {"not a stream", "garbage bytes"},
+        {"root is not a string", valid.substr(0, 17) + "\x0c\x01\x00\x00\x00\x0b"},
+        {"stream ends early", valid.substr(0, valid.size() - 5)},
+        {"string is not JSON", BinaryStringStream::Encode("not json")},
+        {"JSON null", BinaryStringStream::Encode("null")},
+        {"JSON array", BinaryStringStream::Encode("[1,2]")},
+        {"wrong value type", BinaryStringStream::Encode(R"({"current_money":"many"})")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& f : fs::directory_iterator(_dir.path())) fs::remove_all(f.path());
+        WriteAll(SavePath(), bytes);
+        Lines lines;
+        auto manager = Start();
+        ExpectFresh(*manager->Progress);
+        auto aside = SetAsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), bytes);  // the damaged bytes survive for recovery by hand
+        EXPECT_EQ(aside[0].rfind(SavePath() + ".corrupt-", 0), 0u);
+        EXPECT_EQ(lines.Count("kept as " + aside[0], engine::LogLevel::Error), 1);
+        EXPECT_EQ(OnDisk(SavePath()), *manager->Progress);
+    }
+}
+
+TEST_F(UserDataTest, AnUnreadableSaveIsKeptAsideToo) {
+    fs::create_directory(SavePath());  // reading fails with an I/O error
+    auto manager = Start();
+    ExpectFresh(*manager->Progress);
+    EXPECT_EQ(SetAsideFiles().size(), 1u);
+    EXPECT_TRUE(fs::is_regular_file(SavePath()));
+}
+
+TEST_F(UserDataTest, LoadedFieldsFollowTheFileAndUnknownKeysGoAtTheNextSave) {
+    WriteAll(SavePath(),
+             BinaryStringStream::Encode(
+                 R"({"current_money":77,"effects_state":true,"legacy_key":"x","ignored_versions":null})"));
+    auto manager = Start();
+    const UserProgress& p = *manager->Progress;
+    EXPECT_EQ(p.CurrentMoney, 77);
+    EXPECT_FALSE(p.Music);  // a missing switch reads as off, not the new-player default
+    EXPECT_TRUE(p.Effects);
+    EXPECT_FALSE(p.UserId);
+    EXPECT_FALSE(p.IgnoredVersions);
+    std::string written = *BinaryStringStream::Decode(ReadAll(SavePath()));
+    EXPECT_EQ(written.find("legacy_key"), std::string::npos);
+    EXPECT_NE(written.find(R"("ignored_versions":null)"), std::string::npos);
+    EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(UserDataTest, ClaimingAnOwnedMapItemChangesNothing) {
+    auto manager = Start();
+    struct Item {
+        std::string Id;
+    };
+    manager->MapItemClaimed(Item{"fountain"});
+    manager->MapItemClaimed("bench");
+    const std::string before = ReadAll(SavePath());
+    const int saves = _lines.Count("User Data Saved", engine::LogLevel::Info);
+    manager->MapItemClaimed(Item{"fountain"});
+    EXPECT_EQ(manager->Progress->OwnedMapItems, (std::vector<std::string>{"fountain", "bench"}));
+    EXPECT_EQ(_lines.Count("User Data Saved", engine::LogLevel::Info), saves);
+    EXPECT_EQ(ReadAll(SavePath()), before);
+    EXPECT_EQ(OnDisk(SavePath())->OwnedMapItems, manager->Progress->OwnedMapItems);
+}
+
+TEST_F(UserDataTest, EachEnvironmentKeepsItsOwnFile) {
+    auto local = Start(EnvironmentType::Local);
+    local->Progress->CompletedLevel = 9;
+    local->SaveUserData();
+    Lines lines;
+    auto production = Start(EnvironmentType::Production);
+    EXPECT_EQ(production->prefsManager().fileName(), "PlayerProgress_Production.dat");
+    EXPECT_EQ(production->Progress->CompletedLevel, 0);
+    EXPECT_EQ(lines.Count("New User Registered!!", engine::LogLevel::Info), 1);
+    EXPECT_TRUE(fs::exists(_dir.File("PlayerProgress_Production.dat")));
+    EXPECT_EQ(OnDisk(SavePath())->CompletedLevel, 9);
+}
+
+TEST_F(UserDataTest, AFailedSaveKeepsTheOldFileAndTheNextSaveWritesTheChange) {
+    auto manager = Start();
+    manager->Progress->CurrentMoney = 10;
+    ASSERT_TRUE(manager->SaveUserData());
+    const std::string before = ReadAll(SavePath());
+    for (auto fault :
+         {engine::WriteFault::ShortWrite, engine::WriteFault::Fsync, engine::WriteFault::Rename}) {
+        manager->Progress->CurrentMoney += 5;
+        engine::InjectWriteFaultForTesting(fault);
+        EXPECT_FALSE(manager->SaveUserData());
+        EXPECT_EQ(ReadAll(SavePath()), before);
+    }
+    EXPECT_EQ(_lines.Count("User data could not be saved to " + SavePath(), engine::LogLevel::Error), 3);
+    EXPECT_EQ(manager->Progress->CurrentMoney, 25);
+    EXPECT_TRUE(manager->SaveUserData());
+    EXPECT_EQ(OnDisk(SavePath())->CurrentMoney, 25);
+    for (const auto& e : fs::directory_iterator(_dir.path()))  // no temporary file left behind
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(UserDataTest, SavingIntoAnUnwritableDirectoryIsLoggedAndTheGameGoesOn) {
+    // A path under a regular file cannot be created or written, even by root.
+    const std::string blocker = _dir.File("not_a_directory");
+    WriteAll(blocker, "x");
+    ClientEnvironment env;
+    UserDataManager manager(env, blocker + "/data");
+    manager.OnInitialize();
+    ExpectFresh(*manager.Progress);
+    manager.Progress->CurrentMoney = 50;
+    EXPECT_FALSE(manager.SaveUserData());
+    EXPECT_EQ(manager.Progress->CurrentMoney, 50);
+    EXPECT_EQ(_lines.Count("User data could not be saved", engine::LogLevel::Error), 1);
+}
+
+TEST_F(UserDataTest, DeletingRemovesTheFileButKeepsTheRecordForTheNextSave) {
+    auto manager = Start();
+    manager->Progress->CurrentMoney = 3;
+    manager->DeleteUserData();
+    EXPECT_FALSE(fs::exists(SavePath()));
+    EXPECT_EQ(manager->Progress->CurrentMoney, 3);
+    manager->SaveUserData();
+    EXPECT_EQ(OnDisk(SavePath())->CurrentMoney, 3);
+}
+
+TEST_F(UserDataTest, GoingToTheBackgroundSavesTheRecord) {
+    auto manager = Start();
+    manager->Progress->CompletedLevel = 6;
+    engine::Platform::NotifyPause(true);
+    EXPECT_EQ(OnDisk(SavePath())->CompletedLevel, 6);
+    engine::Platform::NotifyPause(false);
+}
