@@ -8,6 +8,17 @@
 #include "core/JsonColor.h"
 #include "core/PlatformType.h"
 #include "engine/core/Random.h"
+#include "engine/core/Tween.h"
+
+namespace engine {
+class AudioSource;
+class Camera;
+namespace ui {
+class Canvas;
+class Graphic;
+class RectTransform;
+}  // namespace ui
+}  // namespace engine
 
 namespace Helpers::Utils {
 
@@ -33,6 +44,24 @@ public:
 
     /// True only on phone platforms with a screen diagonal of at least 6.5 inches.
     static bool IsTablet(int width, int height, float dpi, PlatformType platform);
+    /// The same test on this screen.
+    static bool IsTablet();
+    /// A stable random id of this install, kept in the data directory ("device_id").
+    static std::string GetDeviceId();
+    static bool HasInternetConnection();
+    /// Height of the notch area, in units of a canvas `referenceHeight` tall.
+    static float GetNotchHeight(float referenceHeight);
+
+    static void SetAlpha(engine::ui::Graphic& graphic, float alpha);
+    /// Inside the rectangle's world corners, edges included.
+    static bool IsPointInsideOfRectTransform(const glm::vec3& point, const engine::ui::RectTransform& rect);
+    static glm::vec3 ViewportToCanvasPosition(const engine::ui::Canvas& canvas, const glm::vec3& p);
+    static glm::vec3 ScreenToCanvasPosition(const engine::ui::Canvas& canvas, const glm::vec3& p);
+    /// With no camera the main camera projects the point.
+    static glm::vec3 WorldToCanvasPosition(const engine::ui::Canvas& canvas, const glm::vec3& p,
+                                           engine::Camera* camera = nullptr);
+    /// Fades the source's volume to 0 over `seconds`, then stops it.
+    static engine::Tween AudioFadeOut(engine::AudioSource& source, float seconds);
     static PlatformType GetPlatformType() { return PlatformType::Andorid; }
     static int FloorToInt(float value) { return static_cast<int>(std::floor(value)); }
     static glm::vec4 SetAlpha(glm::vec4 color, float alpha) {

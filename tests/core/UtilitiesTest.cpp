@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <numeric>
 
@@ -13,6 +14,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/FileUtil.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
 
 using namespace Helpers::Utils;
 
@@ -155,4 +159,25 @@ TEST(AutoRotateTest, TurnsByDirectionTimesSpeedPerSecond) {
     go->AddComponent<AutoRotate>(90.0f, glm::vec3(0, 1, 0));
     rt.StepFrames(30, kFrame);  // half a second: 45 degrees
     EXPECT_NEAR(go->transform().localEulerAngles().y, 45.0f, 0.5f);
+}
+
+TEST(UtilsTest, DeviceIdIsStableAcrossRunsAndReplacedWhenDamaged) {
+    std::string dir = ::testing::TempDir() + "mintline_device_id";
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(engine::Platform::SetDataDirectory(dir));
+    std::string first = TavoUtils::GetDeviceId();
+    EXPECT_EQ(first.size(), 32u);
+    EXPECT_EQ(TavoUtils::GetDeviceId(), first);
+    ASSERT_TRUE(engine::WriteFileAtomic(engine::Platform::DataPath("device_id"), "not an id"));
+    std::string replaced = TavoUtils::GetDeviceId();
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(TavoUtils::GetDeviceId(), replaced);
+}
+
+TEST(UtilsTest, NotchHeightScalesTheTopInsetToTheReferenceHeight) {
+    engine::Screen::SetSize(1080, 1920);
+    engine::Screen::SetSimulatedSafeArea(0, 0, 0, 96);
+    EXPECT_FLOAT_EQ(TavoUtils::GetNotchHeight(1920.0f), 96.0f);
+    EXPECT_FLOAT_EQ(TavoUtils::GetNotchHeight(960.0f), 48.0f);
+    engine::Screen::Reset();
 }

@@ -1,5 +1,7 @@
 #include "app/userdata/UserDataManagerBase.h"
 
+#include "core/TavoUtils.h"
+
 #include <cstdio>
 #include <random>
 
@@ -11,13 +13,6 @@
 namespace Helpers::UserData {
 
 using LogSystem::LogManager;
-
-std::string GetDeviceId() {
-    std::random_device rd;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
-    return buf;
-}
 
 UserDataManagerBase::UserDataManagerBase(const Helpers::Config::ClientEnvironment& clientEnvironment,
                                          std::string dataDirectory)
@@ -46,7 +41,7 @@ void UserDataManagerBase::OnInitialize() {
 void UserDataManagerBase::RegisterNewUser() {
     LogManager::Log(LogName(), "New User Registered!!");
     auto fresh = std::make_shared<UserProgress>();
-    fresh->UserId = GetDeviceId();
+    fresh->UserId = Helpers::Utils::TavoUtils::GetDeviceId();
     fresh->Vibration = true;
     fresh->Notification = true;
     fresh->Music = true;

@@ -50,8 +50,4 @@ private:
     engine::Delegate<bool> _onPause;
 };
 
-/// This install's identifier for a new player's record: a random 128-bit value in hex, since a
-/// desktop has no advertising or device id to offer.
-std::string GetDeviceId();
-
 }  // namespace Helpers::UserData
