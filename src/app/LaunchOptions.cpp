@@ -27,6 +27,10 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     app.add_flag("--list-notifications", o.listNotifications, "Print the scheduled local notifications and exit");
     app.add_option("--print-level", o.printLevel, "Print the level record the game would build for level N, then exit")
         ->check(CLI::Range(1, 1000000000));
+    app.add_option("--autoplay", o.autoplay, "Let the bot play N levels through the real touch path, then exit")
+        ->check(CLI::Range(1, 100000));
+    app.add_option("--autoplay-skill", o.autoplaySkill, "The bot's aim, 0 (misses) to 1 (inside the best band)")
+        ->check(CLI::Range(0.0, 1.0));
     app.add_flag("--showcase", o.showcase, "Show the engine's test scene (meshes, particles, UI) instead of the game");
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {

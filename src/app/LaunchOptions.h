@@ -23,6 +23,8 @@ struct LaunchOptions {
     std::string safeArea;           // "left,bottom,right,top" insets in pixels, to simulate a notch
     bool showcase = false;          // the engine's test scene instead of the game
     int printLevel = 0;             // > 0: print the level record for this level as JSON and exit
+    int autoplay = 0;               // > 0: the bot plays this many levels through the touch path
+    float autoplaySkill = 1.0f;     // 1 aims inside the full-success band; lower misses on purpose
 };
 
 /// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;

@@ -18,7 +18,10 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "config/EnvironmentType.h"
 #include "config/PrintLevel.h"
+#include "content/game/GameApp.h"
 #include "content/showcase/RenderShowcase.h"
 #include "content/showcase/UiShowcase.h"
 #include "engine/render/RenderSystem.h"
@@ -95,11 +98,29 @@ int RunLauncher(int argc, char** argv) {
     render.AddUiLayer(&ui.devOverlay());
 
     auto& scenes = runtime.scenes();
-    scenes.Register("Showcase", [](engine::Scene& scene) {
-        Game::Content::BuildRenderShowcase(scene);
-        Game::Content::BuildUiShowcase(scene);
-    });
-    scenes.LoadScene("Showcase");
+    std::unique_ptr<Game::Content::GameApp> game;
+    if (o.showcase) {
+        scenes.Register("Showcase", [](engine::Scene& scene) {
+            Game::Content::BuildRenderShowcase(scene);
+            Game::Content::BuildUiShowcase(scene);
+        });
+        scenes.LoadScene("Showcase");
+    } else {
+        Game::Content::GameStartOptions start;
+        start.Environment = Helpers::Config::TryParseEnvironmentType(o.env).value_or(Helpers::Config::EnvironmentType::Local);
+        start.ConfigUrl = o.configUrl;
+        start.DataDirectory = engine::Platform::DataDirectory();
+        game = std::make_unique<Game::Content::GameApp>(start);
+        game->Start(scenes);
+    }
+    const bool autoplay = o.autoplay > 0 && game;
+    if (autoplay) {
+        Game::App::AutoplayOptions bot;
+        bot.Levels = o.autoplay;
+        bot.Skill = o.autoplaySkill;
+        bot.Seed = seed;
+        Game::App::AutoplayBot::Start(bot);
+    }
 
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
     int64_t frame = 0;
@@ -108,7 +129,9 @@ int RunLauncher(int argc, char** argv) {
     while (true) {
         if (o.frames > 0 && frame >= o.frames) break;
         if (o.seconds > 0.0 && runtime.time().time >= o.seconds) break;
-        if (o.frames == 0 && o.seconds == 0.0 && o.headless && frame >= 600) break;
+        if (autoplay && Game::App::AutoplayBot::finished()) break;
+        // A headless run without limits or a bot would never end.
+        if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) break;
         float dt = kHeadlessFrame;
         if (window) {
             if (!window->PollEvents()) break;
@@ -125,11 +148,19 @@ int RunLauncher(int argc, char** argv) {
     }
     if (!o.screenshot.empty() && !screenshotTaken && !render.SaveScreenshot(o.screenshot))
         engine::Log::Warning("No screenshot written: nothing is drawn without a window");
+    int result = 0;
+    if (autoplay) {
+        std::cout << Game::App::AutoplayBot::Summary() << std::endl;
+        result = Game::App::AutoplayBot::finished() ? Game::App::AutoplayBot::exitCode() : 1;
+        Game::App::AutoplayBot::Stop();
+    }
     render.RemoveUiLayer(&ui.devOverlay());
     render.RemoveUiLayer(&ui);
     engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
+    scenes.UnloadAll();                   // scene objects go before the services they hold
+    game.reset();
     engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
-    return 0;
+    return result;
 }
 
 }  // namespace Game::App

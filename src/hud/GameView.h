@@ -1,53 +1,159 @@
 #pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
+#include "engine/core/Object.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "hud/HudButton.h"
+#include "hud/HudServices.h"
+#include "hud/ProgressController.h"
 
 namespace Game::Managers {
 class LevelManager;
 class GameManager;
 class GameEvents;
 }  // namespace Game::Managers
+namespace Game::User {
+class UserDataManager;
+}
+namespace Game::Controllers {
+class FligranMachineController;
+}
 
 namespace Game::Views {
 
-/// The game scene's overlay, reduced to the calls the level loop makes until the HUD is built:
-/// the mechanic strip is kept as counts, the menu look clears the camera flag, and the tap on
-/// the start control starts the level.
+/// The game scene's overlay: money, day and start control in the menu, the mechanic strip and
+/// the machines' own pieces during a level, and the money count-up at the end. Every scene
+/// reference may be missing; the matching piece is then skipped.
 class GameView : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.Views.GameView";
 
     void OnInstaller(engine::Container& container);
+    void Start() override;
 
     void OnMenuState();
     void OnSuccessState();
-    void OnSortState() {}
+    void OnSortState();
     void OnSortAtmState() {}
     void OnMoneyCatchState(bool enabled) { _moneyCatchScreenShown = enabled; }
-    void DisableChecks() {}
+    void SetMoneyCatchTimerBar(float) {}
 
-    /// One marker per mechanic of the plan; a strip already built is kept.
+    /// One marker per mechanic of the level; a strip already built is kept.
     void CreateMechanicsProgressArea();
-    /// Marks the markers before the one being started as completed.
+    /// Completed look for the markers before the one being started; that one is enlarged.
     void UpdateMechanicsProgress();
     void CleanMechanicsProgressArea();
 
+    /// Counts the money display from `current` to `target` in 0.6 s.
+    void StartCounterMoneyText(int current, int target);
+
+    void InitOnColorState();
+    void DisableChecks();
+    void OnColorState();
+    void SetColorProgressSliderValue(float value);
+    void EnableMoneyIndicator();
+    void DisableMoneyIndicator();
+    void ResetButtonClicked();
+
+    void OnPrintState();
+    void SetPrintCounterText(int count);
+
+    void SetSeparateMoneyImage(std::shared_ptr<engine::Sprite> sprite);
+    void RightSeparation();
+    void WrongSeparation();
+    void EnableCheckImages();
+    void DisableCheckImages();
+    void DisableWrongImage();
+
     /// The start control: hands the tap to the flow controller.
     void TapedToStart();
+    void MapButtonClicked();
+    /// Sends "map_open_<placement>" and loads the map scene.
+    void MapOpen(const std::string& placement);
+    void SettingsButtonClicked();
+    void SortAtmResetButtonClicked();
+    /// Shows and shakes the map badges, repeating every 5 s while the menu is up.
+    void MapIconsEnableAndAnimate();
 
-    int MarkerCount() const { return _markerCount; }
+    int MarkerCount() const { return static_cast<int>(_allMechanicStates.size()); }
     int ActiveMarker() const { return _activeMarker; }
-    bool IsMoneyAreaShown() const { return _moneyAreaShown; }
+    bool IsMoneyAreaShown() const;
     bool IsMoneyCatchScreenShown() const { return _moneyCatchScreenShown; }
+    const std::vector<engine::Ref<engine::Transform>>& AllMechanicStates() const { return _allMechanicStates; }
+
+    // Scene references, set by the HUD builder.
+    engine::Ref<engine::ui::Text> _moneyValueText;
+    engine::Ref<engine::Transform> _moneyArea;
+    engine::Ref<engine::ui::Text> _tapToStart;
+    engine::Ref<engine::ui::Text> _tapToScreenStartText;
+    engine::Ref<engine::ui::Text> _levelText;
+    engine::Ref<HudButton> _mapButton;
+    engine::Ref<HudButton> _settingsButton;
+    engine::Ref<HudButton> _tapToStartButton;
+    engine::Ref<HudButton> _tapToStartScreenButton;
+    engine::Ref<engine::Transform> _newIcon;
+    engine::Ref<engine::Transform> _freeIcon;
+    engine::Ref<engine::ui::Slider> _colorStateProgressSlider;
+    engine::Ref<HudButton> _resetButton;
+    engine::Ref<engine::ui::Image> _sliderFillImage;
+    engine::Ref<engine::ui::Text> _levelIndicator;
+    engine::Ref<engine::ui::Text> _levelIndicatorPrint;
+    engine::Ref<engine::ui::Text> _levelIndicatorSort;
+    engine::Ref<engine::ui::Image> _moneyIndicatorImage;
+    engine::Ref<engine::ui::Image> _checkImage1;
+    engine::Ref<engine::ui::Image> _checkImage2;
+    engine::Ref<engine::Animator> _check1Animator;
+    engine::Ref<engine::Animator> _check2Animator;
+    engine::Ref<engine::ui::Image> _bannerBackground;
+    engine::Ref<engine::ui::Text> _counterText;
+    engine::Ref<engine::ui::Image> _moneySeparateImage;
+    engine::Ref<engine::ui::Image> _checkSeparateImage;
+    std::shared_ptr<engine::Sprite> _checkSprite;
+    std::shared_ptr<engine::Sprite> _crossSprite;
+    engine::Ref<engine::ui::Image> _wrongRedImage;
+    engine::Ref<engine::ui::Image> _fligranImage;
+    engine::Ref<engine::ui::Canvas> _mainCanvas;
+    engine::Ref<HudButton> SortAtmResetButton;
+    engine::Ref<engine::Transform> _mechanicsProgressArea;
+    /// Template of one marker (an Image at its root).
+    engine::Prefab _defaultMechanicState;
+    engine::Ref<engine::ui::Text> _levelTextOnProgress;
+    std::shared_ptr<engine::Sprite> _defaultProgressSprite;
+    std::shared_ptr<engine::Sprite> _completedProgressSprite;
+    /// Banner strip height in reference units and bottom safe area in pixels.
+    float BannerHeight = 150.0f;
+    float BottomAreaHeight = 0.0f;
 
 private:
-    void OnLevelFailed() {}
+    void OnLevelFailed();
+    void Blink(engine::ui::Text* label);
+    void CheckAnimation(engine::ui::Image& image);
+    void OpenCheck(engine::ui::Image* image, engine::Animator* animator);
+    int CompletedLevel() const;
+    int CurrentLevel() const;
 
+    std::vector<engine::Ref<engine::Transform>> _allMechanicStates;
+    engine::Ref<Game::UI::ColorState::ProgressController> _progressController;
+    Game::User::UserDataManager* _userDataManager = nullptr;
+    Game::Managers::GameEvents* _gameEvents = nullptr;
     Game::Managers::LevelManager* _levelManager = nullptr;
     Game::Managers::GameManager* _gameManager = nullptr;
-    int _markerCount = 0;
+    Game::Controllers::FligranMachineController* _fligranMachineController = nullptr;
+    HudServices* _services = nullptr;
+    engine::RoutineHandle _badgeTimer;
     int _activeMarker = -1;
-    bool _moneyAreaShown = false;
     bool _moneyCatchScreenShown = false;
 };
 

@@ -1,0 +1,335 @@
+#include "app/autoplay/AutoplayBot.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "content/game/GameInstaller.h"
+#include "core/LogManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Slider.h"
+#include "level/LevelData.h"
+#include "level/LevelManager.h"
+#include "level/LevelStates.h"
+#include "mechanics/color/ColorMachineController.h"
+#include "mechanics/print/PrintMachineController.h"
+
+namespace Game::App {
+
+namespace {
+
+using System::LevelStates;
+constexpr const char* kLogName = "Game.App.AutoplayBot";
+constexpr int64_t kFinger = 4242;  // the bot's finger id at the device level
+
+struct LevelRecord {
+    int Level = 0;
+    int BadMoneyPercentage = 0;
+    int SlicesPrinted = 0;
+    std::vector<std::string> TubeResults;
+};
+
+struct Run {
+    AutoplayOptions Options;
+    std::mt19937 Rng{1};
+    bool Finished = false;
+    int ExitCode = 0;
+    std::string Result = "running";
+    std::vector<std::string> States;
+    std::vector<LevelRecord> Levels;
+    LevelRecord Current;
+    int LevelsEnded = 0;
+    int BadMoneyPercentage = 0;
+    int SlicesPrinted = 0;
+    std::string FinalState;
+    int64_t Frames = 0;
+    double Seconds = 0.0;
+
+    // Finger and pacing.
+    bool FingerDown = false;
+    bool ReleaseNextFrame = false;
+    double StateSince = 0.0;
+    double WaitUntil = 0.0;
+    /// Taps are a second apart at least: the screen a tap opens needs a moment to show.
+    double NextTapAt = 0.0;
+    bool HaveState = false;
+    LevelStates LastState = LevelStates::OnMenuState;
+    // The colour tube being poured and where the bot means to stop it.
+    int PouringTube = -1;
+    float Aim = 0.0f;
+    /// A tube was let go last frame; its verdict is read on this one.
+    bool VerdictPending = false;
+    // Screenshots already taken.
+    bool ShotMenu = false, ShotColor = false, ShotPrint = false;
+};
+
+std::unique_ptr<Run>& RunSlot() {
+    static std::unique_ptr<Run> run = std::make_unique<Run>();
+    return run;
+}
+Run& TheRun() { return *RunSlot(); }
+
+engine::Ref<engine::GameObject>& BotObject() {
+    static engine::Ref<engine::GameObject> object;
+    return object;
+}
+
+glm::vec2 ScreenPoint(float fx, float fy) {
+    const float w = static_cast<float>(std::max(1, engine::Screen::width()));
+    const float h = static_cast<float>(std::max(1, engine::Screen::height()));
+    return {w * fx, h * fy};
+}
+
+void Inject(engine::InputEvent::Kind kind, glm::vec2 position) {
+    engine::InputSystem* input = engine::InputSystem::current();
+    if (!input) return;
+    engine::InputEvent e;
+    e.kind = kind;
+    e.source = kFinger;
+    e.position = position;
+    input->Inject(e);
+}
+
+void Press(Run& r, glm::vec2 at) {
+    if (r.FingerDown) return;
+    Inject(engine::InputEvent::Kind::FingerDown, at);
+    r.FingerDown = true;
+}
+
+void Release(Run& r) {
+    if (!r.FingerDown) return;
+    Inject(engine::InputEvent::Kind::FingerUp, ScreenPoint(0.5f, 0.4f));
+    r.FingerDown = false;
+}
+
+/// Down now, up on the next frame: one tap.
+void Tap(Run& r, double now) {
+    if (now < r.NextTapAt || r.FingerDown) return;
+    Press(r, ScreenPoint(0.5f, 0.45f));
+    r.ReleaseNextFrame = true;
+    r.NextTapAt = now + 1.0;
+}
+
+void Screenshot(const Run& r, const char* file) {
+    if (r.Options.ScreenshotDirectory.empty()) return;
+    engine::RenderSystem* render = engine::RenderSystem::current();
+    if (!render || !render->hasGpu()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(r.Options.ScreenshotDirectory, ec);
+    const std::string path = (std::filesystem::path(r.Options.ScreenshotDirectory) / file).string();
+    if (render->SaveScreenshot(path)) LogSystem::LogManager::Log(kLogName, "Screenshot " + path);
+}
+
+void Finish(Run& r, const std::string& result, int exitCode, LevelStates state) {
+    if (r.Finished) return;
+    Release(r);
+    r.Finished = true;
+    r.Result = result;
+    r.ExitCode = exitCode;
+    r.FinalState = System::LevelStatesName(state);
+    LogSystem::LogManager::Log(kLogName, "Finished: " + result);
+}
+
+const char* VerdictName(Game::Controllers::SuccessState s) {
+    switch (s) {
+        case Game::Controllers::SuccessState::FullSuccess: return "FullSuccess";
+        case Game::Controllers::SuccessState::Success: return "Success";
+        case Game::Controllers::SuccessState::Fail: return "Fail";
+    }
+    return "";
+}
+
+/// Where a player of this skill lets go: on the mark, give or take their aim.
+float ChooseAim(Run& r, float mark) {
+    const float skill = std::clamp(r.Options.Skill, 0.0f, 1.0f);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    const float spread = 0.015f + (1.0f - skill) * 0.4f;
+    return mark + unit(r.Rng) * spread;
+}
+
+void PlayColor(Run& r, Game::Managers::LevelManager& level, Game::Controllers::ColorMachineController& color, double now) {
+    using Game::Controllers::ColorTube;
+    ColorTube* tube = color.ActiveColorTube();
+    if (!level.CameraMovedAfterTapToStart || !color.IsStateReady() || !tube) {
+        Release(r);
+        return;
+    }
+    if (!r.FingerDown) {
+        // A short look at the next tube before pressing, as a player would.
+        if (r.PouringTube == tube->TubeId || now < r.WaitUntil) return;
+        const float mark = tube->ColorSlider ? tube->ColorSlider->value() : tube->TargetScaleY;
+        r.PouringTube = tube->TubeId;
+        r.Aim = ChooseAim(r, mark);
+        Press(r, ScreenPoint(0.5f, 0.35f));
+        return;
+    }
+    // Let go when one more frame of pouring would take the paint further from the aim.
+    const float drain = Game::Controllers::ColorScoring::DrainPerSecond(color.FlowSpeed()) * engine::Time::deltaTime();
+    const float fill = tube->FillLevel();
+    if (!r.ShotColor && fill < 1.0f - 0.5f * (1.0f - r.Aim)) {
+        r.ShotColor = true;
+        Screenshot(r, "color_pour.png");
+    }
+    if (fill - drain * 0.5f <= r.Aim || fill <= 0.0f) {
+        Release(r);
+        r.VerdictPending = true;
+        r.WaitUntil = now + 0.45;
+    }
+}
+
+class AutoplayDriver : public engine::Component {
+public:
+    void LateUpdate() override {
+        Run& r = TheRun();
+        if (r.Finished) return;
+        r.Frames += 1;
+        r.Seconds = engine::Time::time();
+        if (r.ReleaseNextFrame) {
+            r.ReleaseNextFrame = false;
+            Release(r);
+        }
+        engine::Container* c = Game::Installers::GameInstaller::MainContainer;
+        auto* level = c ? c->TryResolve<Game::Managers::LevelManager>() : nullptr;
+        if (r.Seconds > r.Options.TimeLimitSeconds) {
+            Finish(r, "timeout", 1, level ? level->LevelState : LevelStates::OnMenuState);
+            return;
+        }
+        if (!level) return;
+        auto* color = c->TryResolve<Game::Controllers::ColorMachineController>();
+        auto* print = c->TryResolve<Game::Controllers::PrintMachineController>();
+        if (r.VerdictPending && color) {
+            r.VerdictPending = false;
+            r.Current.TubeResults.push_back(VerdictName(color->LastSuccessState()));
+        }
+        const double now = r.Seconds;
+        const LevelStates state = level->LevelState;
+
+        if (!r.HaveState || state != r.LastState) {
+            if (r.HaveState) Leave(r, r.LastState, level, color, print);
+            r.HaveState = true;
+            r.LastState = state;
+            r.StateSince = now;
+            r.States.push_back(System::LevelStatesName(state));
+            if (state == LevelStates::OnNewMachineProgressState) {
+                r.Current.Level = level->CurrentLevelData ? level->CurrentLevelData->Level : 0;
+                r.Levels.push_back(r.Current);
+                r.Current = LevelRecord{};
+                r.LevelsEnded += 1;
+            }
+        }
+        const double inState = now - r.StateSince;
+
+        switch (state) {
+            case LevelStates::OnMenuState:
+                if (!r.ShotMenu && inState > 0.8) {
+                    r.ShotMenu = true;
+                    Screenshot(r, "menu.png");
+                }
+                if (inState > 1.0) Tap(r, now);
+                break;
+            case LevelStates::OnColorMachineState:
+                if (color) PlayColor(r, *level, *color, now);
+                break;
+            case LevelStates::OnPrintMachineState:
+                // Once the camera has reached the machine (a 1.5 s flight).
+                if (inState > 1.6) Press(r, ScreenPoint(0.5f, 0.35f));
+                if (print && !r.ShotPrint && print->TabCount() >= std::max(2, print->SliceCount() - 1)) {
+                    r.ShotPrint = true;
+                    Screenshot(r, "print.png");
+                }
+                break;
+            case LevelStates::OnNewMachineProgressState:
+                Release(r);
+                if (r.LevelsEnded >= r.Options.Levels) {
+                    Finish(r, "completed", 0, state);
+                } else if (inState > 1.0) {
+                    Tap(r, now);
+                }
+                break;
+            case LevelStates::OnUiState:
+                // The colour machine's failure: the level is lost, which is what this run shows.
+                Release(r);
+                if (inState > 0.5) {
+                    r.Current.Level = level->CurrentLevelData ? level->CurrentLevelData->Level : 0;
+                    r.Levels.push_back(r.Current);
+                    Finish(r, "failed", 0, state);
+                }
+                break;
+            default:
+                // Machines not built yet end by themselves; keep the finger off the screen.
+                Release(r);
+                break;
+        }
+    }
+
+private:
+    static void Leave(Run& r, LevelStates state, Game::Managers::LevelManager*,
+                      Game::Controllers::ColorMachineController* color, Game::Controllers::PrintMachineController* print) {
+        if (state == LevelStates::OnColorMachineState && color) {
+            r.BadMoneyPercentage = color->GetBadMoneyPercentage();
+            r.Current.BadMoneyPercentage = r.BadMoneyPercentage;
+            r.PouringTube = -1;
+        }
+        if (state == LevelStates::OnPrintMachineState && print) {
+            r.SlicesPrinted += print->TabCount();
+            r.Current.SlicesPrinted += print->TabCount();
+        }
+        Release(r);
+    }
+};
+
+}  // namespace
+
+void AutoplayBot::Start(const AutoplayOptions& options) {
+    Stop();
+    RunSlot() = std::make_unique<Run>();
+    Run& r = TheRun();
+    r.Options = options;
+    r.Rng.seed(options.Seed);
+    engine::GameObject* go = engine::GameObject::Create("AutoplayBot");
+    engine::DontDestroyOnLoad(go);
+    go->AddComponent<AutoplayDriver>();
+    BotObject() = go;
+    LogSystem::LogManager::Log(kLogName, "Playing " + std::to_string(options.Levels) + " level(s)");
+}
+
+void AutoplayBot::Stop() {
+    if (engine::GameObject* go = BotObject().Get(); go && engine::Runtime::TryGet()) engine::Destroy(go);
+    BotObject().Reset();
+}
+
+bool AutoplayBot::finished() { return TheRun().Finished; }
+
+int AutoplayBot::exitCode() { return TheRun().ExitCode; }
+
+std::string AutoplayBot::Summary() {
+    const Run& r = TheRun();
+    nlohmann::ordered_json j;
+    j["result"] = r.Result;
+    j["states"] = r.States;
+    j["bad_money_percentage"] = r.BadMoneyPercentage;
+    j["slices_printed"] = r.SlicesPrinted;
+    j["final_state"] = r.FinalState;
+    j["levels_ended"] = r.LevelsEnded;
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (const LevelRecord& l : r.Levels)
+        levels.push_back({{"level", l.Level},
+                          {"bad_money_percentage", l.BadMoneyPercentage},
+                          {"slices_printed", l.SlicesPrinted},
+                          {"tubes", l.TubeResults}});
+    j["levels"] = levels;
+    j["frames"] = r.Frames;
+    j["game_seconds"] = r.Seconds;
+    return j.dump();
+}
+
+}  // namespace Game::App

@@ -1,0 +1,29 @@
+#include "app/scenes/LoadingView.h"
+
+#include <string>
+
+#include "app/scenes/StartupClock.h"
+#include "app/scenes/TavoSceneManager.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+
+namespace Game::Views {
+
+void LoadingView::Start() {
+    SceneUtils::StartupClock::BeginFixedWait();
+    if (_slider) _slider->SetValue(0.0f);
+    engine::tween::Float(0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this)
+        .SetDelay(kDelay)
+        .OnComplete([] {
+            SceneUtils::StartupClock::EndFixedWait();
+            SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game);
+        });
+}
+
+void LoadingView::Show(float value) {
+    if (_slider) _slider->SetValue(value);
+    if (_loadingValueText) _loadingValueText->text = std::to_string(static_cast<int>(value * 100.0f)) + "%";
+}
+
+}  // namespace Game::Views

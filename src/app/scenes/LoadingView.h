@@ -1,0 +1,28 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine::ui {
+class Slider;
+class Text;
+}  // namespace engine::ui
+
+namespace Game::Views {
+
+/// The loading screen: a fixed 1.2 s bar (the engine's own progress is not shown), then the game.
+class LoadingView : public engine::Component {
+public:
+    static constexpr const char* kLogName = "Game.Views.LoadingView";
+    static constexpr float kDelay = 0.2f;
+    static constexpr float kFillDuration = 1.0f;
+
+    engine::Ref<engine::ui::Slider> _slider;
+    engine::Ref<engine::ui::Text> _loadingValueText;
+
+    void Start() override;
+
+private:
+    void Show(float value);
+};
+
+}  // namespace Game::Views

@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "app/scenes/TavoScene.h"
+#include "engine/core/Delegate.h"
+
+namespace SceneUtils {
+
+/// A full-screen cover to load a scene behind: Show calls back once the screen is covered;
+/// Hide uncovers it. Adapts the transition canvas (or a test double) without depending on it.
+struct SceneTransition {
+    std::function<void(std::function<void()> onCovered)> Show;
+    std::function<void()> Hide;
+
+    /// Wraps any canvas with Show(callback) and Hide(callback).
+    template <typename Canvas>
+    static SceneTransition Of(Canvas& canvas) {
+        Canvas* c = &canvas;
+        return {[c](std::function<void()> onCovered) { c->Show(std::move(onCovered)); },
+                [c] { c->Hide(nullptr); }};
+    }
+};
+
+/// The one way the game changes scenes after start-up.
+class TavoSceneManager {
+public:
+    static constexpr const char* kLogName = "SceneUtils.TavoSceneManager";
+
+    /// The scene most recently requested.
+    static inline TavoScene ActiveScene = TavoScene::None;
+    static inline engine::Multicast<TavoScene> OnSceneLoadStarted;
+    static inline engine::Multicast<TavoScene> OnSceneLoadCompleted;
+    /// Load progress in percent.
+    static inline engine::Multicast<float> OnProgressChangedCallback;
+
+    /// Loads `scene` in place of every loaded scene, behind `transition` when one is given.
+    /// None is only recorded as active. The load runs on the shared timer service.
+    static void LoadScene(TavoScene scene, const SceneTransition* transition = nullptr);
+    template <typename Canvas>
+        requires(!std::is_same_v<Canvas, const SceneTransition> && !std::is_same_v<Canvas, SceneTransition>)
+    static void LoadScene(TavoScene scene, Canvas* transitionCanvas) {
+        if (!transitionCanvas) return LoadScene(scene, static_cast<const SceneTransition*>(nullptr));
+        const SceneTransition t = SceneTransition::Of(*transitionCanvas);
+        LoadScene(scene, &t);
+    }
+    /// The run's transition cover once one exists (the transition canvas); null loads uncovered.
+    static inline const SceneTransition* AppTransition = nullptr;
+    /// A load is between its start and its completion.
+    static bool IsLoading() { return _loading; }
+
+private:
+    static inline bool _loading = false;
+};
+
+}  // namespace SceneUtils

@@ -1,0 +1,887 @@
+#include "content/game/GameScene.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/userdata/UserDataManager.h"
+#include "content/audio/GameAudio.h"
+#include "content/game/GameApp.h"
+#include "content/game/GameInstaller.h"
+#include "content/game/GameLooks.h"
+#include "content/game/SceneWidgets.h"
+#include "core/CurrencyTyper.h"
+#include "engine/assets/Assets.h"
+#include "engine/core/Ease.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Tween.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ShapeSprites.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
+#include "feedback/AudioManager.h"
+#include "hud/GameView.h"
+#include "input/TouchInteractor.h"
+#include "level/BaleCreateController.h"
+#include "level/CameraController.h"
+#include "level/GameEvents.h"
+#include "level/LevelData.h"
+#include "level/LevelFlowInstaller.h"
+#include "level/LevelManager.h"
+#include "level/MintMachine.h"
+#include "level/MoneyObject.h"
+#include "level/StateUI.h"
+#include "mechanics/color/ColorMachineController.h"
+#include "mechanics/color/ColorTube.h"
+#include "mechanics/print/PrintMachineController.h"
+#include "mechanics/stubs/SortBale.h"
+#include "mechanics/stubs/TutorialController.h"
+
+namespace Game::Content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Mesh;
+using engine::Transform;
+using glm::vec2;
+using glm::vec3;
+using glm::vec4;
+using Looks::Hex;
+using Looks::Lit;
+using Looks::Node;
+using Looks::Part;
+using System::LevelStates;
+namespace ui = engine::ui;
+
+// Note and slice sizes: notes lie side by side along x, their long side along z.
+constexpr vec3 kNoteSize{0.42f, 0.03f, 0.9f};
+constexpr vec3 kEdgeSize{0.06f, 0.03f, 0.9f};
+
+// The print machine's three points on its belt.
+constexpr float kBeltTop = 1.015f;
+constexpr vec3 kPrintStart{7.45f, kBeltTop + kNoteSize.y * 0.5f, 0.0f};
+constexpr vec3 kPrintTarget{8.3f, kBeltTop + kNoteSize.y * 0.5f, 0.0f};
+constexpr vec3 kPrintEnd{10.75f, kBeltTop + kNoteSize.y * 0.5f, 0.0f};
+
+// Colour-machine geometry (tube-local y).
+constexpr float kColumnBottom = 1.93f;
+constexpr float kColumnHeight = 1.3f;
+
+const vec4 kInk = Hex(0x2D2150);
+const vec4 kWhite{1.0f};
+
+// ---------------------------------------------------------------- UI helpers
+
+ui::RectTransform* UiNode(const std::string& name, Transform* parent, vec2 anchorMin, vec2 anchorMax, vec2 size,
+                          vec2 pos, vec2 pivot = vec2(0.5f)) {
+    ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
+    rt->SetAnchors(anchorMin, anchorMax);
+    rt->SetPivot(pivot);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return rt;
+}
+
+ui::Image* SpriteImage(ui::RectTransform* rt, const std::string& sprite, vec4 color = kWhite) {
+    ui::Image* img = rt->gameObject().AddComponent<ui::Image>();
+    img->sprite = Looks::UiSprite(sprite);
+    if (img->sprite && img->sprite->border != vec4(0.0f)) img->type = ui::ImageType::Sliced;
+    img->color = color;
+    img->raycastTarget = false;
+    return img;
+}
+
+ui::Text* Label(Transform* parent, const std::string& text, int size, vec4 color, vec2 anchorMin, vec2 anchorMax,
+                vec2 sizeDelta, vec2 pos, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
+    ui::RectTransform* rt = UiNode("Label", parent, anchorMin, anchorMax, sizeDelta, pos);
+    ui::Text* t = rt->gameObject().AddComponent<ui::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->fontStyle = engine::ui::FontStyle::Bold;
+    t->color = color;
+    t->alignment = align;
+    t->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
+    t->verticalOverflow = ui::VerticalWrapMode::Overflow;
+    t->raycastTarget = false;
+    return t;
+}
+
+/// Keeps a label (and its shadow copy) showing a text that the game changes.
+class TextSource : public engine::Component {
+public:
+    std::function<std::string()> Source;
+    ui::Text* Over = nullptr;
+    ui::Text* Under = nullptr;
+    void LateUpdate() override {
+        if (!Over) return;
+        if (Source) Over->text = Source();
+        if (Under && Under->text != Over->text) Under->text = Over->text;
+    }
+};
+
+/// A label with a darker copy under it, the chunky look of casual-game titles.
+TextSource* ShadowLabel(Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor, vec2 pos,
+                        vec4 shadow = Hex(0x2D2150, 0.55f)) {
+    ui::Text* under = Label(parent, text, size, shadow, anchor, anchor, {1000, size * 1.4f}, pos + vec2(0, -7));
+    ui::Text* over = Label(parent, text, size, color, anchor, anchor, {1000, size * 1.4f}, pos);
+    auto* source = over->gameObject().AddComponent<TextSource>();
+    source->Over = over;
+    source->Under = under;
+    return source;
+}
+
+ui::Canvas* MakeCanvas(const std::string& name, int order) {
+    GameObject* go = ui::CreateUiObject(name, nullptr);
+    ui::Canvas* canvas = go->AddComponent<ui::Canvas>();
+    canvas->sortingOrder = order;
+    canvas->matchWidthOrHeight = 0.5f;
+    return canvas;
+}
+
+void Breathe(Transform& t, float scale, float seconds) {
+    engine::tween::Scale(t, scale, seconds).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+// ---------------------------------------------------------------- the scene
+
+struct SceneParts {
+    engine::Container* app = nullptr;
+    Transform* root = nullptr;
+    engine::Camera* camera = nullptr;
+    Transform* cameraLight = nullptr;
+    Transform* generalLight = nullptr;
+    ui::Image* dimmer = nullptr;
+    Transform* tubeBars = nullptr;
+    Game::Controllers::ColorMachineController* color = nullptr;
+    Game::Controllers::PrintMachineController* print = nullptr;
+    Game::Controllers::CameraController* cameraController = nullptr;
+    Game::Controllers::TutorialController* tutorial = nullptr;
+    std::vector<ui::Image*> moneyImages;
+    std::vector<PanelTap*> taps;
+    TextSource* printCounter = nullptr;
+    ui::Image* colorProgress = nullptr;
+    /// Labels that show the day; true for the "completed" title.
+    std::vector<std::pair<TextSource*, bool>> dayLabels;
+    GameObject* failPanel = nullptr;
+    GameObject* tutorialHand = nullptr;
+    struct MarkerPair {
+        Game::Controllers::CameraController::Pose pose;
+        Transform* cam;
+        Transform* target;
+    };
+    std::vector<MarkerPair> markers;
+};
+
+void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name, vec3 cam,
+                vec3 target) {
+    Transform* markers = s.root->Find("CameraMarkers");
+    GameObject* c = Node(name + "PosCam", markers, cam);
+    GameObject* t = Node(name + "PosTarget", markers, target);
+    s.markers.push_back({pose, &c->transform(), &t->transform()});
+}
+
+void BuildCameraAndLights(SceneParts& s) {
+    engine::RenderSettings::ambientSkyColor = Hex(0xE4ECFF);
+    engine::RenderSettings::ambientGroundColor = Hex(0xA395A8);
+    engine::RenderSettings::ambientIntensity = 0.55f;
+
+    GameObject* camGo = engine::GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    s.camera = camGo->AddComponent<engine::Camera>();
+    s.camera->fieldOfView = 23.2f;
+    s.camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    s.camera->backgroundColor = Hex(0xC1F0FD);
+    s.camera->nearClipPlane = 0.5f;
+    s.camera->farClipPlane = 200.0f;
+    camGo->transform().SetPosition({0.0f, 9.5f, -30.0f});
+    camGo->transform().LookAt({0.0f, 1.6f, 0.0f});
+
+    GameObject* camLight = Node("CameraLight", &camGo->transform());
+    auto* cl = camLight->AddComponent<engine::Light>();
+    cl->color = Hex(0xFFF6EC);
+    cl->intensity = 0.28f;
+    s.cameraLight = &camLight->transform();
+
+    GameObject* sun = Node("GeneralLight", nullptr, {}, {48.0f, 28.0f, 0.0f});
+    auto* key = sun->AddComponent<engine::Light>();
+    key->color = Hex(0xFFF0DC);
+    key->intensity = 0.72f;
+    s.generalLight = &sun->transform();
+
+    Node("CameraMarkers", s.root);
+    using Pose = Game::Controllers::CameraController::Pose;
+    // Portrait screens are narrow: the colour machine is framed from far enough for its whole
+    // width, and the print line is seen from its output end so its length runs up the screen.
+    AddMarkers(s, Pose::Menu, "_onMenuState", {0.0f, 9.5f, -30.0f}, {0.0f, 1.6f, 0.0f});
+    AddMarkers(s, Pose::Color, "_onColorMachineState", {0.0f, 5.2f, -22.5f}, {0.0f, 2.15f, 0.0f});
+    AddMarkers(s, Pose::Print, "_onPrintMachineState", {14.2f, 7.0f, -5.6f}, {8.9f, 0.9f, 0.0f});
+    // The machines still to come stand on their own plots along the floor.
+    const Pose later[] = {Pose::Cutter, Pose::Counter, Pose::Filigran, Pose::Separate, Pose::Sort,
+                          Pose::Atm,    Pose::AtmScreen, Pose::Gift,  Pose::MoneyCatch, Pose::SortAtm};
+    const char* names[] = {"_onCutterMachineState", "_onCounterMachineState", "_onFiligranMachineState",
+                           "_onMoneySeparateState", "_onSortMachineState",    "_onAtmMachineState",
+                           "_onAtmScreenState",     "_onGiftState",           "_onMoneyCatchState",
+                           "_onSortAtmState"};
+    for (int i = 0; i < 10; ++i) {
+        const float x = 19.0f + 8.0f * static_cast<float>(i);
+        AddMarkers(s, later[i], names[i], {x + 4.0f, 6.0f, -5.0f}, {x, 1.0f, 0.3f});
+    }
+}
+
+void Shadow(Transform* parent, vec3 pos, float w, float d, float alpha = 0.35f) {
+    static auto plane = Mesh::Plane(1.0f, 1.0f);
+    static auto mat = [] {
+        auto m = std::make_shared<engine::Material>("Shadow");
+        m->mainTexture = Looks::ShadowTexture();
+        m->color = {0.1f, 0.12f, 0.3f, 1.0f};
+        m->blend = engine::BlendMode::Transparent;
+        m->unlit = true;
+        return m;
+    }();
+    GameObject* go = Part("Shadow", plane, mat, pos, parent, {}, {w, 1.0f, d});
+    go->GetComponent<engine::MeshRenderer>()->material()->color.a = alpha;
+}
+
+void BuildFloor(SceneParts& s) {
+    GameObject* floor = Node("Floor", s.root);
+    auto tiles = std::make_shared<engine::Material>("FloorTiles");
+    tiles->mainTexture = Looks::FloorTexture();
+    tiles->textureScale = {40.0f, 16.0f};
+    tiles->color = Hex(0xF4F1FA);
+    tiles->specular = 0.05f;
+    Part("Ground", Mesh::Plane(120.0f, 48.0f), tiles, {40.0f, 0.0f, 8.0f}, &floor->transform());
+
+    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 4); };
+    auto pad = Lit("Pad", Hex(0xFFFFFF), 0.08f);
+    auto padEdge = Lit("PadEdge", Hex(0xB9B2D6), 0.08f);
+    Part("ColorPad", rounded({5.4f, 0.14f, 3.6f}, 0.07f), padEdge, {0.0f, 0.07f, 0.4f}, &floor->transform());
+    Part("ColorPadTop", rounded({5.1f, 0.06f, 3.3f}, 0.05f), pad, {0.0f, 0.15f, 0.4f}, &floor->transform());
+    Part("PrintPad", rounded({8.2f, 0.14f, 3.4f}, 0.07f), padEdge, {9.1f, 0.07f, 0.3f}, &floor->transform());
+    Part("PrintPadTop", rounded({7.9f, 0.06f, 3.1f}, 0.05f), pad, {9.1f, 0.15f, 0.3f}, &floor->transform());
+
+    // Plots for the machines of later days: a dashed outline and a cone, so the floor reads as
+    // a factory that is still growing.
+    auto plot = Lit("Plot", Hex(0xE3DDF5), 0.05f);
+    auto cone = Lit("Cone", Hex(0xFF9F43), 0.35f);
+    auto stripe = Lit("ConeStripe", Hex(0xFFFFFF), 0.35f);
+    for (int i = 0; i < 4; ++i) {
+        const float x = 19.0f + 8.0f * static_cast<float>(i);
+        Part("Plot", rounded({5.0f, 0.08f, 3.0f}, 0.04f), plot, {x, 0.04f, 0.3f}, &floor->transform());
+        for (float dx : {-2.1f, 2.1f}) {
+            Part("Cone", Mesh::Cone(0.22f, 0.6f, 20), cone, {x + dx, 0.38f, -1.0f}, &floor->transform());
+            Part("ConeStripe", Mesh::Cylinder(0.15f, 0.08f, 20), stripe, {x + dx, 0.45f, -1.0f}, &floor->transform());
+        }
+    }
+
+    // Money crates between the machines: a factory that already makes money.
+    auto crate = Lit("Crate", Hex(0xFFB86B), 0.2f);
+    auto band = Lit("CrateBand", Hex(0xE17055), 0.2f);
+    auto cash = Lit("Cash", Hex(0x55D38A), 0.15f);
+    const vec3 crates[] = {{4.2f, 0.0f, 2.6f}, {4.9f, 0.0f, 1.9f}, {-3.4f, 0.0f, 2.4f}, {13.6f, 0.0f, 2.2f}};
+    for (const vec3& c : crates) {
+        Part("Crate", rounded({0.8f, 0.6f, 0.8f}, 0.06f), crate, c + vec3(0, 0.3f, 0), &floor->transform());
+        Part("CrateBand", rounded({0.84f, 0.12f, 0.84f}, 0.04f), band, c + vec3(0, 0.3f, 0), &floor->transform());
+        Part("CashStack", rounded({0.5f, 0.16f, 0.28f}, 0.03f), cash, c + vec3(0, 0.68f, 0), &floor->transform());
+        Shadow(&floor->transform(), c + vec3(0, 0.005f, 0), 1.3f, 1.3f, 0.25f);
+    }
+    // Potted plants soften the corners.
+    auto pot = Lit("Pot", Hex(0xF78FB3), 0.3f);
+    auto leaves = Lit("Leaves", Hex(0x3DC47E), 0.15f);
+    for (vec3 p : {vec3(-3.2f, 0, -0.8f), vec3(3.3f, 0, -1.0f), vec3(5.6f, 0, -0.6f), vec3(13.8f, 0, -0.9f)}) {
+        Part("Pot", Mesh::Cylinder(0.26f, 0.45f, 20), pot, p + vec3(0, 0.22f, 0), &floor->transform());
+        Part("Bush", Mesh::Sphere(0.42f, 18, 12), leaves, p + vec3(0, 0.78f, 0), &floor->transform());
+        Shadow(&floor->transform(), p + vec3(0, 0.005f, 0), 1.0f, 1.0f, 0.3f);
+    }
+}
+
+// ---------------------------------------------------------------- colour machine
+
+engine::Prefab TubeTemplate(SceneParts& s) {
+    engine::Ref<Transform> bars = s.tubeBars;
+    auto glass = Looks::Glass();
+    auto metal = Lit("TubeMetal", Hex(0xDCE3F2), 0.8f);
+    auto dark = Lit("TubeDark", Hex(0x4B3F72), 0.5f);
+    auto vat = Lit("PaintDefault", Hex(0xFFFFFF), 0.45f);
+    auto glassMesh = Mesh::Cylinder(0.22f, 1.45f, 28);
+    auto columnMesh = Mesh::Cylinder(0.185f, 1.0f, 28);
+    auto capMesh = Mesh::Cylinder(0.26f, 0.16f, 28);
+    auto nozzleMesh = Mesh::Cone(0.11f, 0.22f, 20);
+    auto puddleMesh = Mesh::Cylinder(0.34f, 1.0f, 28);
+    auto streamMesh = Mesh::Cylinder(0.05f, 1.0f, 12);
+
+    return {"ColorTube", [=](GameObject& go) {
+                using Game::Controllers::ColorTube;
+                Transform* t = &go.transform();
+                ColorTube* tube = go.AddComponent<ColorTube>();
+
+                GameObject* column = Node("ColorMesh", t, {0.0f, kColumnBottom, 0.0f});
+                Part("Paint", columnMesh, vat, {0.0f, kColumnHeight * 0.5f, 0.0f}, &column->transform(), {},
+                     {1.0f, kColumnHeight, 1.0f});
+                GameObject* top = Node("ColumnTop", t, {0.0f, kColumnBottom + kColumnHeight, 0.0f});
+                tube->ColorMesh = &column->transform();
+
+                Part("Glass", glassMesh, glass, {0.0f, 2.6f, 0.0f}, t);
+                Part("Cap", capMesh, metal, {0.0f, 3.4f, 0.0f}, t);
+                Part("CapKnob", Mesh::Sphere(0.1f, 14, 10), dark, {0.0f, 3.52f, 0.0f}, t);
+                Part("Collar", capMesh, metal, {0.0f, 1.86f, 0.0f}, t);
+                Part("Nozzle", nozzleMesh, dark, {0.0f, 1.7f, 0.0f}, t, {180.0f, 0.0f, 0.0f});
+
+                // The puddle in the vat rises as the tube drains.
+                GameObject* puddlePivot = Node("Fluid", t, {0.0f, 1.1f, 0.0f});
+                GameObject* puddle = Part("FluidMesh", puddleMesh, vat, {0.0f, 0.5f, 0.0f}, &puddlePivot->transform());
+                puddle->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(vat);
+                tube->FluidMeshRenderer = puddle->GetComponent<engine::MeshRenderer>();
+                auto* rise = puddlePivot->AddComponent<ScaleFromValue>();
+                engine::Ref<ColorTube> tubeRef = tube;
+                rise->Value = [tubeRef] { return tubeRef ? std::max(0.0f, 1.0f - tubeRef->FillLevel()) : 0.0f; };
+                rise->Base = 0.02f;
+                rise->Gain = 0.28f;
+                auto* fluidAnim = puddlePivot->AddComponent<engine::Animator>();
+                fluidAnim->AddTrigger("PlayFluid", [](GameObject& g) {
+                    engine::tween::PunchScale(g.transform(), {0.25f, 0.0f, 0.25f}, 0.45f, 6, 0.6f);
+                });
+                tube->CylinderAnimator = fluidAnim;
+
+                // The stream: droplets from the nozzle, a splash in the vat, a ribbon of paint.
+                GameObject* liquidGo = Node("LiquidParticle", t, {0.0f, 1.6f, 0.0f}, {90.0f, 0.0f, 0.0f});
+                auto* drops = liquidGo->AddComponent<engine::ParticleSystem>();
+                drops->playOnAwake = false;
+                drops->rateOverTime = 0.0f;
+                GameObject* splashGo = Node("Splash", &liquidGo->transform(), {0.0f, 0.0f, 0.36f}, {-90.0f, 0.0f, 0.0f});
+                auto* splash = splashGo->AddComponent<engine::ParticleSystem>();
+                splash->playOnAwake = false;
+                splash->rateOverTime = 45.0f;
+                splash->startLifetime = {0.25f, 0.45f};
+                splash->startSpeed = {0.8f, 1.6f};
+                splash->startSize = {0.05f, 0.09f};
+                splash->gravityModifier = 0.45f;
+                splash->coneAngle = 55.0f;
+                splash->radius = 0.05f;
+                splash->simulationSpace = engine::ParticleSpace::World;
+                splash->sizeOverLifetimeEnabled = true;
+                GameObject* dripGo = Node("Drips", &liquidGo->transform());
+                auto* drip = dripGo->AddComponent<engine::ParticleSystem>();
+                drip->playOnAwake = false;
+                drip->rateOverTime = 30.0f;
+                drip->startLifetime = {0.2f, 0.3f};
+                drip->startSpeed = {1.8f, 2.4f};
+                drip->startSize = {0.04f, 0.07f};
+                drip->coneAngle = 6.0f;
+                drip->radius = 0.03f;
+                drip->simulationSpace = engine::ParticleSpace::World;
+                tube->LiquidParticle = drops;
+
+                GameObject* streamPivot = Node("Stream", t, {0.0f, 1.62f, 0.0f}, {}) ;
+                streamPivot->transform().SetLocalScale({1.0f, 0.0f, 1.0f});
+                GameObject* ribbon = Part("StreamMesh", streamMesh, vat, {0.0f, -0.5f, 0.0f}, &streamPivot->transform());
+                ribbon->AddComponent<ParticleColorMatch>()->Source = splash;
+                auto* liquidAnim = streamPivot->AddComponent<engine::Animator>();
+                engine::Ref<engine::ParticleSystem> dropsRef = drops;
+                liquidAnim->AddTrigger("PlayIdle", [](GameObject& g) {
+                    engine::tween::Kill(&g.transform());
+                    engine::tween::Scale(g.transform(), {1.0f, 0.5f, 1.0f}, 0.12f);
+                });
+                liquidAnim->AddTrigger("PlayFinish", [dropsRef](GameObject& g) {
+                    engine::tween::Kill(&g.transform());
+                    engine::tween::Scale(g.transform(), {1.0f, 0.0f, 1.0f}, 0.15f);
+                    if (dropsRef) dropsRef->Stop();
+                });
+                tube->LiquidAnimator = liquidAnim;
+
+                // A ring of stars for a perfect stop.
+                GameObject* burstGo = Node("CircleParticle", t, {0.0f, 2.6f, -0.3f});
+                auto* burst = burstGo->AddComponent<engine::ParticleSystem>();
+                burst->playOnAwake = false;
+                burst->looping = false;
+                burst->duration = 0.6f;
+                burst->rateOverTime = 0.0f;
+                burst->bursts = {{0.0f, 28}};
+                burst->shape = engine::ParticleShape::Sphere;
+                burst->radius = 0.2f;
+                burst->startLifetime = {0.5f, 0.9f};
+                burst->startSpeed = {1.6f, 2.8f};
+                burst->startSize = {0.08f, 0.16f};
+                burst->startColor = Hex(0xFFE066);
+                burst->randomBetweenColors = true;
+                burst->startColorAlt = Hex(0xFFFFFF);
+                burst->drag = 1.5f;
+                burst->sizeOverLifetimeEnabled = true;
+                burst->simulationSpace = engine::ParticleSpace::World;
+                tube->CircleParticle = burst;
+
+                // The bar overlay on the screen canvas: the mark line, its arrow and the badge.
+                if (Transform* barsRoot = bars.Get()) {
+                    ui::RectTransform* bar = UiNode("ColorBarCanvas", barsRoot, {0, 0}, {0, 0}, {200, 400}, {0, 0});
+                    auto* follow = bar->gameObject().AddComponent<WorldSpanFollower>();
+                    follow->Bottom = &column->transform();
+                    follow->Top = &top->transform();
+                    follow->Width = 210.0f;
+                    auto* slider = bar->gameObject().AddComponent<ui::Slider>();
+                    slider->direction = ui::SliderDirection::BottomToTop;
+                    slider->interactable = false;
+                    slider->draggable = false;
+                    ui::RectTransform* handle = UiNode("Line", &bar->transform(), {0, 0}, {1, 0}, {0, 26}, {0, 0});
+                    ui::Image* line = handle->gameObject().AddComponent<ui::Image>();
+                    line->sprite = Looks::MarkLineSprite(false);
+                    line->type = ui::ImageType::Sliced;
+                    line->raycastTarget = false;
+                    slider->handleRect = handle;
+                    ui::RectTransform* arrow = UiNode("Arrow", &handle->transform(), {1, 0.5f}, {1, 0.5f}, {58, 72}, {40, 0});
+                    tube->ColorLineArrow = SpriteImage(arrow, "money_indicator");
+                    engine::tween::LocalMoveX(arrow->transform(), arrow->transform().localPosition().x + 18.0f, 0.35f)
+                        .SetEase(engine::Ease::InOutSine)
+                        .SetLoops(-1, engine::LoopType::Yoyo);
+                    ui::RectTransform* badge = UiNode("SuccessImage", &bar->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                      {150, 150}, {0, 330});
+                    tube->SuccessImage = SpriteImage(badge, "badge_tick");
+                    badge->gameObject().SetActive(false);
+                    tube->Line = line;
+                    tube->ColorSlider = slider;
+                    tube->ActiveSprite = Looks::MarkLineSprite(true);
+                    tube->DeactiveSprite = Looks::MarkLineSprite(false);
+                    tube->SuccessSprites = {Looks::UiSprite("badge_cross"), Looks::UiSprite("badge_tick"),
+                                            Looks::UiSprite("icon_star"), Looks::UiSprite("icon_star")};
+                    tube->ColorBarCanvas = &bar->gameObject();
+                }
+            }};
+}
+
+void BuildColorMachine(SceneParts& s) {
+    GameObject* machine = Node("ColorMachine", s.root);
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = LevelStates::OnColorMachineState;
+    Transform* m = &machine->transform();
+    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+
+    auto coral = Lit("Coral", Hex(0xFF6B81), 0.35f);
+    auto cream = Lit("Cream", Hex(0xFFF4E0), 0.2f);
+    auto purple = Lit("Purple", Hex(0x6C5CE7), 0.35f);
+    auto yellow = Lit("Yellow", Hex(0xFFD166), 0.4f);
+    auto rail = Lit("Rail", Hex(0xC8D0E6), 0.85f);
+    auto glass = Looks::Glass();
+
+    Shadow(m, {0.0f, 0.19f, 0.3f}, 5.2f, 3.0f, 0.4f);
+    Part("Cabinet", rounded({3.9f, 1.0f, 1.7f}, 0.28f), coral, {0.0f, 0.68f, 0.0f}, m);
+    Part("CabinetTrim", rounded({4.05f, 0.16f, 1.85f}, 0.08f), cream, {0.0f, 0.26f, 0.0f}, m);
+    for (float x : {-1.35f, 0.0f, 1.35f})
+        Part("Dial", Mesh::Cylinder(0.16f, 0.06f, 24), cream, {x, 0.72f, -0.86f}, m, {90.0f, 0.0f, 0.0f});
+    Part("VatGlass", rounded({3.5f, 0.5f, 1.1f}, 0.14f), glass, {0.0f, 1.42f, 0.0f}, m);
+    Part("VatFloor", rounded({3.4f, 0.06f, 1.0f}, 0.03f), cream, {0.0f, 1.19f, 0.0f}, m);
+    Part("BackPanel", rounded({3.9f, 2.9f, 0.34f}, 0.22f), purple, {0.0f, 2.55f, 0.9f}, m);
+    Part("Header", rounded({4.2f, 0.46f, 0.7f}, 0.2f), yellow, {0.0f, 4.05f, 0.75f}, m);
+    Part("Rail", rounded({3.7f, 0.12f, 0.14f}, 0.05f), rail, {0.0f, 3.55f, 0.6f}, m);
+    // Bulbs along the header chase each other.
+    for (int i = 0; i < 7; ++i) {
+        GameObject* bulb = Part("Bulb", Mesh::Sphere(0.1f, 14, 10), Looks::Glow("Bulb", Hex(0xFFF7C2)),
+                                {-1.8f + 0.6f * static_cast<float>(i), 4.05f, 0.38f}, m);
+        auto mat = bulb->GetComponent<engine::MeshRenderer>()->material();
+        engine::tween::Float(0.15f, 1.0f, 0.5f, [mat](float v) { mat->emissionColor = {v, v * 0.85f, v * 0.35f, 1.0f}; },
+                             bulb)
+            .SetDelay(0.12f * static_cast<float>(i))
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+
+    // The row of tubes runs along the controller's local z, turned so it reads left to right.
+    GameObject* row = Node("ColorTubes", m, {0.0f, 0.0f, 0.0f}, {0.0f, -90.0f, 0.0f});
+    GameObject* start = Node("_colorTubeStartPoint", &row->transform(), {0.0f, 0.0f, 1.7f});
+    GameObject* end = Node("_colorTubeEndPoint", &row->transform(), {0.0f, 0.0f, -1.7f});
+    s.color = row->AddComponent<Game::Controllers::ColorMachineController>();
+
+    auto tint = std::make_shared<engine::Material>("MoneySpriteMaterial");
+    tint->unlit = true;
+    Game::Controllers::ColorMachineController::SceneReferences refs;
+    refs.ColorTubeStartPoint = &start->transform();
+    refs.ColorTubeEndPoint = &end->transform();
+    refs.ColorTubeMaterial = Lit("Paint", kWhite, 0.55f);
+    refs.ColorTubeMaterial->shininess = 48.0f;
+    refs.MoneySpriteMaterial = tint;
+    refs.DefaultColorTube = TubeTemplate(s);
+    refs.MoneyImages = s.moneyImages;
+    s.color->SetSceneReferences(refs);
+}
+
+// ---------------------------------------------------------------- print machine
+
+void BuildPrintMachine(SceneParts& s) {
+    GameObject* machine = Node("PrintMachine", s.root);
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = LevelStates::OnPrintMachineState;
+    Transform* m = &machine->transform();
+    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+
+    auto teal = Lit("Teal", Hex(0x00B894), 0.4f);
+    auto tealDark = Lit("TealDark", Hex(0x00907A), 0.4f);
+    auto slate = Lit("Slate", Hex(0x4B4E6D), 0.3f);
+    auto steel = Lit("Steel", Hex(0xDDE3F0), 0.9f);
+    auto cream = Lit("Cream", Hex(0xFFF4E0), 0.2f);
+    auto red = Lit("Red", Hex(0xFF5E57), 0.6f);
+    auto guide = Lit("Guide", Hex(0xFDCB6E), 0.4f);
+    auto belt = std::make_shared<engine::Material>("Belt");
+    belt->mainTexture = Looks::BeltTexture();
+    belt->textureScale = {7.0f, 1.0f};
+    belt->specular = 0.1f;
+
+    Shadow(m, {9.1f, 0.19f, 0.2f}, 8.0f, 2.9f, 0.4f);
+    Part("Table", rounded({7.2f, 0.22f, 1.35f}, 0.08f), slate, {9.1f, 0.89f, 0.0f}, m);
+    Part("Belt", Mesh::Plane(7.0f, 1.15f), belt, {9.1f, kBeltTop, 0.0f}, m);
+    for (float x : {5.9f, 12.3f})
+        for (float z : {-0.5f, 0.5f}) Part("Leg", Mesh::Cylinder(0.09f, 0.7f, 14), steel, {x, 0.5f, z}, m);
+
+    // The press: a body over two spinning rollers, held by two side plates.
+    Part("PressBody", rounded({1.9f, 1.3f, 1.95f}, 0.3f), teal, {9.0f, 2.2f, 0.0f}, m);
+    Part("PressTop", rounded({1.5f, 0.26f, 1.5f}, 0.12f), tealDark, {9.0f, 2.95f, 0.0f}, m);
+    for (float z : {-0.86f, 0.86f}) Part("SidePlate", rounded({1.7f, 1.3f, 0.22f}, 0.08f), tealDark, {9.0f, 1.55f, z}, m);
+    Part("Button", Mesh::Cylinder(0.24f, 0.14f, 24), red, {9.0f, 3.12f, 0.0f}, m);
+    Part("Lamp", Mesh::Sphere(0.16f, 16, 12), Looks::Glow("Lamp", Hex(0x7CFFB2)), {9.55f, 3.05f, -0.5f}, m);
+    Part("Slot", rounded({1.2f, 0.1f, 0.12f}, 0.04f), cream, {9.0f, 2.3f, -0.99f}, m);
+
+    GameObject* points = Node("PrintPoints", m);
+    GameObject* startPos = Node("_startPos", &points->transform(), kPrintStart);
+    GameObject* targetPos = Node("_targetPos", &points->transform(), kPrintTarget);
+    GameObject* endPos = Node("_endPos", &points->transform(), kPrintEnd);
+    s.print = points->AddComponent<Game::Controllers::PrintMachineController>();
+    s.print->SetScenePoints(&startPos->transform(), &targetPos->transform(), &endPos->transform());
+    engine::Ref<Game::Controllers::PrintMachineController> print = s.print;
+    auto printing = [print] { return print && print->TabCount() > 0 && !print->IsStateDone(); };
+    belt->name = "BeltScrolling";
+    auto* scroll = machine->AddComponent<ScrollingTexture>();
+    scroll->Material = belt;
+    scroll->UnitsPerSecond = {-1.2f, 0.0f};
+    scroll->While = printing;
+    for (float x : {8.55f, 9.45f}) {
+        GameObject* roller = Part("Roller", Mesh::Cylinder(0.2f, 1.5f, 24), steel, {x, 1.26f, 0.0f}, m, {90.0f, 0.0f, 0.0f});
+        auto* spin = roller->AddComponent<Spinner>();
+        spin->DegreesPerSecond = {0.0f, 520.0f, 0.0f};
+        spin->While = printing;
+    }
+
+    // Guides around the intake stack and the output stack.
+    for (float z : {-0.52f, 0.52f}) {
+        Part("IntakeGuide", rounded({1.9f, 0.5f, 0.06f}, 0.03f), guide, {6.55f, 1.25f, z}, m);
+        Part("OutputGuide", rounded({1.9f, 0.36f, 0.06f}, 0.03f), guide, {11.6f, 1.18f, z}, m);
+    }
+    Part("IntakeStop", rounded({0.08f, 0.5f, 1.1f}, 0.03f), guide, {5.55f, 1.25f, 0.0f}, m);
+}
+
+// ---------------------------------------------------------------- panels
+
+void BuildDimmer(SceneParts& s) {
+    ui::Canvas* canvas = MakeCanvas("DimmerCanvas", -10);
+    // Full screen in the background colour; kept transparent until a fade uses it.
+    canvas->gameObject().AddComponent<ui::CanvasGroup>()->alpha = 0.0f;
+    ui::RectTransform* rt = UiNode("Dimmer", &canvas->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    s.dimmer = rt->gameObject().AddComponent<ui::Image>();
+    s.dimmer->raycastTarget = false;
+}
+
+ui::RectTransform* StatePanel(Transform* canvas, const std::string& name, LevelStates state) {
+    ui::RectTransform* panel = UiNode(name, canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    panel->gameObject().AddComponent<Game::GameObjects::StateUI>()->UIState = state;
+    return panel;
+}
+
+void BuildPanels(SceneParts& s) {
+    ui::Canvas* canvas = MakeCanvas("StateCanvas", 5);
+    Transform* c = &canvas->transform();
+
+    // Menu: the logo, the day, and a tap anywhere to start.
+    {
+        ui::RectTransform* panel = StatePanel(c, "MenuPanel", LevelStates::OnMenuState);
+        Transform* p = &panel->transform();
+        ui::RectTransform* logo = UiNode("Logo", p, {0.5f, 1}, {0.5f, 1}, {840, 280}, {0, -300});
+        SpriteImage(logo, "logo");
+        Breathe(logo->transform(), 1.04f, 1.4f);
+        ui::RectTransform* ribbon = UiNode("DayRibbon", p, {0.5f, 1}, {0.5f, 1}, {620, 150}, {0, -520});
+        SpriteImage(ribbon, "panel_header");
+        s.dayLabels.push_back({ShadowLabel(&ribbon->transform(), "DAY 1", 76, kWhite, {0.5f, 0.55f}, {0, 0}), false});
+        ui::RectTransform* hand = UiNode("Hand", p, {0.5f, 0}, {0.5f, 0}, {170, 204}, {60, 360});
+        SpriteImage(hand, "tutorial_hand");
+        engine::tween::LocalMoveY(hand->transform(), hand->transform().localPosition().y + 40.0f, 0.55f)
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+        TextSource* tap = ShadowLabel(p, "TAP TO START", 84, kWhite, {0.5f, 0}, {0, 560});
+        Breathe(tap->transform(), 1.08f, 0.6f);
+        Breathe(tap->Under->transform(), 1.08f, 0.6f);
+        auto* tapArea = panel->gameObject().AddComponent<PanelTap>();
+        s.taps.push_back(tapArea);
+    }
+
+    // Colour: the note taking the paint, the hint and the score bar.
+    {
+        ui::RectTransform* panel = StatePanel(c, "ColorPanel", LevelStates::OnColorMachineState);
+        Transform* p = &panel->transform();
+        ui::RectTransform* frame = UiNode("NoteFrame", p, {0.5f, 1}, {0.5f, 1}, {880, 430}, {0, -330});
+        SpriteImage(frame, "panel_popup");
+        for (int i = 0; i < 6; ++i) {
+            ui::RectTransform* img = UiNode("MoneyImage" + std::to_string(i), &frame->transform(), {0.5f, 0.5f},
+                                            {0.5f, 0.5f}, {760, 333}, {0, 0});
+            ui::Image* image = img->gameObject().AddComponent<ui::Image>();
+            image->raycastTarget = false;
+            image->preserveAspect = true;
+            s.moneyImages.push_back(image);
+        }
+        ui::RectTransform* barBack = UiNode("ProgressBack", p, {0.5f, 1}, {0.5f, 1}, {640, 64}, {0, -600});
+        SpriteImage(barBack, "bar_background");
+        ui::RectTransform* bar = UiNode("ProgressFill", &barBack->transform(), {0, 0}, {1, 1}, {-18, -16}, {0, 0});
+        ui::Image* fill = bar->gameObject().AddComponent<ui::Image>();
+        fill->color = Hex(0x4CD964);
+        fill->type = ui::ImageType::Filled;
+        fill->fillMethod = ui::FillMethod::Horizontal;
+        fill->fillOrigin = ui::FillOrigin::Left;
+        fill->fillAmount = 0.0f;
+        fill->raycastTarget = false;
+        s.colorProgress = fill;
+        ShadowLabel(p, "HOLD TO POUR, LET GO AT THE LINE", 50, kWhite, {0.5f, 0}, {0, 240});
+    }
+
+    // Print: how many slices are still to print.
+    {
+        ui::RectTransform* panel = StatePanel(c, "PrintPanel", LevelStates::OnPrintMachineState);
+        Transform* p = &panel->transform();
+        ui::RectTransform* pill = UiNode("CounterPill", p, {0.5f, 1}, {0.5f, 1}, {560, 150}, {0, -330});
+        SpriteImage(pill, "panel_money");
+        s.printCounter = ShadowLabel(&pill->transform(), "0 LEFT", 64, kWhite, {0.5f, 0.52f}, {0, 0});
+        ShadowLabel(p, "HOLD TO PRINT", 84, kWhite, {0.5f, 0}, {0, 300});
+    }
+
+    // Level end: the day is done; a tap takes the next one.
+    {
+        ui::RectTransform* panel = StatePanel(c, "SuccessPanel", LevelStates::OnNewMachineProgressState);
+        Transform* p = &panel->transform();
+        ui::RectTransform* back = UiNode("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        back->gameObject().AddComponent<ui::Image>()->color = Hex(0x2D2150, 0.55f);
+        ui::RectTransform* rays = UiNode("Rays", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {1300, 1300}, {0, 120});
+        SpriteImage(rays, "rays", Hex(0xFFF3B0, 0.7f));
+        engine::tween::Rotate(rays->transform(), {0.0f, 0.0f, 360.0f}, 12.0f, engine::RotateMode::FastBeyond360)
+            .SetEase(engine::Ease::Linear)
+            .SetLoops(-1, engine::LoopType::Restart);
+        for (int i = -1; i <= 1; ++i) {
+            ui::RectTransform* star = UiNode("Star", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {190, 190},
+                                             {260.0f * i, 330.0f + (i == 0 ? 60.0f : 0.0f)});
+            SpriteImage(star, "icon_star");
+            Breathe(star->transform(), 1.1f, 0.5f + 0.1f * static_cast<float>(i + 1));
+        }
+        ui::RectTransform* cash = UiNode("Cash", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 256}, {0, -20});
+        SpriteImage(cash, "icon_cash");
+        s.dayLabels.push_back({ShadowLabel(p, "DAY 1 COMPLETED!", 92, Hex(0xFFE066), {0.5f, 0.5f}, {0, -260}), true});
+        TextSource* tap = ShadowLabel(p, "TAP TO CONTINUE", 64, kWhite, {0.5f, 0}, {0, 330});
+        Breathe(tap->transform(), 1.08f, 0.6f);
+        Breathe(tap->Under->transform(), 1.08f, 0.6f);
+        s.taps.push_back(panel->gameObject().AddComponent<PanelTap>());
+    }
+
+    // A missed mark: not a state panel, the failure shows over the colour state.
+    {
+        ui::RectTransform* panel = UiNode("FailPanel", c, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        Transform* p = &panel->transform();
+        ui::RectTransform* back = UiNode("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        back->gameObject().AddComponent<ui::Image>()->color = Hex(0x5A1030, 0.35f);
+        ui::RectTransform* ribbon = UiNode("Ribbon", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 170}, {0, 200});
+        SpriteImage(ribbon, "panel_header", Hex(0xFF8A8A));
+        ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.55f}, {0, 0});
+        ui::RectTransform* retry = UiNode("Retry", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {220, 220}, {0, -80});
+        SpriteImage(retry, "button_reset");
+        Breathe(retry->transform(), 1.1f, 0.5f);
+        ShadowLabel(p, "TAP TO TRY AGAIN", 64, kWhite, {0.5f, 0}, {0, 330});
+        s.taps.push_back(panel->gameObject().AddComponent<PanelTap>());
+        s.failPanel = &panel->gameObject();
+    }
+
+    // The tutorial hint's hand.
+    {
+        ui::Canvas* hints = MakeCanvas("TutorialCanvas", 8);
+        ui::RectTransform* hand = UiNode("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {80, 520});
+        SpriteImage(hand, "tutorial_hand");
+        engine::tween::Scale(hand->transform(), 0.86f, 0.45f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+        hand->gameObject().SetActive(false);
+        s.tutorialHand = &hand->gameObject();
+    }
+}
+
+void BuildHud(SceneParts& s) {
+    ui::Canvas* canvas = MakeCanvas("HudCanvas", 4);
+    Transform* c = &canvas->transform();
+    ui::RectTransform* money = UiNode("MoneyPill", c, {1, 1}, {1, 1}, {360, 110}, {-220, -110});
+    SpriteImage(money, "panel_money");
+    ui::RectTransform* coin = UiNode("Coin", &money->transform(), {0, 0.5f}, {0, 0.5f}, {104, 104}, {20, 0});
+    SpriteImage(coin, "icon_coin");
+    ui::Text* amount = Label(&money->transform(), "0", 54, kWhite, {0, 0}, {1, 1}, {-90, 0}, {40, 4});
+    engine::Container* app = s.app;
+    amount->gameObject().AddComponent<Readout>()->Refresh = [amount, app] {
+        auto* user = app ? app->TryResolve<Game::User::UserDataManager>() : nullptr;
+        const int value = user && user->Progress ? user->Progress->CurrentMoney : 0;
+        amount->text = Helpers::Utils::CurrencyTyper::FormatNumber(value);
+    };
+    ui::RectTransform* day = UiNode("DayPill", c, {0, 1}, {0, 1}, {300, 110}, {190, -110});
+    SpriteImage(day, "panel_dark", Hex(0xFFFFFF, 0.85f));
+    ui::Text* dayText = Label(&day->transform(), "DAY 1", 54, kWhite, {0, 0}, {1, 1}, {0, 0}, {0, 4});
+    auto* daySource = dayText->gameObject().AddComponent<TextSource>();
+    daySource->Over = dayText;
+    s.dayLabels.push_back({daySource, false});
+}
+
+/// Hooks the panels to the level once the installer has bound everything.
+void WirePanels(SceneParts& s, engine::Container& c) {
+    auto* level = c.TryResolve<Game::Managers::LevelManager>();
+    auto* view = c.TryResolve<Game::Views::GameView>();
+    auto* touch = c.TryResolve<TouchSystem::TouchInteractor>();
+    auto* user = c.TryResolve<Game::User::UserDataManager>();
+    engine::Ref<Game::Managers::LevelManager> levelRef = level;
+    engine::Ref<Game::Views::GameView> viewRef = view;
+    auto stateIs = [levelRef](LevelStates state) {
+        return [levelRef, state] { return levelRef && levelRef->LevelState == state; };
+    };
+    // Menu, success, fail, in build order.
+    PanelTap* menu = s.taps[0];
+    menu->When = stateIs(LevelStates::OnMenuState);
+    menu->Action = [viewRef] {
+        if (viewRef) viewRef->TapedToStart();
+    };
+    PanelTap* success = s.taps[1];
+    success->When = stateIs(LevelStates::OnNewMachineProgressState);
+    success->Action = [levelRef, user] {
+        // Stands in for the payout popup: the day counts as done and the next one starts.
+        if (!levelRef) return;
+        if (user && user->Progress) {
+            user->Progress->CompletedLevel += 1;
+            user->SaveUserData();
+        }
+        levelRef->StartNextMechanic();
+    };
+    PanelTap* fail = s.taps[2];
+    fail->When = stateIs(LevelStates::OnUiState);
+    fail->Action = [] { engine::Runtime::Get().scenes().LoadScene(GameApp::kGameSceneName); };
+    if (touch)
+        for (PanelTap* tap : s.taps) tap->Listen(*touch);
+
+    engine::Ref<GameObject> failPanel = s.failPanel;
+    s.failPanel->SetActive(false);
+    if (auto* events = c.TryResolve<Game::Managers::GameEvents>())
+        events->OnLevelFailed += engine::Delegate<>([failPanel] {
+            if (failPanel) failPanel->SetActive(true);
+        });
+
+    // The machines' readouts, now that the machines exist.
+    engine::Ref<Game::Controllers::ColorMachineController> colorRef = s.color;
+    engine::Ref<Game::Controllers::PrintMachineController> printRef = s.print;
+    s.printCounter->Source = [printRef] {
+        const int left = printRef ? std::max(0, printRef->SlicesLeft()) : 0;
+        return std::to_string(left) + (left == 1 ? " SLICE LEFT" : " SLICES LEFT");
+    };
+    ui::Image* fill = s.colorProgress;
+    fill->gameObject().AddComponent<Readout>()->Refresh = [fill, colorRef] {
+        const float target = colorRef ? colorRef->ProgressValue() : 0.0f;
+        fill->fillAmount += (target - fill->fillAmount) * 0.15f;  // eases towards the score
+    };
+
+    // Day labels read the level being played.
+    for (auto& [label, completed] : s.dayLabels) {
+        const bool done = completed;
+        label->Source = [levelRef, done] {
+            const int n = levelRef && levelRef->CurrentLevelData ? levelRef->CurrentLevelData->Level : 1;
+            return "DAY " + std::to_string(n) + (done ? " COMPLETED!" : "");
+        };
+    }
+}
+
+void ApplyMaterialsAndMarkers(SceneParts& s, engine::Container& c) {
+    if (auto* bales = c.TryResolve<Game::Controllers::BaleCreateController>())
+        bales->SetMaterialResolver(&Looks::NoteMaterialFor);
+    if (auto* camera = c.TryResolve<Game::Controllers::CameraController>())
+        for (const auto& m : s.markers) camera->SetMarkers(m.pose, m.cam, m.target);
+    if (auto* level = c.TryResolve<Game::Managers::LevelManager>())
+        level->SetSceneReferences(s.dimmer, s.generalLight, s.cameraLight);
+    if (auto* tutorial = c.TryResolve<Game::Controllers::TutorialController>()) tutorial->SetTutorialHand(s.tutorialHand);
+}
+
+Game::Installers::LevelFlowContent FlowContent() {
+    Game::Installers::LevelFlowContent content;
+    auto noteMesh = Looks::NoteMesh(kNoteSize);
+    auto edgeMesh = Mesh::RoundedBox(kEdgeSize, 0.01f, 2);
+    auto edgeMaterial = std::make_shared<engine::Material>("NoteEdge");
+    if (auto path = engine::Assets::Find("notes/edge.png")) edgeMaterial->mainTexture = engine::Texture::LoadPng(*path);
+    edgeMaterial->color = Hex(0xF2FFF5);
+    content.Money = {"Money", [noteMesh](GameObject& go) {
+                         go.AddComponent<engine::MeshFilter>()->SetMesh(noteMesh);
+                         go.AddComponent<engine::MeshRenderer>();
+                         go.AddComponent<Game::GameObjects::MoneyObject>();
+                         GameObject* mark = engine::CreateChild(go.transform(), "Watermark");
+                         mark->transform().SetLocalPosition({0.0f, kNoteSize.y * 0.5f + 0.002f, 0.0f});
+                         mark->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+                         mark->AddComponent<engine::SpriteRenderer>()->SetEnabled(false);
+                     }};
+    content.MoneyEdge = {"MoneyEdge", [edgeMesh, edgeMaterial](GameObject& go) {
+                             go.AddComponent<engine::MeshFilter>()->SetMesh(edgeMesh);
+                             go.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(edgeMaterial);
+                             go.AddComponent<Game::GameObjects::MoneyObject>();
+                         }};
+    content.Cutter = {"Cutter", [](GameObject&) {}};
+    content.Bale = {"Bale", [](GameObject&) {}};
+    content.Slice = {"Slice", [](GameObject&) {}};
+    content.SortBale = {"SortBale", [](GameObject& go) { go.AddComponent<Game::GameObjects::SortBale>(); }};
+    return content;
+}
+
+void EnsureAudioManager(engine::Container& app) {
+    if (engine::FindObjectOfType<Game::Audio::AudioManager>(true)) return;
+    GameObject* go = engine::GameObject::Create("AudioManager");
+    auto* audio = go->AddComponent<Game::Audio::AudioManager>();
+    static const GameAudioMixer mixer = CreateGameAudioMixer();
+    AuthorAudioManager(*audio, mixer);
+    audio->OnInitialize(app.TryResolve<Game::User::UserDataManager>());
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
+    SceneParts s;
+    s.app = &appContainer;
+    GameObject* rootObject = engine::GameObject::Create("GameScene", &scene);
+    s.root = &rootObject->transform();
+    auto* installer = rootObject->AddComponent<Game::Installers::GameInstaller>();
+
+    BuildCameraAndLights(s);
+    BuildFloor(s);
+    BuildDimmer(s);
+    {
+        ui::Canvas* bars = MakeCanvas("TubeBarsCanvas", 3);
+        s.tubeBars = &bars->transform();
+    }
+    BuildPanels(s);  // before the colour machine: it is handed the note images
+    BuildHud(s);
+    BuildColorMachine(s);
+    BuildPrintMachine(s);
+    EnsureAudioManager(appContainer);
+
+    // Built once per run; kept to the end, since the pools' templates point into it.
+    static const auto* content = new Game::Installers::LevelFlowContent(FlowContent());
+    installer->Install(appContainer, *content);
+    if (engine::Container* c = installer->container()) {
+        ApplyMaterialsAndMarkers(s, *c);
+        WirePanels(s, *c);
+    }
+}
+
+void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer) {
+    engine::Container* app = &appContainer;
+    scenes.Register(GameApp::kGameSceneName, [app](engine::Scene& scene) { BuildGameScene(scene, *app); });
+}
+
+}  // namespace Game::Content

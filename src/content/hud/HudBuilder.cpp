@@ -1,0 +1,249 @@
+#include "content/hud/HudBuilder.h"
+
+#include "content/game/GameLooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "hud/GameView.h"
+#include "hud/HudButton.h"
+#include "hud/SuccessPopup.h"
+#include "ui/popup/PopupController.h"
+
+namespace Game::Content::Hud {
+
+namespace ui = engine::ui;
+using glm::vec2;
+using glm::vec4;
+
+namespace {
+
+const vec4 kWhite{1.0f};
+const vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
+const vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
+
+ui::RectTransform* Node(const std::string& name, engine::Transform* parent, vec2 aMin, vec2 aMax, vec2 size, vec2 pos) {
+    ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
+    rt->SetAnchors(aMin, aMax);
+    rt->SetSizeDelta(size);
+    rt->SetAnchoredPosition(pos);
+    return rt;
+}
+
+ui::Image* Picture(ui::RectTransform* rt, const std::string& sprite, vec4 color = kWhite) {
+    auto* img = rt->gameObject().AddComponent<ui::Image>();
+    img->sprite = Looks::UiSprite(sprite);
+    if (img->sprite && img->sprite->border != vec4(0.0f)) img->type = ui::ImageType::Sliced;
+    img->color = color;
+    img->raycastTarget = false;
+    return img;
+}
+
+ui::Text* Label(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 sizeDelta, vec2 pos,
+                vec2 anchor = vec2(0.5f)) {
+    ui::RectTransform* rt = Node("Label", parent, anchor, anchor, sizeDelta, pos);
+    auto* t = rt->gameObject().AddComponent<ui::Text>();
+    t->text = text;
+    t->fontSize = size;
+    t->fontStyle = ui::FontStyle::Bold;
+    t->color = color;
+    t->alignment = ui::TextAnchor::MiddleCenter;
+    t->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
+    t->raycastTarget = false;
+    return t;
+}
+
+Game::Views::HudButton* Button(ui::RectTransform* rt, const std::string& sprite) {
+    Picture(rt, sprite)->raycastTarget = true;
+    return rt->gameObject().AddComponent<Game::Views::HudButton>();
+}
+
+void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
+    // Money pill at the top centre; the success popup borrows it.
+    ui::RectTransform* money = Node("MoneyArea", root, {0.5f, 1}, {0.5f, 1}, {460, 130}, {0, -130});
+    Picture(money, "panel_money");
+    Picture(Node("Coin", &money->transform(), {0, 0.5f}, {0, 0.5f}, {110, 110}, {60, 0}), "icon_coin");
+    v._moneyArea = &money->transform();
+    v._moneyValueText = Label(&money->transform(), "0", 64, kWhite, {320, 110}, {40, 4});
+
+    v._levelText = Label(root, "Day 1", 96, kWhite, {800, 140}, {0, 560});
+    ui::RectTransform* startRt = Node("TapToStartButton", root, {0.5f, 0}, {0.5f, 0}, {620, 200}, {0, 420});
+    v._tapToStartButton = Button(startRt, "button_long_green");
+    v._tapToStart = Label(&startRt->transform(), "TAP TO START", 72, kWhite, {600, 180}, {0, 6});
+    ui::RectTransform* screenRt = Node("TapToStartScreen", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    v._tapToStartScreenButton = Button(screenRt, "glow");
+    screenRt->gameObject().GetComponent<ui::Image>()->color = vec4(0.0f);
+    v._tapToScreenStartText = Label(&screenRt->transform(), "TAP ANYWHERE TO START", 64, kWhite, {1000, 120}, {0, -420});
+    screenRt->gameObject().SetActive(false);
+
+    ui::RectTransform* mapRt = Node("MapButton", root, {0, 1}, {0, 1}, {170, 170}, {120, -320});
+    v._mapButton = Button(mapRt, "button_map");
+    ui::RectTransform* newRt = Node("NewBadge", &mapRt->transform(), {1, 1}, {1, 1}, {90, 90}, {-10, -10});
+    Picture(newRt, "badge_new");
+    v._newIcon = &newRt->transform();
+    ui::RectTransform* freeRt = Node("FreeBadge", &mapRt->transform(), {1, 1}, {1, 1}, {90, 90}, {-10, -10});
+    Picture(freeRt, "badge_free");
+    v._freeIcon = &freeRt->transform();
+    newRt->gameObject().SetActive(false);
+    freeRt->gameObject().SetActive(false);
+    v._settingsButton = Button(Node("SettingsButton", root, {1, 1}, {1, 1}, {150, 150}, {-110, -130}), "button_settings");
+}
+
+void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root) {
+    ui::RectTransform* strip = Node("MechanicsProgressArea", root, {0.5f, 1}, {0.5f, 1}, {700, 110}, {0, -300});
+    auto* layout = strip->gameObject().AddComponent<ui::HorizontalLayoutGroup>();
+    layout->spacing = 24;
+    layout->childAlignment = ui::TextAnchor::MiddleCenter;
+    layout->childForceExpandWidth = false;
+    layout->childForceExpandHeight = false;
+    v._mechanicsProgressArea = &strip->transform();
+    v._defaultMechanicState = {"MechanicState", [](engine::GameObject& go) {
+                                   ui::RectTransform* rt = ui::RectOf(go);
+                                   rt->SetSizeDelta({90, 90});
+                                   Picture(rt, "progress_default");
+                               }};
+    v._defaultProgressSprite = Looks::UiSprite("progress_default");
+    v._completedProgressSprite = Looks::UiSprite("progress_completed");
+    v._levelTextOnProgress = Label(root, "Day 1", 60, kWhite, {500, 90}, {0, -200}, {0.5f, 1});
+    strip->gameObject().SetActive(false);
+    v._levelTextOnProgress->gameObject().SetActive(false);
+
+    ui::RectTransform* sliderRt = Node("ColorStateProgressSlider", root, {1, 0.5f}, {1, 0.5f}, {70, 600}, {-80, 0});
+    Picture(sliderRt, "bar_background");
+    auto* slider = sliderRt->gameObject().AddComponent<ui::Slider>();
+    slider->draggable = false;
+    ui::RectTransform* fillRt = Node("Fill", &sliderRt->transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
+    ui::Image* fill = Picture(fillRt, "bar_fill_gold");
+    fill->type = ui::ImageType::Filled;
+    fill->fillMethod = ui::FillMethod::Vertical;
+    fill->fillOrigin = ui::FillOrigin::Bottom;
+    fill->fillAmount = 0.0f;
+    v._sliderFillImage = fill;
+    auto* pc = sliderRt->gameObject().AddComponent<Game::UI::ColorState::ProgressController>();
+    pc->CheckClosedSprite = Looks::UiSprite("check_closed");
+    pc->CheckOpenedSprite = Looks::UiSprite("check_opened");
+    pc->CurrentCheckImage = Picture(Node("Check80", &sliderRt->transform(), {0.5f, 0.8f}, {0.5f, 0.8f}, {80, 80}, {-70, 0}), "check_closed");
+    pc->MaxCheckImage = Picture(Node("Check100", &sliderRt->transform(), {0.5f, 1}, {0.5f, 1}, {80, 80}, {-70, 0}), "check_closed");
+    v._colorStateProgressSlider = slider;
+    v._checkImage1 = pc->CurrentCheckImage;
+    v._checkImage2 = pc->MaxCheckImage;
+    sliderRt->gameObject().SetActive(false);
+
+    ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 360});
+    v._resetButton = Button(reset, "button_reset");
+    reset->gameObject().SetActive(false);
+    ui::RectTransform* sortReset = Node("SortAtmResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 360});
+    v.SortAtmResetButton = Button(sortReset, "button_reset");
+    sortReset->gameObject().SetActive(false);
+
+    v._moneyIndicatorImage = Picture(Node("MoneyIndicator", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {140, 140}, {0, 260}), "money_indicator");
+    v._moneyIndicatorImage->gameObject().SetActive(false);
+    v._counterText = Label(root, "", 110, kWhite, {400, 160}, {0, 520});
+    v._levelIndicator = Label(root, "Fill the bar with the right colour!", 54, kWhite, {1000, 90}, {0, 700});
+    v._levelIndicatorPrint = Label(root, "Swipe to print!", 54, kWhite, {1000, 90}, {0, 700});
+    v._levelIndicatorSort = Label(root, "Sort the notes!", 54, kWhite, {1000, 90}, {0, 700});
+    for (ui::Text* t : {v._levelIndicator.Get(), v._levelIndicatorPrint.Get(), v._levelIndicatorSort.Get()})
+        t->gameObject().SetActive(false);
+
+    v._moneySeparateImage = Picture(Node("SeparateMoney", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 140}, {0, 500}), "icon_cash");
+    v._fligranImage = Picture(Node("Watermark", &v._moneySeparateImage->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "shine");
+    v._moneySeparateImage->gameObject().SetActive(false);
+    v._checkSprite = Looks::UiSprite("badge_tick");
+    v._crossSprite = Looks::UiSprite("badge_cross");
+    v._checkSeparateImage = Picture(Node("CheckSeparate", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 200}), "badge_tick");
+    v._checkSeparateImage->gameObject().SetActive(false);
+    v._wrongRedImage = Picture(Node("WrongRed", root, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "wrong_red", vec4(1, 1, 1, 0.5f));
+    v._wrongRedImage->gameObject().SetActive(false);
+    ui::RectTransform* banner = Node("BannerBackground", root, {0, 0}, {1, 0}, {0, 150}, {0, 75});
+    v._bannerBackground = Picture(banner, "panel_dark", vec4(0, 0, 0, 0.35f));
+}
+
+Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
+    ui::RectTransform* rt = Node("SuccessPopup", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 1180}, {0, -60});
+    auto* p = rt->gameObject().AddComponent<Game::UI::Popup::SuccessPopup>();
+    engine::Transform* t = &rt->transform();
+    Picture(Node("Rays", t, {0.5f, 1}, {0.5f, 1}, {900, 900}, {0, -120}), "rays", vec4(1, 0.95f, 0.6f, 0.35f));
+    Picture(rt, "panel_popup");
+    ui::RectTransform* header = Node("Header", t, {0.5f, 1}, {0.5f, 1}, {860, 170}, {0, -40});
+    Picture(header, "panel_header");
+    p->_levelCompletedText = Label(&header->transform(), "Day 1 Completed!", 72, kWhite, {840, 150}, {0, 6});
+
+    ui::RectTransform* icon = Node("NextMechanic", t, {0.5f, 1}, {0.5f, 1}, {300, 300}, {0, -330});
+    ui::Image* passive = icon->gameObject().AddComponent<ui::Image>();
+    passive->preserveAspect = true;
+    passive->raycastTarget = false;
+    p->_progressPassiveImage = passive;
+    ui::Image* active = Node("Active", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject().AddComponent<ui::Image>();
+    active->type = ui::ImageType::Filled;
+    active->fillMethod = ui::FillMethod::Vertical;
+    active->fillOrigin = ui::FillOrigin::Bottom;
+    active->preserveAspect = true;
+    active->raycastTarget = false;
+    p->_progressActiveImage = active;
+    p->_whiteLineMask = Picture(Node("WhiteLine", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "shine", vec4(1, 1, 1, 0.0f));
+    p->_particleBackMask = Picture(Node("ParticleBack", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "glow", vec4(1, 1, 1, 0.0f));
+    p->_percentageText = Label(t, "0%", 80, kGold, {400, 110}, {0, -540}, {0.5f, 1});
+    Label(t, "NEW MACHINE UNLOCKING", 40, kInk, {800, 70}, {0, -610}, {0.5f, 1});
+
+    ui::RectTransform* sliderRt = Node("UnlockBar", t, {0.5f, 1}, {0.5f, 1}, {720, 60}, {0, -690});
+    Picture(sliderRt, "bar_background");
+    ui::RectTransform* fillRt = Node("Fill", &sliderRt->transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
+    Picture(fillRt, "bar_fill_gold");
+    auto* slider = sliderRt->gameObject().AddComponent<ui::Slider>();
+    slider->draggable = false;
+    slider->interactable = false;
+    slider->fillRect = fillRt;
+    p->_referanceSlider = slider;
+    ui::RectTransform* sparkles = Node("BarParticles", &sliderRt->transform(), {1, 0.5f}, {1, 0.5f}, {80, 80}, {0, 0});
+    Picture(sparkles, "particle_sparkle");
+    p->_particleBarLoop = &sparkles->transform();
+
+    ui::RectTransform* area = Node("ButtonArea", t, {0.5f, 0}, {0.5f, 0}, {900, 420}, {0, 240});
+    p->_buttonArea = &area->transform();
+    ui::RectTransform* video = Node("VideoButton", &area->transform(), {0.5f, 1}, {0.5f, 1}, {640, 200}, {0, -100});
+    p->_earnButton = Button(video, "button_long_green");
+    Picture(Node("VideoIcon", &video->transform(), {0, 0.5f}, {0, 0.5f}, {110, 110}, {90, 6}), "icon_video");
+    p->_totalRewardedText = Label(&video->transform(), "0", 70, kWhite, {420, 120}, {60, 30});
+    Label(&video->transform(), "x3 WITH VIDEO", 36, kWhite, {420, 60}, {60, -50});
+    ui::RectTransform* collect = Node("CollectButton", &area->transform(), {0.5f, 0}, {0.5f, 0}, {520, 150}, {0, 90});
+    p->_skipButton = Button(collect, "button_yellow");
+    Picture(Node("CollectCoin", &collect->transform(), {0, 0.5f}, {0, 0.5f}, {90, 90}, {70, 4}), "icon_coin");
+    p->_totalValueText = Label(&collect->transform(), "0", 60, kInk, {380, 120}, {50, 4});
+
+    ui::RectTransform* burst = Node("MoneyBurst", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 500}, {0, 0});
+    Picture(burst, "particle_confetti");
+    p->_moneyAnimator = burst->gameObject().AddComponent<engine::Animator>();
+    p->_moneyAnimator->AddTrigger("PlayMoneyCollect", [](engine::GameObject& go) {
+        go.transform().SetLocalScale(glm::vec3(0.3f));
+        engine::tween::Scale(go.transform(), 1.2f, 0.6f).SetEase(engine::Ease::OutBack);
+    });
+    burst->gameObject().SetActive(false);
+    return p;
+}
+
+}  // namespace
+
+HudParts BuildGameHud(engine::Transform* parent, engine::Transform* popupParent) {
+    ui::RectTransform* root = ui::RectOf(*ui::CreateUiObject("GameViewCanvas", parent));
+    auto* canvas = root->gameObject().AddComponent<ui::Canvas>();
+    canvas->sortingOrder = 10;
+    HudParts parts;
+    parts.View = root->gameObject().AddComponent<Game::Views::GameView>();
+    parts.View->_mainCanvas = canvas;
+    BuildLevelPieces(*parts.View, &root->transform());
+    BuildMenu(*parts.View, &root->transform());
+    parts.Success = BuildSuccessPopup(popupParent ? popupParent : &root->transform());
+    parts.Success->gameObject().SetActive(false);
+    return parts;
+}
+
+void InstallHud(engine::Container& container, const HudParts& parts) {
+    if (!parts.Success) return;
+    parts.Success->OnInstaller(container);
+    if (auto* popups = container.TryResolve<PopupSystem::PopupController>()) popups->AddPopup(parts.Success);
+}
+
+}  // namespace Game::Content::Hud

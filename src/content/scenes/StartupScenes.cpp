@@ -1,0 +1,241 @@
+#include "content/scenes/StartupScenes.h"
+
+#include <string>
+
+#include "app/scenes/ContainerManager.h"
+#include "app/scenes/LoadingView.h"
+#include "app/scenes/MapInstaller.h"
+#include "app/scenes/OpeningInstaller.h"
+#include "app/scenes/OpeningView.h"
+#include "app/scenes/SplashLogoPopup.h"
+#include "app/scenes/StartupClock.h"
+#include "app/scenes/TavoSceneManager.h"
+#include "app/scenes/UserAgreementPopup.h"
+#include "app/userdata/UserDataManager.h"
+#include "config/ClientEnvironment.h"
+#include "content/game/GameApp.h"
+#include "content/game/GameInstaller.h"
+#include "content/game/GameLooks.h"
+#include "content/map/MapItems.h"
+#include "content/money/MoneyKinds.h"
+#include "content/scenes/StartupWidgets.h"
+#include "core/CurrencyTyper.h"
+#include "core/LogManager.h"
+#include "engine/core/Ease.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "level/LevelConfigManager.h"
+#include "map/data/MapDataManager.h"
+
+namespace Game::Content {
+
+namespace {
+
+namespace ui = engine::ui;
+using namespace StartupUi;
+using Looks::Hex;
+using engine::Transform;
+
+const glm::vec4 kWhite{1.0f};
+const glm::vec4 kInk = Hex(0x2D2150);
+const glm::vec4 kSky = Hex(0x46C8B4);
+const glm::vec4 kRays = Hex(0xFFFFFF, 0.16f);
+
+/// Logs the start-up figure on the game scene's first frame, then goes.
+class GameSceneReadyProbe : public engine::Component {
+public:
+    void Update() override {
+        SceneUtils::StartupClock::MarkGameSceneReady();
+        engine::Destroy(&gameObject());
+    }
+};
+
+void Breathe(engine::Transform& t, float scale, float seconds) {
+    engine::tween::Scale(t, scale, seconds).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
+    ui::RectTransform* logo = Node("Logo", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}, pos);
+    Sprite(logo, "logo")->preserveAspect = true;
+    return logo;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- scenes
+
+void BuildSplashScene(engine::Scene&, int nextBuildIndex) {
+    ui::Canvas* canvas = Canvas("SplashCanvas", 0);
+    Transform* c = &canvas->transform();
+    Backdrop(c, kSky, kRays);
+    ui::RectTransform* logo = Logo(c, {0, 80}, 760);
+    ui::Text* tagline = Label(c, "MAKE IT. COUNT IT. SPEND IT.", 54, kWhite, {1000, 100}, {0, -420});
+    tagline->color.a = 0.9f;
+    auto* popup = canvas->gameObject().AddComponent<Game::UI::Popup::SplashLogoPopup>();
+    popup->_logo = &logo->transform();
+    popup->NextBuildIndex = nextBuildIndex;
+}
+
+void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& settings) {
+    ui::Canvas* canvas = Canvas("AgreementCanvas", 0);
+    Transform* c = &canvas->transform();
+    Backdrop(c, kSky, kRays);
+    ui::RectTransform* panel = Node("UserAgreementPopup", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1000}, {0, 0});
+    Sprite(panel, "panel_popup");
+    ui::RectTransform* header = Node("Header", &panel->transform(), {0.5f, 1}, {0.5f, 1}, {760, 170}, {0, -20});
+    Sprite(header, "panel_header");
+    Label(&header->transform(), "WELCOME!", 76, kWhite);
+    Label(&panel->transform(), "Before you start printing money, please read how we look after you and your data.",
+          46, kInk, {740, 300}, {0, 150});
+    auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::UserAgreementPopup>();
+    popup->TermsOfUseUrl = settings.TermsOfUseUrl;
+    popup->PrivacyPolicyUrl = settings.PrivacyPolicyUrl;
+    engine::Ref<Game::UI::Popup::UserAgreementPopup> ref = popup;
+    Button(&panel->transform(), "button_blue", "TERMS OF USE", {620, 150}, {0, -110})->OnClick = [ref] {
+        if (ref) ref->OnTermsOfUseClicked();
+    };
+    Button(&panel->transform(), "button_purple", "PRIVACY POLICY", {620, 150}, {0, -290})->OnClick = [ref] {
+        if (ref) ref->OnPrivacyPolicyClicked();
+    };
+}
+
+void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer, const Game::App::StartupSettings& settings) {
+    ui::Canvas* canvas = Canvas("OpeningCanvas", 0);
+    Transform* c = &canvas->transform();
+    Backdrop(c, kSky, kRays);
+    Breathe(Logo(c, {0, 160}, 640)->transform(), 1.04f, 0.8f);
+    Label(c, "GETTING THE PRESSES READY...", 52, kWhite, {1000, 100}, {0, -360});
+
+    engine::GameObject* services = engine::GameObject::Create("AppServices", &scene);
+    auto* environment = services->AddComponent<Helpers::Config::ClientEnvironment>(settings.Environment);
+    auto* levelConfig = services->AddComponent<Game::Config::LevelConfigManager>();
+    levelConfig->SetMoneyDatas(MoneyKinds());
+    auto* mapData = services->AddComponent<Game::Map::MapDataManager>();
+    mapData->SetItemDatas(MapItemDatas());
+
+    engine::GameObject* root = engine::GameObject::Create("Opening", &scene);
+    auto* view = root->AddComponent<Game::Views::OpeningView>();
+    auto* installer = root->AddComponent<Game::Installers::OpeningInstaller>();
+    installer->_clientEnvironment = environment;
+    installer->_levelConfigManager = levelConfig;
+    installer->_mapDataManager = mapData;
+    installer->_openingView = view;
+    installer->Settings = settings;
+    installer->Install(appContainer);
+}
+
+void BuildLoadingScene(engine::Scene&) {
+    ui::Canvas* canvas = Canvas("LoadingCanvas", 0);
+    Transform* c = &canvas->transform();
+    Backdrop(c, kSky, kRays);
+    Breathe(Logo(c, {0, 240}, 640)->transform(), 1.04f, 0.8f);
+
+    ui::RectTransform* bar = Node("LoadingBar", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {820, 90}, {0, -300});
+    Sprite(bar, "bar_background");
+    ui::RectTransform* fillArea = Node("FillArea", &bar->transform(), {0, 0}, {1, 1}, {-24, -24}, {0, 0});
+    ui::RectTransform* fill = Fill("Fill", &fillArea->transform());
+    Sprite(fill, "bar_fill_gold");
+    auto* slider = bar->gameObject().AddComponent<ui::Slider>();
+    slider->fillRect = fill;
+    slider->interactable = false;
+    slider->draggable = false;
+    ui::Text* value = Label(&bar->transform(), "0%", 50, kWhite);
+    Label(c, "LOADING", 60, kWhite, {800, 100}, {0, -420});
+
+    engine::GameObject* root = engine::GameObject::Create("Loading");
+    auto* view = root->AddComponent<Game::Views::LoadingView>();
+    view->_slider = slider;
+    view->_loadingValueText = value;
+}
+
+void BuildMapScene(engine::Scene& scene, engine::Container& appContainer) {
+    engine::GameObject* root = engine::GameObject::Create("MapScene", &scene);
+    auto* installer = root->AddComponent<Game::Installers::MapInstaller>();
+
+    ui::Canvas* canvas = Canvas("MapCanvas", 0);
+    Transform* c = &canvas->transform();
+    Backdrop(c, Hex(0x7FD46B), Hex(0xFFFFFF, 0.12f));
+
+    ui::RectTransform* header = Node("Header", c, {0.5f, 1}, {0.5f, 1}, {820, 170}, {0, -150});
+    Sprite(header, "panel_header");
+    Label(&header->transform(), "MONEY TOWN", 80, kWhite);
+
+    auto* user = appContainer.TryResolve<Game::User::UserDataManager>();
+    ui::RectTransform* money = Node("MoneyPill", c, {0.5f, 1}, {0.5f, 1}, {420, 110}, {0, -310});
+    Sprite(money, "panel_money");
+    ui::RectTransform* coin = Node("Coin", &money->transform(), {0, 0.5f}, {0, 0.5f}, {100, 100}, {30, 0});
+    Sprite(coin, "icon_coin");
+    const int cash = user && user->Progress ? user->Progress->CurrentMoney : 0;
+    Label(&money->transform(), Helpers::Utils::CurrencyTyper::FormatNumber(cash), 54, kWhite, {300, 100}, {40, 0});
+
+    // One tile per item in unlock order: owned, for sale with its price, free for a video, locked.
+    auto* mapData = appContainer.TryResolve<Game::Map::MapDataManager>();
+    auto items = mapData ? mapData->ItemDatas() : Game::Map::MapDataManager::ItemList{};
+    constexpr int kColumns = 4;
+    constexpr float kTile = 220.0f, kGap = 24.0f;
+    const float left = -(kColumns - 1) * (kTile + kGap) * 0.5f;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const auto& d = *items[i];
+        const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
+        ui::RectTransform* tile = Node(d.Id, c, {0.5f, 1}, {0.5f, 1}, {kTile, kTile},
+                                       {left + col * (kTile + kGap), -520.0f - row * (kTile + kGap)});
+        Sprite(tile, d.Owned ? "panel_blue" : "panel_dark", d.IsLocked ? Hex(0xFFFFFF, 0.55f) : kWhite);
+        const char* icon = d.Owned ? "badge_tick" : d.IsRewarded ? "map_ad_button" : d.ForSale ? "map_price_tag_active" : "map_lock";
+        Sprite(Node("Icon", &tile->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120}, {0, 24}), icon);
+        std::string caption = d.ForSale ? Helpers::Utils::CurrencyTyper::FormatNumber(d.Price)
+                              : d.IsRewarded ? "FREE" : d.Owned ? "OWNED" : "";
+        if (!caption.empty()) Label(&tile->transform(), caption, 38, kWhite, {200, 60}, {0, -72});
+    }
+
+    Button(c, "button_close", "", {150, 150}, {-110, -130}, {1, 1})->OnClick = [] {
+        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game, SceneUtils::TavoSceneManager::AppTransition);
+    };
+    installer->Install(appContainer);
+}
+
+// ---------------------------------------------------------------- the chain
+
+StartupChain::StartupChain(Game::App::StartupSettings settings)
+    : _settings(std::move(settings)), _container(std::make_unique<engine::Container>()) {}
+
+StartupChain::~StartupChain() {
+    if (_scenes) _scenes->sceneLoaded -= _onSceneLoaded;
+    // Scenes first, while the services they point into still exist; then the scene containers,
+    // then the services.
+    if (engine::Runtime* rt = engine::Runtime::TryGet()) rt->scenes().UnloadAll();
+    Game::Installers::GameInstaller::ReleaseRetired();
+    Game::Installers::MapInstaller::ReleaseRetired();
+    if (Game::Installers::ContainerManager::MainContainer == _container.get())
+        Game::Installers::ContainerManager::MainContainer = nullptr;
+    _container.reset();
+}
+
+void StartupChain::Start(engine::SceneManager& scenes) {
+    _scenes = &scenes;
+    engine::Container* app = _container.get();
+    const Game::App::StartupSettings* settings = &_settings;
+    const int splash = scenes.Register("Splash", {});
+    scenes.Register("Splash", [next = splash + 1](engine::Scene& s) { BuildSplashScene(s, next); });
+    scenes.Register("UserAgreement", [settings](engine::Scene& s) { BuildUserAgreementScene(s, *settings); });
+    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Opening),
+                    [app, settings](engine::Scene& s) { BuildOpeningScene(s, *app, *settings); });
+    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Loading), [](engine::Scene& s) { BuildLoadingScene(s); });
+    RegisterGameScene(scenes, *app);
+    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Map), [app](engine::Scene& s) { BuildMapScene(s, *app); });
+
+    _onSceneLoaded = engine::Delegate<engine::Scene&>([](engine::Scene& scene) {
+        if (scene.name() == SceneUtils::SceneName(SceneUtils::TavoScene::Game))
+            engine::GameObject::Create("GameSceneReadyProbe", &scene)->AddComponent<GameSceneReadyProbe>();
+    });
+    scenes.sceneLoaded += _onSceneLoaded;
+    scenes.LoadScene("Splash");
+}
+
+}  // namespace Game::Content

@@ -1,0 +1,39 @@
+// The built HUD holds every piece the level flow and the popup reach for.
+#include "HudFixture.h"
+
+#include "content/hud/HudBuilder.h"
+
+using namespace hudtest;
+
+TEST_F(HudTest, TheBuiltHudShowsTheMenuAndItsPopupPaysTheDay) {
+    auto parts = Game::Content::Hud::BuildGameHud(nullptr);
+    ASSERT_NE(parts.View, nullptr);
+    ASSERT_NE(parts.Success, nullptr);
+    // A controller of its own, so the fixture's popup does not answer for this one.
+    popups = engine::GameObject::Create("Popups")->AddComponent<PopupSystem::PopupController>();
+    c.BindInstance<PopupSystem::PopupController>(popups);
+    c.BindInstance<Game::Views::GameView>(parts.View);
+    parts.View->OnInstaller(c);
+    Game::Content::Hud::InstallHud(c, parts);
+    level->CurrentLevelMechanicDatas = {1, 2};
+    user->Progress->CurrentMoney = 1200;
+
+    parts.View->OnMenuState();
+    EXPECT_EQ(parts.View->_levelText->text, "Day 5");
+    EXPECT_TRUE(parts.View->_tapToStartButton->gameObject().activeSelf());
+    parts.View->TapedToStart();
+    parts.View->CreateMechanicsProgressArea();
+    EXPECT_EQ(parts.View->_mechanicsProgressArea->children().size(), 2u);
+    EXPECT_FALSE(parts.View->IsMoneyAreaShown());
+
+    parts.View->OnSuccessState();
+    user->Progress->CompletedLevel = 0;
+    popups->ShowPopup(PopupSystem::PopupType::Success, true);
+    Advance(2.2f + Game::Config::GameRules::LoseItTimer);
+    EXPECT_EQ(parts.Success->_levelCompletedText->text, "Day 5 Completed!");
+    EXPECT_EQ(parts.View->_moneyArea->parent(), &parts.Success->transform());
+    ASSERT_TRUE(parts.Success->Collect());
+    Advance(2.7f);
+    EXPECT_EQ(user->Progress->CurrentMoney, 8700);
+    EXPECT_FALSE(parts.Success->IsShown());
+}
