@@ -11,17 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Tween.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -50,13 +40,13 @@ void BM_SteadyFrame(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) timers.Timer(1e6f, [] {});
     runtime.StepFrames(120);  // warm: every list and pool at its working size
 
-    uint64_t allocsBefore = g_allocations.load();
+    uint64_t allocsBefore = bench::Allocations();
     int64_t frames = 0;
     for (auto _ : state) {
         runtime.Step(1.0f / 60.0f);
         ++frames;
     }
-    uint64_t allocs = g_allocations.load() - allocsBefore;
+    uint64_t allocs = bench::Allocations() - allocsBefore;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
     state.counters["objects"] = 2001;
     state.counters["tweens"] = static_cast<double>(runtime.tweens().activeCount());

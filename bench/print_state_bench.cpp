@@ -36,20 +36,7 @@
 #include "mechanics/stubs/SortBale.h"
 #include "services/ads/AdManager.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}
-
-// The replacements pair malloc with free themselves; GCC cannot see that across inlining.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "AllocationCounter.h"
 
 namespace {
 
@@ -132,14 +119,14 @@ void BM_PrintStateFrame(benchmark::State& state) {
             runtime.Step(1.0f / 60.0f);
         }
 
-        uint64_t allocsBefore = g_allocations.load();
+        uint64_t allocsBefore = bench::Allocations();
         int64_t frames = 0;
         for (auto _ : state) {
             game.OnTouchStationary(held);
             runtime.Step(1.0f / 60.0f);
             ++frames;
         }
-        uint64_t allocs = g_allocations.load() - allocsBefore;
+        uint64_t allocs = bench::Allocations() - allocsBefore;
         state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
         state.counters["notes"] = static_cast<double>(level.AllMoneyObject().size());
         state.counters["slices"] = static_cast<double>(level.AllSliceObject().size());
