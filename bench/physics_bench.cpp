@@ -2,6 +2,11 @@
 // bodies, measured side by side in one run. Two scenes from the game: a bale of 160 notes
 // released at once into a money box, and 100 bundles (each with a trigger) dropping into a
 // moving catch box that counts them.
+//
+// A bare world on the thin money-box floor loses notes through it and then simulates fewer
+// bodies, so beside it the note scene also reports the bare world on a floor so thick that
+// nothing tunnels (same inside, same bodies): the fair yardstick for the engine. Piles of notes
+// are chaotic, so each iteration releases the bale with a different push, the same in every world.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -42,6 +47,8 @@ std::vector<Part> BoxParts(glm::vec3 c, glm::vec3 inner, float wall) {
     };
 }
 
+// How hard note i is pushed sideways on release; `variant` picks one of several releases.
+float NotePush(int i, int variant) { return 0.02f * float((i + variant) % 5); }
 glm::vec3 NotePosition(int i) { return {-0.24f + 0.16f * (i % 4), 1.0f + 0.0102f * (i / 4), 0.0f}; }
 glm::vec3 BundlePosition(int i) {
     return {-0.3f + 0.2f * (i % 4), 1.5f + 0.12f * (i / 8), -0.15f + 0.3f * ((i / 4) % 2)};
@@ -160,11 +167,9 @@ engine::GameObject* EngineBox(const char* name, glm::vec3 pos, glm::vec3 size, b
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-// Runs a scene `kSteps` steps; returns the time spent in the steps alone.
-// Notes that ended below the box floor (fell through it) in the last run of each kind.
-int g_engineLost = 0, g_bareLost = 0, g_bareCcdLost = 0;
-
-double RunEngineNotes(float floor) {
+// Runs a scene `kSteps` steps; returns the time spent in the steps alone. `lost` is raised to
+// the number of notes that ended below the box floor (fell through it).
+double RunEngineNotes(float floor, int variant, int& lost) {
     engine::Runtime runtime;
     engine::PhysicsWorld world;
     for (const Part& p : BoxParts({0, 0, 0}, {0.8f, 0.4f, 0.5f}, floor)) EngineBox("Wall", p.center, p.size);
@@ -181,17 +186,18 @@ double RunEngineNotes(float floor) {
         if (s == 0)
             for (size_t i = 0; i < notes.size(); ++i) {
                 notes[i]->SetKinematic(false);
-                notes[i]->AddForce({0.02f * float(i % 5), 0, 0});
+                notes[i]->AddForce({NotePush(int(i), variant), 0, 0});
             }
         world.FixedStep(kStep);
     }
     double t = Seconds(Clock::now() - start);
-    g_engineLost = int(std::count_if(notes.begin(), notes.end(),
-                                     [](engine::Rigidbody* rb) { return rb->transform().position().y < -0.05f; }));
+    lost = std::max(lost, int(std::count_if(notes.begin(), notes.end(), [](engine::Rigidbody* rb) {
+                        return rb->transform().position().y < -0.05f;
+                    })));
     return t;
 }
 
-double RunBareNotes(float floor, bool ccd) {
+double RunBareNotes(float floor, bool ccd, int variant, int& lost) {
     BareWorld bare;
     bare.ccd = ccd;
     for (const Part& p : BoxParts({0, 0, 0}, {0.8f, 0.4f, 0.5f}, floor)) bare.Static(p.center, p.size);
@@ -202,14 +208,14 @@ double RunBareNotes(float floor, bool ccd) {
         if (s == 0)
             for (size_t i = 0; i < bare.bodies.size(); ++i) {
                 bare.MakeDynamic(bare.bodies[i], 0.01f);
-                bare.bodies[i]->applyCentralForce(btVector3(0.02f * float(i % 5), 0, 0));
+                bare.bodies[i]->applyCentralForce(btVector3(NotePush(int(i), variant), 0, 0));
             }
         bare.Step();
     }
     double t = Seconds(Clock::now() - start);
-    (ccd ? g_bareCcdLost : g_bareLost) = int(std::count_if(bare.bodies.begin(), bare.bodies.end(), [](btRigidBody* b) {
-        return b->getWorldTransform().getOrigin().y() < -0.05f;
-    }));
+    lost = std::max(lost, int(std::count_if(bare.bodies.begin(), bare.bodies.end(), [](btRigidBody* b) {
+                        return b->getWorldTransform().getOrigin().y() < -0.05f;
+                    })));
     return t;
 }
 
@@ -282,35 +288,60 @@ void Report(benchmark::State& state, double engineTotal, double bareTotal, doubl
 
 // Argument: the box's floor and wall thickness in millimetres. A 5 cm floor is what a money
 // box looks like; at 40 cm nothing tunnels even in a bare world, so the worlds do the same work.
+// The walls grow outwards, so the inside of the box is the same at every thickness.
+constexpr float kNoTunnelFloor = 0.4f;
+constexpr int kReleases = 4;  // pushes cycled through, each run in both orders
+
 void BM_NotesBurstIntoBox(benchmark::State& state) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     const float floor = float(state.range(0)) / 1000.0f;
-    double engineTotal = 0, bareTotal = 0, bareCcdTotal = 0;
-    bool engineFirst = true;
+    const bool thickFloor = floor >= kNoTunnelFloor;  // the bare run is its own yardstick then
+    int engineLost = 0, bareLost = 0, bareCcdLost = 0, noTunnelLost = 0;
+    double engineTotal = 0, bareTotal = 0, bareCcdTotal = 0, noTunnelTotal = 0;
+    int iteration = 0;
     for (auto _ : state) {
-        // Alternate the order so neither side always runs on a warm cache.
-        double e, b, c;
+        // Alternate the order so neither side always runs on a warm cache; each release runs
+        // once in either order.
+        bool engineFirst = iteration % 2 == 0;
+        int variant = (iteration / 2) % kReleases;
+        ++iteration;
+        double e = 0, b = 0, c = 0, n = 0;
         if (engineFirst) {
-            e = RunEngineNotes(floor);
-            b = RunBareNotes(floor, false);
-            c = RunBareNotes(floor, true);
+            e = RunEngineNotes(floor, variant, engineLost);
+            b = RunBareNotes(floor, false, variant, bareLost);
+            c = RunBareNotes(floor, true, variant, bareCcdLost);
+            if (!thickFloor) n = RunBareNotes(kNoTunnelFloor, false, variant, noTunnelLost);
         } else {
-            c = RunBareNotes(floor, true);
-            b = RunBareNotes(floor, false);
-            e = RunEngineNotes(floor);
+            if (!thickFloor) n = RunBareNotes(kNoTunnelFloor, false, variant, noTunnelLost);
+            c = RunBareNotes(floor, true, variant, bareCcdLost);
+            b = RunBareNotes(floor, false, variant, bareLost);
+            e = RunEngineNotes(floor, variant, engineLost);
         }
-        engineFirst = !engineFirst;
+        if (thickFloor) {
+            n = b;
+            noTunnelLost = bareLost;
+        }
         engineTotal += e;
         bareTotal += b;
         bareCcdTotal += c;
-        state.SetIterationTime(e + b + c);
+        noTunnelTotal += n;
+        state.SetIterationTime(e + b + c + (thickFloor ? 0.0 : n));
     }
     Report(state, engineTotal, bareTotal, bareCcdTotal);
-    state.counters["engine_notes_fell_through"] = g_engineLost;
-    state.counters["bare_notes_fell_through"] = g_bareLost;
-    state.counters["bare_ccd_notes_fell_through"] = g_bareCcdLost;
+    double steps = double(state.iterations()) * kSteps;
+    state.counters["bare_no_tunnel_us_per_step"] = noTunnelTotal / steps * 1e6;
+    state.counters["overhead_vs_no_tunnel_pct"] = (engineTotal / noTunnelTotal - 1.0) * 100.0;
+    state.counters["engine_notes_fell_through"] = engineLost;
+    state.counters["bare_notes_fell_through"] = bareLost;
+    state.counters["bare_ccd_notes_fell_through"] = bareCcdLost;
+    state.counters["bare_no_tunnel_notes_fell_through"] = noTunnelLost;
 }
-BENCHMARK(BM_NotesBurstIntoBox)->Arg(50)->Arg(400)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_NotesBurstIntoBox)
+    ->Arg(50)
+    ->Arg(400)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2 * kReleases);
 
 void BM_BundlesWithTriggersIntoCatchBox(benchmark::State& state) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);

@@ -228,6 +228,55 @@ TEST_F(RigidbodyTest, ThinLightNotesDoNotTunnelThroughAFloor) {
     }
 }
 
+// A bale released at once: notes land on notes, and the pile presses the lowest ones down. A
+// thick floor may let a fast note end a step partly inside it, never below it.
+TEST_F(RigidbodyTest, ABurstBaleOfStackedNotesStaysOnFloorsThinAndThick) {
+    for (float thickness : {0.02f, 0.05f, 0.4f}) {
+        SCOPED_TRACE(thickness);
+        auto* floor = Floor(0.0f, thickness);
+        std::vector<Rigidbody*> notes;
+        for (int i = 0; i < 60; ++i) {
+            auto* go = Box("Note", {-0.24f + 0.16f * (i % 4), 1.0f + 0.0102f * (i / 4), 0.0f}, {0.16f, 0.01f, 0.07f});
+            auto* rb = Body(go, 0.01f, /*kinematic=*/true);
+            notes.push_back(rb);
+        }
+        Steps(1);
+        for (size_t i = 0; i < notes.size(); ++i) {
+            notes[i]->SetKinematic(false);
+            notes[i]->AddForce({0.02f * float(i % 5), 0, 0});
+        }
+        Steps(150);
+        for (Rigidbody* rb : notes) {
+            float y = rb->transform().position().y;
+            EXPECT_GT(y, 0.0f) << "note fell through or stayed in the floor";
+            EXPECT_LT(y, 0.3f) << "note did not land";
+        }
+        for (Rigidbody* rb : notes) DestroyImmediate(&rb->gameObject());
+        DestroyImmediate(floor);
+    }
+}
+
+// What a step may leave to the contact solver depends on the part that was hit: a thin plate of
+// a deep kinematic tray must still stop a note.
+TEST_F(RigidbodyTest, FastNotesStopOnTheThinPlateOfADeepKinematicTray) {
+    auto* tray = GameObject::Create("Tray");
+    Body(tray, 1.0f, /*kinematic=*/true);
+    for (float y : {-0.01f, -1.0f}) Box("Plate", {0, y, 0}, {3, 0.02f, 3})->transform().SetParent(&tray->transform(), true);
+    std::vector<GameObject*> notes;
+    for (int i = 0; i < 6; ++i) {
+        auto* go = Box("Note", {-0.6f + 0.25f * i, 1.0f + 0.013f * i, 0}, {0.16f, 0.01f, 0.07f});
+        go->transform().SetEulerAngles({10.0f * i, 0, 5});
+        Body(go, 0.01f)->SetVelocity({0, -8.0f - i, 0});
+        notes.push_back(go);
+    }
+    Steps(100);
+    for (GameObject* note : notes) {
+        float y = note->transform().position().y;
+        EXPECT_GT(y, 0.0f) << "note passed the top plate";
+        EXPECT_LT(y, 0.1f) << "note did not land";
+    }
+}
+
 TEST_F(RigidbodyTest, WorldMadeLaterAdoptsExistingBodiesAndDyingFirstIsSafe) {
     world.reset();
     auto* go = Box("Early", {0, 1, 0}, {0.2f, 0.2f, 0.2f});

@@ -307,6 +307,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     b->_solids.clear();
     if (b->_inWorld) _world->removeRigidBody(b->_body.get());
     b->_inWorld = false;
+    _sweepTargetsStale = true;
     b->_body->setCollisionShape(&EmptyShape());
     b->_compound.reset();
     Rigidbody* last = _bodies.back();
@@ -336,6 +337,7 @@ void PhysicsWorld::Unlink(Rigidbody* b) {
     if (b->_world != this) return;
     if (b->_inWorld) _world->removeRigidBody(b->_body.get());
     b->_inWorld = false;
+    _sweepTargetsStale = true;
     // Nothing may point at collider shapes that are about to be rebuilt.
     b->_body->setCollisionShape(&EmptyShape());
     b->_compound.reset();
@@ -374,6 +376,7 @@ void PhysicsWorld::RemoveOwnObject(Collider* c) {
     if (!c->_object) return;
     _world->removeCollisionObject(c->_object.get());
     c->_object.reset();
+    _sweepTargetsStale = true;
 }
 
 // ---- bringing Bullet up to date ---------------------------------------------------------------
@@ -547,6 +550,7 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
     c->_object->forceActivationState(c->_isTrigger || c->_owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c->_object->setWorldTransform(VolumePose(*c));
     _world->addCollisionObject(c->_object.get(), -1, -1);
+    _sweepTargetsStale = true;
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody* b) {
@@ -599,6 +603,11 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     b->_body->setCollisionShape(shape);
     b->_builtScale = bodyScale;
     b->_minHalfExtent = minHalf;
+    btVector3 boundCenter(0, 0, 0);
+    btScalar boundRadius = 0;
+    if (shape->isConvex()) shape->getBoundingSphere(boundCenter, boundRadius);
+    b->_boundCenter = bt::ToGlm(boundCenter);
+    b->_boundRadius = float(boundRadius);
 
     btTransform pose = bt::Pose(bodyPos, bodyRot);
     b->_body->setWorldTransform(pose);
@@ -622,6 +631,7 @@ void PhysicsWorld::RebuildBody(Rigidbody* b) {
     b->_tag.parts = &b->_solids;
     _world->addRigidBody(b->_body.get(), -1, -1);
     b->_inWorld = true;
+    _sweepTargetsStale = true;
 }
 
 // ---- stepping -------------------------------------------------------------------------------
@@ -637,8 +647,19 @@ void PhysicsWorld::FixedStep(float dt) {
     UpdateTriggers();
 }
 
+void PhysicsWorld::CollectSweepTargets() {
+    _sweepTargets.clear();
+    for (Collider* c : _colliders)
+        if (c->_object && c->_object->hasContactResponse()) _sweepTargets.push_back(c->_object.get());
+    for (Rigidbody* b : _bodies)
+        if (b->_inWorld && b->_isKinematic && b->_tag.hasShape) _sweepTargets.push_back(b->_body.get());
+    _sweepTargetsStale = false;
+}
+
 void PhysicsWorld::RecordSweepStarts() {
     _sweepStarts.clear();
+    if (_sweepTargetsStale) CollectSweepTargets();
+    if (_sweepTargets.empty()) return;
     for (Rigidbody* b : _bodies) {
         if (!b->_inWorld || b->_isKinematic || b->_sweepDistance <= 0.0f || !b->_body->isActive()) continue;
         if (!b->_body->getCollisionShape()->isConvex()) continue;
@@ -647,47 +668,93 @@ void PhysicsWorld::RecordSweepStarts() {
     }
 }
 
+namespace {
+// A step may end this share of an obstacle's depth inside it unswept: the contact solver still
+// pushes the body back out the side it came in by (so thick floors behave as in plain Bullet).
+constexpr float kSolverDepthShare = 0.25f;
+// However thin the obstacle, the solver copes with a step ending this little inside.
+constexpr float kSolverDepth = 0.002f;
+
+// How far a convex shape at `pose` reaches behind the plane through `point` facing `n`.
+float DepthBehind(const btConvexShape& shape, const btTransform& pose, const btVector3& point, const btVector3& n) {
+    btVector3 deepest = pose(shape.localGetSupportingVertex(-n * pose.getBasis()));
+    return float(n.dot(point - deepest));
+}
+
+// Depth of the hit obstacle (the hit part of a compound) behind the hit point; 0 when unknown.
+float ObstacleDepth(const btCollisionWorld::LocalConvexResult& r, const btVector3& point, const btVector3& n) {
+    const btCollisionShape* shape = r.m_hitCollisionObject->getCollisionShape();
+    btTransform pose = r.m_hitCollisionObject->getWorldTransform();
+    if (shape->isCompound()) {
+        auto* compound = static_cast<const btCompoundShape*>(shape);
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        if (child < 0 || child >= compound->getNumChildShapes()) return 0.0f;
+        pose = pose * compound->getChildTransform(child);
+        shape = compound->getChildShape(child);
+    }
+    if (!shape->isConvex()) return 0.0f;
+    return DepthBehind(*static_cast<const btConvexShape*>(shape), pose, point, n);
+}
+}  // namespace
+
 void PhysicsWorld::SweepFastBodies() {
     struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
         SweepCallback(const btVector3& from, const btVector3& to) : ClosestConvexResultCallback(from, to) {}
-        const btCollisionObject* self = nullptr;
-        const btOverlapFilterCallback* filter = nullptr;
+        const btConvexShape* shape = nullptr;
+        btTransform end;
         btVector3 motion;
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            // Tunnelling that matters is through floors and walls; bodies falling together
-            // would otherwise sweep against each other all the way down.
-            if (other == self || !other->hasContactResponse() || !other->isStaticOrKinematicObject()) return false;
-            return filter->needBroadphaseCollision(const_cast<btBroadphaseProxy*>(self->getBroadphaseHandle()), proxy);
-        }
+        float length = 0.0f;
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             // Only what the step would have pushed into: sliding along or leaving is fine, and a
-            // step that ends barely inside is left to the contact solver.
+            // step that ends no deeper than the solver can undo is left to it.
             float into = -float(n.dot(motion));
-            if (into <= 0.05f * motion.length() || into * (1.0f - float(r.m_hitFraction)) < 0.002f) return m_closestHitFraction;
+            if (into <= 0.05f * length) return m_closestHitFraction;
+            const btVector3& point = r.m_hitPointLocal;  // world space for casts
+            float depth = DepthBehind(*shape, end, point, n);
+            if (depth <= std::max(kSolverDepth, kSolverDepthShare * ObstacleDepth(r, point, n))) return m_closestHitFraction;
+            r.m_hitNormalLocal = n;
             return ClosestConvexResultCallback::addSingleResult(r, true);
         }
     };
     for (const SweepStart& s : _sweepStarts) {
-        btRigidBody* body = s.body->_body.get();
+        Rigidbody* rb = s.body;
+        btRigidBody* body = rb->_body.get();
         btTransform to = body->getWorldTransform();
         btVector3 from = bt::ToBt(s.position);
         btVector3 motion = to.getOrigin() - from;
-        float reach = s.body->_sweepDistance;
+        float reach = rb->_sweepDistance;
         if (motion.length2() <= reach * reach) continue;
         btTransform start(bt::ToBt(s.rotation), from);
+        // Box around the path of the bounding sphere, which holds the body however it turns on
+        // the way; only obstacles it touches get the exact (and far dearer) convex cast.
+        btVector3 c0 = start(bt::ToBt(rb->_boundCenter)), c1 = to(bt::ToBt(rb->_boundCenter));
+        btVector3 pad(rb->_boundRadius, rb->_boundRadius, rb->_boundRadius);
+        btVector3 lo = c0, hi = c0;
+        lo.setMin(c1);
+        hi.setMax(c1);
+        lo -= pad;
+        hi += pad;
+        const auto* shape = static_cast<const btConvexShape*>(body->getCollisionShape());
         SweepCallback cb(from, to.getOrigin());
-        cb.self = body;
-        cb.filter = _filter.get();
+        cb.shape = shape;
+        cb.end = to;
         cb.motion = motion;
-        cb.m_collisionFilterGroup = -1;
-        cb.m_collisionFilterMask = -1;
-        _world->convexSweepTest(static_cast<const btConvexShape*>(body->getCollisionShape()), start, to, cb);
+        cb.length = float(motion.length());
+        btBroadphaseProxy* self = body->getBroadphaseHandle();
+        for (btCollisionObject* target : _sweepTargets) {
+            btBroadphaseProxy* proxy = target->getBroadphaseHandle();
+            // The step has just refreshed these boxes; the filter applies the layer matrix.
+            if (!proxy || !TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            if (!_filter->needBroadphaseCollision(self, proxy)) continue;
+            btCollisionWorld::objectQuerySingle(shape, start, to, target, target->getCollisionShape(),
+                                                target->getWorldTransform(), cb, 0);
+            if (cb.m_closestHitFraction == 0) break;
+        }
         if (!cb.hasHit()) continue;
         // Stop just short of the hit and drop the speed into it; the next step's contacts take over.
-        float length = float(motion.length());
+        float length = cb.length;
         float f = std::max(0.0f, float(cb.m_closestHitFraction) - 0.001f / length);
         glm::quat rot = glm::slerp(s.rotation, bt::ToGlm(to.getRotation()), f);
         btTransform stop(bt::ToBt(rot), from + motion * f);

@@ -85,6 +85,7 @@ private:
     void RemoveOwnObject(Collider* c);
     void UpdateFollower(Collider* c);
     void RecordSweepStarts();
+    void CollectSweepTargets();
     void SweepFastBodies();
     void WriteBack();
     void UpdateTriggers();
@@ -112,6 +113,10 @@ private:
         glm::quat rotation;
     };
     std::vector<SweepStart> _sweepStarts;
+    // What fast bodies are swept against (solid static colliders, kinematic bodies); gathered
+    // again after any change of membership, so a step only reads their broadphase boxes.
+    std::vector<btCollisionObject*> _sweepTargets;
+    bool _sweepTargetsStale = true;
     std::vector<TriggerPair> _pairs;    // sorted
     std::vector<TriggerPair> _scratch;  // reused each step
     std::array<uint32_t, 32> _layerMatrix;

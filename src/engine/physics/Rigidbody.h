@@ -134,6 +134,8 @@ private:
     glm::vec3 _builtScale{1.0f};
     float _minHalfExtent = 0.0f;
     float _sweepDistance = 0.0f;  // steps longer than this are swept for hits; 0: never
+    glm::vec3 _boundCenter{0.0f};  // bounding sphere of the shape, in the body's frame
+    float _boundRadius = 0.0f;
     uint32_t _seenVersion = 0;
     int _seenLayer = 0;
     int _index = -1;
