@@ -67,21 +67,21 @@ std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
 
 std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const void* data, size_t size) {
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(std::min<size_t>(size, INT32_MAX)));
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buffer, &length)) {
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length)) {
         Log::Error("AudioClip " + name + ": not a readable WAV (" + SDL_GetError() + ")");
         return nullptr;
     }
     std::shared_ptr<AudioClip> clip;
-    if (spec.format == AUDIO_S16SYS) {
+    if (wavFormat.format == AUDIO_S16SYS) {
         std::vector<int16_t> samples(length / sizeof(int16_t));
         std::memcpy(samples.data(), buffer, samples.size() * sizeof(int16_t));
-        clip = FromInt16(std::move(name), std::move(samples), spec.channels, spec.freq);
+        clip = FromInt16(std::move(name), std::move(samples), wavFormat.channels, wavFormat.freq);
     } else {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, wavFormat.channels, wavFormat.freq) < 0) {
             Log::Error("AudioClip " + name + ": unsupported sample format (" + SDL_GetError() + ")");
             SDL_FreeWAV(buffer);
             return nullptr;
@@ -98,7 +98,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const 
         size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
         std::vector<float> samples(outBytes / sizeof(float));
         std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-        clip = FromFloat(std::move(name), std::move(samples), spec.channels, spec.freq);
+        clip = FromFloat(std::move(name), std::move(samples), wavFormat.channels, wavFormat.freq);
     }
     SDL_FreeWAV(buffer);
     return clip;

@@ -70,17 +70,17 @@ void main() {
     if (!gl_FrontFacing) N = -N;
     vec3 V = normalize(uCamPos - vWorld);
     vec3 light = mix(uAmbGround, uAmbSky, N.y * 0.5 + 0.5);
-    vec3 spec = vec3(0.0);
+    vec3 specular = vec3(0.0);
     for (int i = 0; i < uLightCount; ++i) {
         vec3 L = -uLightDir[i];
         float ndl = dot(N, L);
         // Wrapped diffuse keeps the shadow side soft instead of black.
         light += uLightColor[i] * max((ndl + 0.4) / 1.4, 0.0);
         vec3 H = normalize(L + V);
-        spec += uLightColor[i] * pow(max(dot(N, H), 0.0), uSurface.y) * uSurface.x * step(0.0, ndl);
+        specular += uLightColor[i] * pow(max(dot(N, H), 0.0), uSurface.y) * uSurface.x * step(0.0, ndl);
     }
     float rim = pow(1.0 - max(dot(N, V), 0.0), 3.0) * uSurface.z;
-    vec3 c = albedo.rgb * light + spec + rim * uAmbSky + uEmission;
+    vec3 c = albedo.rgb * light + specular + rim * uAmbSky + uEmission;
     fragColor = vec4(c, albedo.a);
 }
 )";
