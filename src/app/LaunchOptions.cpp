@@ -16,7 +16,7 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         ->check(CLI::IsMember({"local", "development", "production"}, CLI::ignore_case));
     app.add_option("--config-url", o.configUrl, "Base address of the configuration server");
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(0, 1000000000));
-    app.add_option("--seconds", o.seconds, "Stop after this much game time")->check(CLI::Range(0, 1000000000));
+    app.add_option("--seconds", o.seconds, "Stop after this much game time")->check(CLI::Range(0.0, 1.0e9));
     app.add_option("--screenshot", o.screenshot, "Write the last frame (or frame --screenshot-frame) as PNG");
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
         ->check(CLI::Range(0, 1000000000));
@@ -31,6 +31,10 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         ->check(CLI::Range(1, 100000));
     app.add_option("--autoplay-skill", o.autoplaySkill, "The bot's aim, 0 (misses) to 1 (inside the best band)")
         ->check(CLI::Range(0.0, 1.0));
+    app.add_flag("--autoplay-video", o.autoplayVideo, "The bot takes the x3 video payout at each day's end");
+    app.add_option("--autoplay-screenshots", o.autoplayScreenshots,
+                   "Folder for the bot's screenshots (menu, settings, machines, success popup); needs a window");
+    app.add_flag("--autoplay-skip-ads", o.autoplaySkipAds, "The bot skips rewarded adverts instead of watching them");
     app.add_flag("--showcase", o.showcase, "Show the engine's test scene (meshes, particles, UI) instead of the game");
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {

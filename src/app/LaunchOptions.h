@@ -25,6 +25,9 @@ struct LaunchOptions {
     int printLevel = 0;             // > 0: print the level record for this level as JSON and exit
     int autoplay = 0;               // > 0: the bot plays this many levels through the touch path
     float autoplaySkill = 1.0f;     // 1 aims inside the full-success band; lower misses on purpose
+    bool autoplayVideo = false;     // the bot takes the video payout at each day's end
+    bool autoplaySkipAds = false;   // the bot skips rewarded adverts instead of watching them
+    std::string autoplayScreenshots; // folder for the bot's screenshots of the screens it passes
 };
 
 /// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;

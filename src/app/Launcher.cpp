@@ -19,9 +19,10 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
 #include "app/autoplay/AutoplayBot.h"
+#include "app/scenes/StartupSettings.h"
 #include "config/EnvironmentType.h"
 #include "config/PrintLevel.h"
-#include "content/game/GameApp.h"
+#include "content/scenes/StartupScenes.h"
 #include "content/showcase/RenderShowcase.h"
 #include "content/showcase/UiShowcase.h"
 #include "engine/render/RenderSystem.h"
@@ -98,7 +99,8 @@ int RunLauncher(int argc, char** argv) {
     render.AddUiLayer(&ui.devOverlay());
 
     auto& scenes = runtime.scenes();
-    std::unique_ptr<Game::Content::GameApp> game;
+    // Declared after the runtime and systems, so it goes before them.
+    std::unique_ptr<Game::Content::StartupChain> chain;
     if (o.showcase) {
         scenes.Register("Showcase", [](engine::Scene& scene) {
             Game::Content::BuildRenderShowcase(scene);
@@ -106,19 +108,26 @@ int RunLauncher(int argc, char** argv) {
         });
         scenes.LoadScene("Showcase");
     } else {
-        Game::Content::GameStartOptions start;
-        start.Environment = Helpers::Config::TryParseEnvironmentType(o.env).value_or(Helpers::Config::EnvironmentType::Local);
-        start.ConfigUrl = o.configUrl;
-        start.DataDirectory = engine::Platform::DataDirectory();
-        game = std::make_unique<Game::Content::GameApp>(start);
-        game->Start(scenes);
+        Game::App::StartupSettings settings;
+        settings.Environment =
+            Helpers::Config::TryParseEnvironmentType(o.env).value_or(Helpers::Config::EnvironmentType::Local);
+        settings.ConfigUrl = o.configUrl;
+        settings.DataDirectory = engine::Platform::DataDirectory();
+        settings.ReadEnvironment();
+        chain = std::make_unique<Game::Content::StartupChain>(std::move(settings));
+        chain->Start(scenes);
     }
-    const bool autoplay = o.autoplay > 0 && game;
+    const bool autoplay = o.autoplay > 0 && chain;
     if (autoplay) {
         Game::App::AutoplayOptions bot;
         bot.Levels = o.autoplay;
         bot.Skill = o.autoplaySkill;
         bot.Seed = seed;
+        bot.TakeVideo = o.autoplayVideo;
+        bot.SkipAds = o.autoplaySkipAds;
+        bot.ScreenshotDirectory = o.autoplayScreenshots;
+        // Start-up, the map and the bonus screens take time of their own on top of each day.
+        bot.TimeLimitSeconds = std::max(600.0, 150.0 * o.autoplay);
         Game::App::AutoplayBot::Start(bot);
     }
 
@@ -158,7 +167,7 @@ int RunLauncher(int argc, char** argv) {
     render.RemoveUiLayer(&ui);
     engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
     scenes.UnloadAll();                   // scene objects go before the services they hold
-    game.reset();
+    chain.reset();
     engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "app/scenes/ContainerManager.h"
 #include "app/userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
@@ -29,8 +30,10 @@
 #include "mechanics/stubs/SortAtmMachineController.h"
 #include "mechanics/stubs/SortMachineController.h"
 #include "mechanics/stubs/TutorialController.h"
-#include "sdk/Analytics.h"
 #include "sdk/Attribution.h"
+#include "services/analytics/QuillonAnalyticManager.h"
+#include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
+#include "ui/popup/SettingsPopup.h"
 
 namespace Game::Managers {
 
@@ -43,6 +46,12 @@ constexpr float kTutorialDelay = 0.1f;
 
 void GameManager::OnInstaller(engine::Container& c) {
     _interstitialRequest = {};
+    // Holds this object weakly: a result reaching a handler left behind after the scene went
+    // is dropped instead of calling into a destroyed component.
+    engine::Ref<GameManager> self = this;
+    _interstitialHandler = InterstitialHandler([self](Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest& request) {
+        if (self) self->OnInterstitialResult(result, request);
+    });
     _gameEvents = c.TryResolve<GameEvents>();
     _levelManager = c.TryResolve<LevelManager>();
     _touchInteractor = c.TryResolve<TouchSystem::TouchInteractor>();
@@ -60,6 +69,8 @@ void GameManager::OnInstaller(engine::Container& c) {
     _giftController = c.TryResolve<Game::Controllers::GiftController>();
     _moneyCatchController = c.TryResolve<Game::Controllers::MoneyCatchController>();
     _sortAtmMachineController = c.TryResolve<Game::Controllers::SortAtmMachineController>();
+    _quillonAnalyticManager = c.TryResolve<DefaultNamespace::QuillonAnalyticManager>();
+    _settingsPopup = c.TryResolve<Game::UI::Popup::SettingsPopup>();
 
     if (_gameEvents) {
         using D = engine::Delegate<>;
@@ -100,11 +111,23 @@ void GameManager::Start() {
     AdPattern::SetAdPattern(Game::Config::GameRules::AdPattern);
     if (_adManager && _adManager->getTimerCoroutine().IsNull() && AdPattern::IsWaitAfterInter)
         _adManager->ResetInterstitialCounter();
-    Game::Managers::HapticManager::Initialize(_userDataManager, static_cast<engine::Multicast<bool>*>(nullptr));
+    Game::Managers::HapticManager::Initialize(_userDataManager, _settingsPopup);
     // A desktop screen has no sleep timer to hold off; the window stays lit while the game runs.
     if (_adManager) _adManager->ShowBanner();
     engine::Log::Info("AD PATTERN: " + Game::Config::GameRules::AdPattern);
 }
+
+void GameManager::OnDestroy() {
+    // Only while a show is unanswered (otherwise the handler is gone), and only when the facade
+    // is the application's, which is known to outlive the scene; one owned elsewhere (a test's)
+    // may already be gone, and the handler left there does nothing once this object is.
+    if (!_adManager || !_resultHandlerInstalled) return;
+    engine::Container* app = Game::Installers::ContainerManager::MainContainer;
+    if (!app || app->TryResolve<Helpers::Ads::AdManager>() != _adManager) return;
+    _adManager->OnInterstitialResult -= _interstitialHandler;
+    _resultHandlerInstalled = false;
+}
+
 
 int GameManager::CompletedLevel() const {
     return _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
@@ -118,8 +141,7 @@ void GameManager::SendStateEvent(const std::string& suffix) {
     int n = CompletedLevel();
     std::string text = StateEventName(n, suffix);
     sdk::Attribution::Get().TrackEvent(text);
-    engine::Log::Info("Analytic Stage - " + text);
-    sdk::Analytics::Get().CustomEvent(text, n);
+    DefaultNamespace::QuillonAnalyticManager::SendStageEvent(text, n);
 }
 
 template <typename Enter>
@@ -187,20 +209,17 @@ void GameManager::ShowInterstitial(const std::string& placement) {
     if (CompletedLevel() <= 0 || !_adManager || !_adManager->IsInterEnable) return;
     // A show that never reported would otherwise leave its handler behind, and the next
     // result would run it twice.
-    auto handler = engine::Delegate<Helpers::Ads::AdResult, const Helpers::Ads::InterstitialRequest&>::Bind(
-        this, &GameManager::OnInterstitialResult);
-    _adManager->OnInterstitialResult -= handler;
-    _adManager->OnInterstitialResult += handler;
+    _adManager->OnInterstitialResult -= _interstitialHandler;
+    _adManager->OnInterstitialResult += _interstitialHandler;
+    _resultHandlerInstalled = true;
     _interstitialRequest.Placement = placement;
     _interstitialRequest.Level = CompletedLevel();
     _adManager->ShowInterstitialAd(_interstitialRequest);
 }
 
 void GameManager::OnInterstitialResult(Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest&) {
-    if (_adManager)
-        _adManager->OnInterstitialResult -=
-            engine::Delegate<Helpers::Ads::AdResult, const Helpers::Ads::InterstitialRequest&>::Bind(
-                this, &GameManager::OnInterstitialResult);
+    _resultHandlerInstalled = false;
+    if (_adManager) _adManager->OnInterstitialResult -= _interstitialHandler;
     if (result == Helpers::Ads::AdResult::Completed && AdPattern::IsWaitAfterInter && _adManager)
         _adManager->ResetInterstitialCounter();
     if (AdPattern::IsWaitForUserUnTouch) AdPatterCTimer = 0.0f;
@@ -247,8 +266,8 @@ void GameManager::TapToStart() {
     _levelManager->LevelStart();
     _levelManager->MenuStateDone();
     if (auto* audio = _levelManager->AudioManager()) audio->Play(Game::Audio::AudioType::PaintAmbience, true, 0.0f, 1.0f);
-    engine::Log::Info("Level started - " + std::to_string(CompletedLevel()));
-    sdk::Analytics::Get().LevelStarted(CompletedLevel());
+    if (_quillonAnalyticManager) _quillonAnalyticManager->LevelStarted(CompletedLevel());
+    else DefaultNamespace::QuillonAnalyticManager().LevelStarted(CompletedLevel());
 }
 
 bool GameManager::IsFingerDown() const {

@@ -14,6 +14,12 @@ class TouchInteractor;
 namespace Game::User {
 class UserDataManager;
 }
+namespace Game::UI::Popup {
+class SettingsPopup;
+}
+namespace DefaultNamespace {
+class QuillonAnalyticManager;
+}
 namespace Game::Controllers {
 class ColorMachineController;
 class PrintMachineController;
@@ -46,6 +52,8 @@ public:
     void OnInstaller(engine::Container& container);
     /// Ad pattern, first cool-down, haptics, banner.
     void Start() override;
+    /// The advert facade outlives the scene: its interstitial handler must not point here.
+    void OnDestroy() override;
 
     void TapToStart();
     void StartTutorial();
@@ -96,7 +104,9 @@ private:
     int CompletedLevel() const;
     bool IsFingerDown() const;
 
+    using InterstitialHandler = engine::Delegate<Helpers::Ads::AdResult, const Helpers::Ads::InterstitialRequest&>;
     Helpers::Ads::InterstitialRequest _interstitialRequest;
+    InterstitialHandler _interstitialHandler;
     int _adPatternBIndex = 0;
 
     GameEvents* _gameEvents = nullptr;
@@ -116,6 +126,8 @@ private:
     Game::Controllers::GiftController* _giftController = nullptr;
     Game::Controllers::MoneyCatchController* _moneyCatchController = nullptr;
     Game::Controllers::SortAtmMachineController* _sortAtmMachineController = nullptr;
+    DefaultNamespace::QuillonAnalyticManager* _quillonAnalyticManager = nullptr;
+    Game::UI::Popup::SettingsPopup* _settingsPopup = nullptr;
     bool _resultHandlerInstalled = false;
 };
 

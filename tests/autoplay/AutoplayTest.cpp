@@ -2,6 +2,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -40,7 +42,7 @@ TEST_F(Autoplay, PlaysTheFirstDayToItsEndThroughTheTouchPath) {
     EXPECT_TRUE(app->userDataManager().Progress->IsPrintTutorialDone);
 }
 
-TEST_F(Autoplay, TapsThroughTheEndOfADayIntoTheNext) {
+TEST_F(Autoplay, CollectsEachDayAtTheSuccessPopupAndStartsTheNext) {
     Game::App::AutoplayOptions options;
     options.Levels = 2;
     const json s = Play(options);
@@ -49,7 +51,12 @@ TEST_F(Autoplay, TapsThroughTheEndOfADayIntoTheNext) {
     EXPECT_EQ(s["levels"][0]["level"], 1);
     EXPECT_EQ(s["levels"][1]["level"], 2);
     EXPECT_EQ(s["levels"][1]["slices_printed"], 10);
-    EXPECT_EQ(app->userDataManager().Progress->CompletedLevel, 1);
+    // The plain payouts of completed levels 0 and 1, each counted once.
+    EXPECT_EQ(s["levels"][0]["payout"], 7500);
+    EXPECT_EQ(s["levels"][1]["payout"], 12000);
+    EXPECT_EQ(s["levels"][1]["money"], 19500);
+    EXPECT_EQ(app->userDataManager().Progress->CompletedLevel, 2);
+    EXPECT_EQ(app->userDataManager().Progress->CurrentMoney, 19500);
 }
 
 TEST_F(Autoplay, AnUnskilledBotMissesAndTheRunEndsOnTheFailure) {
@@ -72,6 +79,68 @@ TEST_F(Autoplay, AnUnskilledBotMissesAndTheRunEndsOnTheFailure) {
         }
     }
     EXPECT_TRUE(sawFailure);
+}
+
+/// One headless run of the binary: exit code, stdout's payout lines and its JSON summary.
+struct BinaryRun {
+    int Code = -1;
+    std::vector<std::string> PayoutLines;
+    json Summary;
+    std::string Err;
+};
+
+BinaryRun RunBinary(const std::string& args, const std::string& dir) {
+    const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
+    const std::string cmd =
+        std::string("\"") + MINTLINE_BINARY + "\" --headless " + args + " > \"" + out + "\" 2> \"" + err + "\"";
+    const int status = std::system(cmd.c_str());
+    BinaryRun run;
+    run.Code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream outFile(out), errFile(err);
+    std::stringstream errText;
+    errText << errFile.rdbuf();
+    run.Err = errText.str();
+    std::string line;
+    while (std::getline(outFile, line)) {
+        if (line.rfind("Level ", 0) == 0) run.PayoutLines.push_back(line);
+        if (!line.empty() && line.front() == '{') run.Summary = json::parse(line, nullptr, false);
+    }
+    return run;
+}
+
+TEST(AutoplayBinary, SixDaysPayOutInOrderAndASecondRunContinuesFromTheSave) {
+    std::string tmpl = ::testing::TempDir() + "mintline_autoplay6_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string data = "--seed 3 --data-dir \"" + tmpl + "\"";
+
+    const BinaryRun first = RunBinary("--autoplay 6 " + data, tmpl);
+    ASSERT_EQ(first.Code, 0) << first.Err;
+    // Through the start-up scenes, the gift after day 4, the bonus after day 5 and the map.
+    EXPECT_EQ(first.PayoutLines, (std::vector<std::string>{
+                                     "Level 1: payout 7,500, money 7,500", "Level 2: payout 12,000, money 19,500",
+                                     "Level 3: payout 16,200, money 35,700", "Level 4: payout 20,000, money 55,700",
+                                     "Level 5: payout 23,600, money 79,300", "Level 6: payout 27,000, money 106,300"}));
+    ASSERT_TRUE(first.Summary.is_object());
+    EXPECT_EQ(first.Summary["result"], "completed");
+    EXPECT_EQ(first.Summary["levels_ended"], 6);
+
+    const BinaryRun second = RunBinary("--autoplay 1 " + data, tmpl);
+    ASSERT_EQ(second.Code, 0) << second.Err;
+    EXPECT_EQ(second.PayoutLines, (std::vector<std::string>{"Level 7: payout 30,100, money 136,400"}));
+
+    const BinaryRun video = RunBinary("--autoplay 1 --autoplay-video " + data, tmpl);
+    ASSERT_EQ(video.Code, 0) << video.Err;
+    EXPECT_EQ(video.PayoutLines, (std::vector<std::string>{"Level 8: payout 99,300, money 235,700"}));
+    EXPECT_EQ(video.Summary["rewarded_watched"], 1);
+
+    const BinaryRun skipped = RunBinary("--autoplay 1 --autoplay-video --autoplay-skip-ads " + data, tmpl);
+    ASSERT_EQ(skipped.Code, 0) << skipped.Err;
+    // The skipped video pays nothing; the plain collect that follows does.
+    EXPECT_EQ(skipped.Summary["rewarded_skipped"], 1);
+    ASSERT_EQ(skipped.PayoutLines.size(), 1u);
+    EXPECT_EQ(skipped.PayoutLines[0].rfind("Level 9: payout ", 0), 0u) << skipped.PayoutLines[0];
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
 }
 
 TEST(AutoplayBinary, HeadlessRunPlaysDayOneAndPrintsItsSummary) {

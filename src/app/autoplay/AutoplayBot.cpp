@@ -2,13 +2,19 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/scenes/ContainerManager.h"
+#include "app/scenes/MapInstaller.h"
+#include "app/scenes/TavoSceneManager.h"
+#include "app/userdata/UserDataManager.h"
 #include "content/game/GameInstaller.h"
+#include "content/scenes/StartupWidgets.h"
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -17,11 +23,16 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Slider.h"
+#include "hud/GameView.h"
+#include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
+#include "hud/SuccessPopup.h"
 #include "level/LevelData.h"
 #include "level/LevelManager.h"
 #include "level/LevelStates.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
+#include "services/ads/AdManager.h"
+#include "services/ads/EditorAds.h"
 
 namespace Game::App {
 
@@ -36,6 +47,9 @@ struct LevelRecord {
     int BadMoneyPercentage = 0;
     int SlicesPrinted = 0;
     std::vector<std::string> TubeResults;
+    int64_t Payout = 0;
+    int64_t MoneyAfter = 0;
+    bool Video = false;
 };
 
 struct Run {
@@ -69,7 +83,18 @@ struct Run {
     /// A tube was let go last frame; its verdict is read on this one.
     bool VerdictPending = false;
     // Screenshots already taken.
-    bool ShotMenu = false, ShotColor = false, ShotPrint = false;
+    bool ShotMenu = false, ShotColor = false, ShotPrint = false, ShotSuccess = false, ShotSettings = false;
+    double SettingsOpenedAt = -1.0;
+    // The success popup of this day: seen, money before it, video asked, payout counted.
+    bool PopupSeen = false;
+    int64_t MoneyBefore = 0;
+    bool VideoAsked = false;
+    bool PayoutCounted = false;
+    double PopupSince = 0.0;
+    // The map: when it was seen open, and whether the bot already asked to leave it.
+    double MapSince = -1.0;
+    bool MapCloseAsked = false;
+    int RewardedWatched = 0, RewardedSkipped = 0, InterstitialsAnswered = 0;
 };
 
 std::unique_ptr<Run>& RunSlot() {
@@ -111,12 +136,130 @@ void Release(Run& r) {
     r.FingerDown = false;
 }
 
-/// Down now, up on the next frame: one tap.
-void Tap(Run& r, double now) {
-    if (now < r.NextTapAt || r.FingerDown) return;
-    Press(r, ScreenPoint(0.5f, 0.45f));
-    r.ReleaseNextFrame = true;
-    r.NextTapAt = now + 1.0;
+/// 7500 -> "7,500": the payout lines read like the game's own figures.
+std::string WithCommas(int64_t value) {
+    std::string digits = std::to_string(value < 0 ? -value : value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+int64_t MoneyOf(engine::Container* c) {
+    auto* user = c ? c->TryResolve<Game::User::UserDataManager>() : nullptr;
+    return user && user->Progress ? user->Progress->CurrentMoney : 0;
+}
+
+/// The simulated advert provider when it is the installed one.
+Helpers::Ads::EditorAds* SimulatedAds() {
+    engine::Container* app = Game::Installers::ContainerManager::MainContainer;
+    if (!app) app = Game::Installers::GameInstaller::MainContainer;
+    auto* ads = app ? app->TryResolve<Helpers::Ads::AdManager>() : nullptr;
+    return ads ? dynamic_cast<Helpers::Ads::EditorAds*>(ads->provider()) : nullptr;
+}
+
+/// A player answers an advert as soon as it is on screen.
+void AnswerAdverts(Run& r) {
+    Helpers::Ads::EditorAds* ads = SimulatedAds();
+    if (!ads) return;
+    const Helpers::Ads::AdFormat pending = ads->PendingAd();
+    if (pending == Helpers::Ads::AdFormat::None) return;
+    if (!ads->Answer(!r.Options.SkipAds)) return;
+    if (pending == Helpers::Ads::AdFormat::Rewarded) (r.Options.SkipAds ? r.RewardedSkipped : r.RewardedWatched) += 1;
+    else r.InterstitialsAnswered += 1;
+}
+
+/// The map opened (by the success popup or a gift): look at it for a moment, then close it.
+void LeaveMap(Run& r, double now) {
+    if (SceneUtils::TavoSceneManager::ActiveScene != SceneUtils::TavoScene::Map || SceneUtils::TavoSceneManager::IsLoading() ||
+        !Game::Installers::MapInstaller::MainContainer) {
+        r.MapSince = -1.0;
+        r.MapCloseAsked = false;
+        return;
+    }
+    if (r.MapSince < 0.0) r.MapSince = now;
+    if (r.MapCloseAsked || now - r.MapSince < 1.0) return;
+    r.MapCloseAsked = true;
+    LogSystem::LogManager::Log(kLogName, "Closing the map");
+    auto* close = engine::FindObjectOfType<Game::Content::StartupUi::ClickAction>();
+    if (close && close->OnClick) close->OnClick();
+    else SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game, SceneUtils::TavoSceneManager::AppTransition);
+}
+
+/// Presses whichever start control the configuration shows.
+void PressStart(Run& r, Game::Views::GameView* view, double now) {
+    if (!view || now < r.NextTapAt) return;
+    for (Game::Views::HudButton* button : {view->_tapToStartButton.Get(), view->_tapToStartScreenButton.Get()})
+        if (button && button->IsClickable() && button->Click()) {
+            r.NextTapAt = now + 1.0;
+            return;
+        }
+}
+
+void Finish(Run& r, const std::string& result, int exitCode, LevelStates state);
+void Screenshot(const Run& r, const char* file);
+
+/// With screenshots asked for: the settings dialog once, opened from the menu and closed again.
+/// True while that visit is still going on.
+bool VisitSettings(Run& r, Game::Views::GameView* view, engine::Container& c, double inState, double now) {
+    if (r.Options.ScreenshotDirectory.empty() || r.ShotSettings || !view) return false;
+    if (inState < 1.2) return true;
+    if (r.SettingsOpenedAt < 0.0) {
+        if (view->_settingsButton && view->_settingsButton->Click()) r.SettingsOpenedAt = now;
+        else r.ShotSettings = true;  // no settings button: nothing to show
+        return !r.ShotSettings;
+    }
+    if (now - r.SettingsOpenedAt < 0.8) return true;
+    Screenshot(r, "settings.png");
+    r.ShotSettings = true;
+    if (auto* popups = c.TryResolve<PopupSystem::PopupController>()) popups->HidePopup(PopupSystem::PopupType::Settings);
+    r.NextTapAt = now + 0.8;  // let the dialog close before the start control is pressed
+    return false;
+}
+
+/// The day's end: the video when asked for (once; a skipped one falls back to the plain
+/// collect), else the plain collect once it is offered. A payout counts the day.
+void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* popup, double now) {
+    if (!popup || !popup->IsShown()) {
+        r.PopupSeen = false;
+        r.PayoutCounted = false;
+        r.VideoAsked = false;
+        return;
+    }
+    if (!r.PopupSeen) {
+        r.PopupSeen = true;
+        r.MoneyBefore = MoneyOf(&c);
+        r.PopupSince = now;
+    }
+    if (popup->PayoutStarted()) {
+        if (r.PayoutCounted) return;
+        r.PayoutCounted = true;
+        auto* level = c.TryResolve<Game::Managers::LevelManager>();
+        r.Current.Level = level && level->CurrentLevelData ? level->CurrentLevelData->Level : 0;
+        r.Current.MoneyAfter = MoneyOf(&c);
+        r.Current.Payout = r.Current.MoneyAfter - r.MoneyBefore;
+        r.Current.Video = r.VideoAsked && r.Current.Payout > 0 && !r.Options.SkipAds;
+        std::cout << "Level " << r.Current.Level << ": payout " << WithCommas(r.Current.Payout) << ", money "
+                  << WithCommas(r.Current.MoneyAfter) << std::endl;
+        r.Levels.push_back(r.Current);
+        r.Current = LevelRecord{};
+        r.LevelsEnded += 1;
+        if (r.LevelsEnded >= r.Options.Levels) Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+        return;
+    }
+    if (!r.ShotSuccess && now - r.PopupSince > 1.0) {
+        r.ShotSuccess = true;  // the bar is filling
+        Screenshot(r, "success.png");
+    }
+    if (now - r.PopupSince < 0.5) return;  // a moment to read the popup
+    if (r.Options.TakeVideo && !r.VideoAsked && popup->VideoButtonReady()) {
+        r.VideoAsked = popup->WatchVideo();
+        return;
+    }
+    if ((!r.Options.TakeVideo || r.VideoAsked) && popup->CollectButtonReady() && popup->Collect())
+        PlaySuccess(r, c, popup, now);  // the plain payout is made at once
 }
 
 void Screenshot(const Run& r, const char* file) {
@@ -203,6 +346,8 @@ public:
             Finish(r, "timeout", 1, level ? level->LevelState : LevelStates::OnMenuState);
             return;
         }
+        AnswerAdverts(r);
+        LeaveMap(r, r.Seconds);
         if (!level) return;
         auto* color = c->TryResolve<Game::Controllers::ColorMachineController>();
         auto* print = c->TryResolve<Game::Controllers::PrintMachineController>();
@@ -213,18 +358,13 @@ public:
         const double now = r.Seconds;
         const LevelStates state = level->LevelState;
 
-        if (!r.HaveState || state != r.LastState) {
+        // The payout's wait is no state of its own to a player: the popup is still up.
+        if (state != LevelStates::OnWaiting && (!r.HaveState || state != r.LastState)) {
             if (r.HaveState) Leave(r, r.LastState, level, color, print);
             r.HaveState = true;
             r.LastState = state;
             r.StateSince = now;
             r.States.push_back(System::LevelStatesName(state));
-            if (state == LevelStates::OnNewMachineProgressState) {
-                r.Current.Level = level->CurrentLevelData ? level->CurrentLevelData->Level : 0;
-                r.Levels.push_back(r.Current);
-                r.Current = LevelRecord{};
-                r.LevelsEnded += 1;
-            }
         }
         const double inState = now - r.StateSince;
 
@@ -234,7 +374,8 @@ public:
                     r.ShotMenu = true;
                     Screenshot(r, "menu.png");
                 }
-                if (inState > 1.0) Tap(r, now);
+                if (VisitSettings(r, c->TryResolve<Game::Views::GameView>(), *c, inState, now)) break;
+                if (inState > 1.0) PressStart(r, c->TryResolve<Game::Views::GameView>(), now);
                 break;
             case LevelStates::OnColorMachineState:
                 if (color) PlayColor(r, *level, *color, now);
@@ -248,12 +389,10 @@ public:
                 }
                 break;
             case LevelStates::OnNewMachineProgressState:
+            case LevelStates::OnWaiting:
+                // The success popup, and the payout's wait after it.
                 Release(r);
-                if (r.LevelsEnded >= r.Options.Levels) {
-                    Finish(r, "completed", 0, state);
-                } else if (inState > 1.0) {
-                    Tap(r, now);
-                }
+                PlaySuccess(r, *c, c->TryResolve<Game::UI::Popup::SuccessPopup>(), now);
                 break;
             case LevelStates::OnUiState:
                 // The colour machine's failure: the level is lost, which is what this run shows.
@@ -325,8 +464,14 @@ std::string AutoplayBot::Summary() {
         levels.push_back({{"level", l.Level},
                           {"bad_money_percentage", l.BadMoneyPercentage},
                           {"slices_printed", l.SlicesPrinted},
-                          {"tubes", l.TubeResults}});
+                          {"tubes", l.TubeResults},
+                          {"payout", l.Payout},
+                          {"money", l.MoneyAfter},
+                          {"video", l.Video}});
     j["levels"] = levels;
+    j["rewarded_watched"] = r.RewardedWatched;
+    j["rewarded_skipped"] = r.RewardedSkipped;
+    j["interstitials"] = r.InterstitialsAnswered;
     j["frames"] = r.Frames;
     j["game_seconds"] = r.Seconds;
     return j.dump();

@@ -12,23 +12,30 @@ struct AutoplayOptions {
     float Skill = 1.0f;
     /// Seeds the bot's own aim, so a run is repeatable without touching the game's draws.
     uint32_t Seed = 1;
+    /// At each day's end take the video payout (three times the money) instead of the plain one.
+    bool TakeVideo = false;
+    /// Answer rewarded adverts with "Skip" instead of "Complete" (interstitials have no skip).
+    bool SkipAds = false;
     /// Game seconds before the bot gives up (reported as a timeout, exit code 1).
     double TimeLimitSeconds = 600.0;
-    /// When set and a renderer with a GPU runs: menu.png, color_pour.png and print.png here.
+    /// When set and a renderer with a GPU runs: menu.png, settings.png (the bot opens and closes
+    /// the dialog once), color_pour.png, print.png and success.png (the bar filling) here.
     std::string ScreenshotDirectory;
 };
 
-/// Plays the game through the real touch path, like a player watching the screen: taps to
-/// start, holds each colour tube and lets go at its mark, holds the print machine until the
-/// bale is printed, taps through the end of each level. Machines that are not built yet end by
-/// themselves. Everything runs on the main thread inside the frame loop.
+/// Plays the game like a player watching the screen: presses the start control, holds each
+/// colour tube through the touch path and lets go at its mark, holds the print machine until the
+/// bale is printed, collects each day's money at the success popup, answers the simulated adverts
+/// and closes the map when it opens. Machines that are not built yet end by themselves. A day
+/// counts once its payout is made; each prints one line (payout and money after it) to stdout.
+/// Everything runs on the main thread inside the frame loop.
 class AutoplayBot {
 public:
     /// Starts (or restarts) the bot; it acts from the next frame, once a game scene is loaded.
     static void Start(const AutoplayOptions& options);
     /// Removes the bot and forgets its run.
     static void Stop();
-    /// The asked levels have ended (or a failure, or the time limit).
+    /// The asked levels have been paid out (or a failure, or the time limit).
     static bool finished();
     /// 0 when the run ended on its own terms (level ends or a missed tube), 1 on the time limit.
     static int exitCode();

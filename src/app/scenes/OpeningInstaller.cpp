@@ -15,8 +15,13 @@
 #include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
 #include "sdk/Attribution.h"
-#include "sdk/Social.h"
 #include "services/ads/AdManager.h"
+#include "services/analytics/FacebookInitializer.h"
+#include "services/analytics/QuillonAnalyticManager.h"
+#include "services/internet/InternetConnection.h"
+#include "services/notifications/NotificationManager.h"
+#include "ui/messages/InfoText.h"
+#include "ui/transitions/TransitionCanvas.h"
 
 namespace Game::Installers {
 
@@ -46,9 +51,7 @@ void OpeningInstaller::Install(engine::Container& appContainer) {
         return;
     }
 
-    sdk::Social::Get().Initialize([] {
-        if (!sdk::Social::Get().IsInitialized()) LogManager::LogWarning(kLogName, "The social SDK did not start");
-    });
+    DefaultNamespace::FacebookInitializer().OnInitialize();
 
     // The application-wide touch source must outlive the opening scene it is created in.
     if (TouchSystem::TouchInteractor* touch = TouchSystem::TouchInteractor::InitializeTouchSystem(app))
@@ -57,6 +60,16 @@ void OpeningInstaller::Install(engine::Container& appContainer) {
     auto* environment = KeepForTheRun(app, _clientEnvironment);
     auto* mapData = KeepForTheRun(app, _mapDataManager);
     KeepForTheRun(app, _levelConfigManager);
+    auto* internet = KeepForTheRun(app, _internetConnection);
+    // The overlays are their own canvases; they keep themselves for the run.
+    if (auto* info = _infoText.Get()) {
+        info->OnInstaller();
+        app.BindInstance<Game::UI::InfoText>(info);
+    }
+    if (auto* transition = _transitionCanvas.Get()) {
+        transition->OnInstaller();
+        app.BindInstance<Game::UI::TransitionCanvas>(transition);
+    }
     if (!environment) {
         LogManager::LogWarning(this, "No client environment in the scene; using the settings' environment");
         auto* go = engine::GameObject::Create("ClientEnvironment");
@@ -66,12 +79,12 @@ void OpeningInstaller::Install(engine::Container& appContainer) {
     }
     const Helpers::Config::EnvironmentType env = environment->EnvironmentType;
 
+    app.BindSingle<DefaultNamespace::QuillonAnalyticManager>();
     auto& config = app.BindSingle<Helpers::Config::GameConfigManager>([&](engine::Container&) {
         auto manager = std::make_shared<Helpers::Config::GameConfigManager>();
         if (!Settings.ConfigUrl.empty()) manager->SetUrlPrefix(Settings.ConfigUrl);
         return manager;
     });
-    (void)config;
     auto& user = app.BindSingle<Game::User::UserDataManager>([&](engine::Container&) {
         return std::make_shared<Game::User::UserDataManager>(*environment, Settings.DataDirectory);
     });
@@ -79,7 +92,11 @@ void OpeningInstaller::Install(engine::Container& appContainer) {
         const std::filesystem::path catalogue = engine::Assets::Path("ResourcesDb.json");
         return std::make_shared<Game::Managers::ResourceManager>(catalogue.parent_path().string());
     });
-    app.BindSingle<Helpers::Ads::AdManager>();
+    app.BindSingle<Helpers::MobileNotification::NotificationManager>([&](engine::Container&) {
+        return std::make_shared<Helpers::MobileNotification::NotificationManager>(&user, &config);
+    });
+    app.BindSingle<Helpers::Ads::AdManager>(
+        [&](engine::Container&) { return std::make_shared<Helpers::Ads::AdManager>(internet, &user); });
     if (BindMoreServices) BindMoreServices(app);
     if (mapData) mapData->OnInject(&user);
 

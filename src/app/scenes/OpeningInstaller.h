@@ -18,6 +18,13 @@ class MapDataManager;
 namespace Game::Views {
 class OpeningView;
 }
+namespace Game::UI {
+class InfoText;
+class TransitionCanvas;
+}  // namespace Game::UI
+namespace Helpers::Internet {
+class InternetConnection;
+}
 
 namespace Game::Installers {
 
@@ -32,10 +39,12 @@ public:
     engine::Ref<Game::Map::MapDataManager> _mapDataManager;
     engine::Ref<Game::Config::LevelConfigManager> _levelConfigManager;
     engine::Ref<Game::Views::OpeningView> _openingView;
+    engine::Ref<Helpers::Internet::InternetConnection> _internetConnection;
+    engine::Ref<Game::UI::InfoText> _infoText;
+    engine::Ref<Game::UI::TransitionCanvas> _transitionCanvas;
     Game::App::StartupSettings Settings;
 
-    /// Services that have no class of their own yet (analytics, notifications, connectivity,
-    /// the transition canvas and in-game messages) bind here, into the application container.
+    /// Extra application-wide bindings (tests, tools), made after the installer's own.
     static inline std::function<void(engine::Container& app)> BindMoreServices;
 
     /// Run once, after the scene's objects exist and before its first frame. Binding twice in a

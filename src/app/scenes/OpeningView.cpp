@@ -9,6 +9,7 @@
 #include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
 #include "services/ads/AdManager.h"
+#include "services/notifications/NotificationManager.h"
 
 namespace Game::Views {
 
@@ -23,6 +24,13 @@ void OpeningView::OnInstaller(engine::Container& app) {
     _mapDataManager = app.TryResolve<Game::Map::MapDataManager>();
     _resourceManager = app.TryResolve<Game::Managers::ResourceManager>();
     _levelConfigManager = app.TryResolve<Game::Config::LevelConfigManager>();
+    _notificationManager = app.TryResolve<Helpers::MobileNotification::NotificationManager>();
+}
+
+void OpeningView::DefaultInitializeAds(Helpers::Ads::AdManager& ads, Helpers::Config::EnvironmentType env) {
+    ads.Initialize("", env);
+    ads.LoadInterstitialAd();
+    ads.LoadRewardedAd();
 }
 
 void OpeningView::Start() {
@@ -47,11 +55,12 @@ engine::Routine OpeningView::StartUp() {
     while (!user->IsUserDataLoaded()) co_await engine::WaitForSeconds{0.0f};
     LogManager::Log(this, "Player record loaded");
 
-    if (_adManager && InitializeAds) {
-        InitializeAds(*_adManager, env);
+    if (_adManager) {
+        if (InitializeAds) InitializeAds(*_adManager, env);
+        else DefaultInitializeAds(*_adManager, env);
         LogManager::Log(this, "Adverts initialised");
     } else {
-        LogManager::Log(this, "Adverts skipped: the facade has no provider yet");
+        LogManager::LogWarning(this, "No advert facade is bound; adverts are skipped");
     }
 
     if (_resourceManager) _resourceManager->Initialize();
@@ -60,8 +69,11 @@ engine::Routine OpeningView::StartUp() {
     if (InitializeNotifications && _app) {
         InitializeNotifications(*_app);
         LogManager::Log(this, "Notifications initialised");
+    } else if (_notificationManager) {
+        _notificationManager->OnInitialize();
+        LogManager::Log(this, "Notifications initialised");
     } else {
-        LogManager::Log(this, "Notifications skipped: no notification manager yet");
+        LogManager::LogWarning(this, "No notification manager is bound; notifications are skipped");
     }
 
     if (_mapDataManager && user->Progress) {

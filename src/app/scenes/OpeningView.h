@@ -25,6 +25,9 @@ class ResourceManager;
 namespace Game::Map {
 class MapDataManager;
 }
+namespace Helpers::MobileNotification {
+class NotificationManager;
+}
 
 namespace Game::Views {
 
@@ -34,12 +37,13 @@ class OpeningView : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.Views.OpeningView";
 
-    /// Starts the advert facade and loads one interstitial and one rewarded advert; unset while
-    /// the facade has no provider.
+    /// Replaces the advert start-up (tests); unset, the facade gets this platform's provider
+    /// and loads one interstitial and one rewarded advert.
     static inline std::function<void(Helpers::Ads::AdManager&, Helpers::Config::EnvironmentType)> InitializeAds;
-    /// Starts local notifications (the notification manager, from the application container);
-    /// unset until that manager exists.
+    /// Replaces the notification start-up (tests); unset, the bound notification manager starts.
     static inline std::function<void(engine::Container& app)> InitializeNotifications;
+    /// The default advert start-up: an empty user id, the environment, then one load of each.
+    static void DefaultInitializeAds(Helpers::Ads::AdManager& ads, Helpers::Config::EnvironmentType env);
 
     void OnInstaller(engine::Container& app);
     void Start() override;
@@ -56,6 +60,7 @@ private:
     Game::Map::MapDataManager* _mapDataManager = nullptr;
     Game::Managers::ResourceManager* _resourceManager = nullptr;
     Game::Config::LevelConfigManager* _levelConfigManager = nullptr;
+    Helpers::MobileNotification::NotificationManager* _notificationManager = nullptr;
     bool _done = false;
 };
 

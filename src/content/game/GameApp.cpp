@@ -62,7 +62,9 @@ GameApp::GameApp(GameStartOptions options) : _options(std::move(options)) {
 }
 
 GameApp::~GameApp() {
-    // Scene services first (they point into these), then the services, then their scene object.
+    // Scenes first (their components point into these services), then the scene services,
+    // then the services, then their scene object.
+    if (engine::Runtime* rt = engine::Runtime::TryGet()) rt->scenes().UnloadAll();
     Game::Installers::GameInstaller::ReleaseRetired();
     _container.Unbind<Game::Managers::ResourceManager>();
     _container.Unbind<Helpers::Ads::AdManager>();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/EnvironmentType.h"
+#include "content/game/GameScene.h"
 #include "engine/core/Container.h"
 #include "engine/core/Object.h"
 
@@ -75,9 +76,5 @@ private:
     std::shared_ptr<Game::Managers::ResourceManager> _resourceManager;
     bool _userDataStarted = false;
 };
-
-/// Registers the game scene's builder under "Game": the factory floor, its machines, camera,
-/// lights and panels, wired by GameInstaller into a child of `appContainer`.
-void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer);
 
 }  // namespace Game::Content

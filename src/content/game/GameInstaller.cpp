@@ -18,7 +18,8 @@ std::unique_ptr<engine::Container>& Retired() {
 }
 }  // namespace
 
-void GameInstaller::Install(engine::Container& appContainer, const LevelFlowContent& content) {
+void GameInstaller::Install(engine::Container& appContainer, const LevelFlowContent& content,
+                            const std::function<void(engine::Container&)>& bindScene) {
     if (_container) {
         LogSystem::LogManager::LogWarning(this, "Installed twice; the second call is ignored");
         return;
@@ -31,6 +32,7 @@ void GameInstaller::Install(engine::Container& appContainer, const LevelFlowCont
     engine::GameObject* touchObject = engine::GameObject::Create("TouchSystem", gameObject().scene());
     TouchSystem::TouchInteractor* touch = TouchSystem::TouchInteractor::AddTouchSource(*touchObject);
     _container->BindInstance<TouchSystem::TouchInteractor>(touch);
+    if (bindScene) bindScene(*_container);
 
     InstallLevelFlow(*_container, gameObject(), content);
 }

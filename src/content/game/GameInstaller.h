@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -19,8 +20,10 @@ public:
     /// The container of the game scene that is loaded, or null between scenes.
     static inline engine::Container* MainContainer = nullptr;
 
-    /// Run once, after the scene's objects exist and before its first frame.
-    void Install(engine::Container& appContainer, const LevelFlowContent& content);
+    /// Run once, after the scene's objects exist and before its first frame. `bindScene` adds the
+    /// scene's own bindings (HUD services, dialogs) before the level flow's components are injected.
+    void Install(engine::Container& appContainer, const LevelFlowContent& content,
+                 const std::function<void(engine::Container&)>& bindScene = {});
     engine::Container* container() const { return _container.get(); }
 
     void OnDestroy() override;

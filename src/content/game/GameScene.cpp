@@ -1,5 +1,9 @@
 #include "content/game/GameScene.h"
 
+// First: these name Helpers:: from inside Game::UI, which the widget headers would shadow.
+#include "hud/SuccessPopup.h"
+#include "ui/popup/PopupController.h"
+
 #include <functional>
 #include <string>
 #include <utility>
@@ -7,10 +11,18 @@
 
 #include "app/userdata/UserDataManager.h"
 #include "content/audio/GameAudio.h"
-#include "content/game/GameApp.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
 #include "content/game/SceneWidgets.h"
+#include "content/hud/HudBuilder.h"
+#include "content/map/MapItems.h"
+#include "content/ui/PopupPrefabs.h"
+#include "app/scenes/TavoSceneManager.h"
+#include "hud/HudServices.h"
+#include "map/data/MapDataManager.h"
+#include "services/ads/AdManager.h"
+#include "services/analytics/QuillonAnalyticManager.h"
+#include "ui/messages/InfoText.h"
 #include "core/CurrencyTyper.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ease.h"
@@ -156,9 +168,6 @@ ui::Canvas* MakeCanvas(const std::string& name, int order) {
     return canvas;
 }
 
-void Breathe(Transform& t, float scale, float seconds) {
-    engine::tween::Scale(t, scale, seconds).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
-}
 
 // ---------------------------------------------------------------- the scene
 
@@ -175,7 +184,6 @@ struct SceneParts {
     Game::Controllers::CameraController* cameraController = nullptr;
     Game::Controllers::TutorialController* tutorial = nullptr;
     std::vector<ui::Image*> moneyImages;
-    std::vector<PanelTap*> taps;
     TextSource* printCounter = nullptr;
     ui::Image* colorProgress = nullptr;
     /// Labels that show the day; true for the "completed" title.
@@ -601,28 +609,6 @@ void BuildPanels(SceneParts& s) {
     ui::Canvas* canvas = MakeCanvas("StateCanvas", 5);
     Transform* c = &canvas->transform();
 
-    // Menu: the logo, the day, and a tap anywhere to start.
-    {
-        ui::RectTransform* panel = StatePanel(c, "MenuPanel", LevelStates::OnMenuState);
-        Transform* p = &panel->transform();
-        ui::RectTransform* logo = UiNode("Logo", p, {0.5f, 1}, {0.5f, 1}, {840, 280}, {0, -300});
-        SpriteImage(logo, "logo");
-        Breathe(logo->transform(), 1.04f, 1.4f);
-        ui::RectTransform* ribbon = UiNode("DayRibbon", p, {0.5f, 1}, {0.5f, 1}, {620, 150}, {0, -520});
-        SpriteImage(ribbon, "panel_header");
-        s.dayLabels.push_back({ShadowLabel(&ribbon->transform(), "DAY 1", 76, kWhite, {0.5f, 0.55f}, {0, 0}), false});
-        ui::RectTransform* hand = UiNode("Hand", p, {0.5f, 0}, {0.5f, 0}, {170, 204}, {60, 360});
-        SpriteImage(hand, "tutorial_hand");
-        engine::tween::LocalMoveY(hand->transform(), hand->transform().localPosition().y + 40.0f, 0.55f)
-            .SetEase(engine::Ease::InOutSine)
-            .SetLoops(-1, engine::LoopType::Yoyo);
-        TextSource* tap = ShadowLabel(p, "TAP TO START", 84, kWhite, {0.5f, 0}, {0, 560});
-        Breathe(tap->transform(), 1.08f, 0.6f);
-        Breathe(tap->Under->transform(), 1.08f, 0.6f);
-        auto* tapArea = panel->gameObject().AddComponent<PanelTap>();
-        s.taps.push_back(tapArea);
-    }
-
     // Colour: the note taking the paint, the hint and the score bar.
     {
         ui::RectTransform* panel = StatePanel(c, "ColorPanel", LevelStates::OnColorMachineState);
@@ -661,32 +647,6 @@ void BuildPanels(SceneParts& s) {
         ShadowLabel(p, "HOLD TO PRINT", 84, kWhite, {0.5f, 0}, {0, 300});
     }
 
-    // Level end: the day is done; a tap takes the next one.
-    {
-        ui::RectTransform* panel = StatePanel(c, "SuccessPanel", LevelStates::OnNewMachineProgressState);
-        Transform* p = &panel->transform();
-        ui::RectTransform* back = UiNode("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-        back->gameObject().AddComponent<ui::Image>()->color = Hex(0x2D2150, 0.55f);
-        ui::RectTransform* rays = UiNode("Rays", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {1300, 1300}, {0, 120});
-        SpriteImage(rays, "rays", Hex(0xFFF3B0, 0.7f));
-        engine::tween::Rotate(rays->transform(), {0.0f, 0.0f, 360.0f}, 12.0f, engine::RotateMode::FastBeyond360)
-            .SetEase(engine::Ease::Linear)
-            .SetLoops(-1, engine::LoopType::Restart);
-        for (int i = -1; i <= 1; ++i) {
-            ui::RectTransform* star = UiNode("Star", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {190, 190},
-                                             {260.0f * i, 330.0f + (i == 0 ? 60.0f : 0.0f)});
-            SpriteImage(star, "icon_star");
-            Breathe(star->transform(), 1.1f, 0.5f + 0.1f * static_cast<float>(i + 1));
-        }
-        ui::RectTransform* cash = UiNode("Cash", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {320, 256}, {0, -20});
-        SpriteImage(cash, "icon_cash");
-        s.dayLabels.push_back({ShadowLabel(p, "DAY 1 COMPLETED!", 92, Hex(0xFFE066), {0.5f, 0.5f}, {0, -260}), true});
-        TextSource* tap = ShadowLabel(p, "TAP TO CONTINUE", 64, kWhite, {0.5f, 0}, {0, 330});
-        Breathe(tap->transform(), 1.08f, 0.6f);
-        Breathe(tap->Under->transform(), 1.08f, 0.6f);
-        s.taps.push_back(panel->gameObject().AddComponent<PanelTap>());
-    }
-
     // A missed mark: not a state panel, the failure shows over the colour state.
     {
         ui::RectTransform* panel = UiNode("FailPanel", c, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -696,11 +656,8 @@ void BuildPanels(SceneParts& s) {
         ui::RectTransform* ribbon = UiNode("Ribbon", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 170}, {0, 200});
         SpriteImage(ribbon, "panel_header", Hex(0xFF8A8A));
         ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.55f}, {0, 0});
-        ui::RectTransform* retry = UiNode("Retry", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {220, 220}, {0, -80});
-        SpriteImage(retry, "button_reset");
-        Breathe(retry->transform(), 1.1f, 0.5f);
-        ShadowLabel(p, "TAP TO TRY AGAIN", 64, kWhite, {0.5f, 0}, {0, 330});
-        s.taps.push_back(panel->gameObject().AddComponent<PanelTap>());
+        // The HUD's reset button under this line restarts the machine.
+        ShadowLabel(p, "TRY AGAIN!", 64, kWhite, {0.5f, 0}, {0, 540});
         s.failPanel = &panel->gameObject();
     }
 
@@ -715,68 +672,22 @@ void BuildPanels(SceneParts& s) {
     }
 }
 
-void BuildHud(SceneParts& s) {
-    ui::Canvas* canvas = MakeCanvas("HudCanvas", 4);
-    Transform* c = &canvas->transform();
-    ui::RectTransform* money = UiNode("MoneyPill", c, {1, 1}, {1, 1}, {360, 110}, {-220, -110});
-    SpriteImage(money, "panel_money");
-    ui::RectTransform* coin = UiNode("Coin", &money->transform(), {0, 0.5f}, {0, 0.5f}, {104, 104}, {20, 0});
-    SpriteImage(coin, "icon_coin");
-    ui::Text* amount = Label(&money->transform(), "0", 54, kWhite, {0, 0}, {1, 1}, {-90, 0}, {40, 4});
-    engine::Container* app = s.app;
-    amount->gameObject().AddComponent<Readout>()->Refresh = [amount, app] {
-        auto* user = app ? app->TryResolve<Game::User::UserDataManager>() : nullptr;
-        const int value = user && user->Progress ? user->Progress->CurrentMoney : 0;
-        amount->text = Helpers::Utils::CurrencyTyper::FormatNumber(value);
-    };
-    ui::RectTransform* day = UiNode("DayPill", c, {0, 1}, {0, 1}, {300, 110}, {190, -110});
-    SpriteImage(day, "panel_dark", Hex(0xFFFFFF, 0.85f));
-    ui::Text* dayText = Label(&day->transform(), "DAY 1", 54, kWhite, {0, 0}, {1, 1}, {0, 0}, {0, 4});
-    auto* daySource = dayText->gameObject().AddComponent<TextSource>();
-    daySource->Over = dayText;
-    s.dayLabels.push_back({daySource, false});
-}
-
 /// Hooks the panels to the level once the installer has bound everything.
 void WirePanels(SceneParts& s, engine::Container& c) {
     auto* level = c.TryResolve<Game::Managers::LevelManager>();
-    auto* view = c.TryResolve<Game::Views::GameView>();
-    auto* touch = c.TryResolve<TouchSystem::TouchInteractor>();
-    auto* user = c.TryResolve<Game::User::UserDataManager>();
     engine::Ref<Game::Managers::LevelManager> levelRef = level;
-    engine::Ref<Game::Views::GameView> viewRef = view;
-    auto stateIs = [levelRef](LevelStates state) {
-        return [levelRef, state] { return levelRef && levelRef->LevelState == state; };
-    };
-    // Menu, success, fail, in build order.
-    PanelTap* menu = s.taps[0];
-    menu->When = stateIs(LevelStates::OnMenuState);
-    menu->Action = [viewRef] {
-        if (viewRef) viewRef->TapedToStart();
-    };
-    PanelTap* success = s.taps[1];
-    success->When = stateIs(LevelStates::OnNewMachineProgressState);
-    success->Action = [levelRef, user] {
-        // Stands in for the payout popup: the day counts as done and the next one starts.
-        if (!levelRef) return;
-        if (user && user->Progress) {
-            user->Progress->CompletedLevel += 1;
-            user->SaveUserData();
-        }
-        levelRef->StartNextMechanic();
-    };
-    PanelTap* fail = s.taps[2];
-    fail->When = stateIs(LevelStates::OnUiState);
-    fail->Action = [] { engine::Runtime::Get().scenes().LoadScene(GameApp::kGameSceneName); };
-    if (touch)
-        for (PanelTap* tap : s.taps) tap->Listen(*touch);
 
+    // Shown on a missed mark; gone once the reset button has restarted the machine.
     engine::Ref<GameObject> failPanel = s.failPanel;
     s.failPanel->SetActive(false);
     if (auto* events = c.TryResolve<Game::Managers::GameEvents>())
         events->OnLevelFailed += engine::Delegate<>([failPanel] {
             if (failPanel) failPanel->SetActive(true);
         });
+    s.root->gameObject().AddComponent<Readout>()->Refresh = [failPanel, levelRef] {
+        if (failPanel && failPanel->activeSelf() && levelRef && levelRef->LevelState != LevelStates::OnUiState)
+            failPanel->SetActive(false);
+    };
 
     // The machines' readouts, now that the machines exist.
     engine::Ref<Game::Controllers::ColorMachineController> colorRef = s.color;
@@ -848,6 +759,71 @@ void EnsureAudioManager(engine::Container& app) {
     audio->OnInitialize(app.TryResolve<Game::User::UserDataManager>());
 }
 
+/// The HUD's and the success popup's hooks, bound to the application's services. Each service
+/// is looked up when used, so a run without one (a test's bare container) answers "no".
+std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app, PopupSystem::PopupController* popups) {
+    using namespace Game::Views;
+    using Helpers::Ads::AdResult;
+    using Helpers::Ads::RewardedRequest;
+    auto hooks = std::make_shared<HudServices>();
+    engine::Container* a = &app;
+    auto map = [a] { return a->TryResolve<Game::Map::MapDataManager>(); };
+    auto ads = [a] { return a->TryResolve<Helpers::Ads::AdManager>(); };
+    hooks->MapHasNew = [map] { return map() && map()->HasNew(); };
+    hooks->MapHasFree = [map] { return map() && map()->HasFree(); };
+    hooks->PrepareMapItems = [map] {
+        if (auto* m = map(); m && m->IsInitialized()) m->UpdateItems();
+    };
+    hooks->IsGameSceneActive = [] { return SceneUtils::TavoSceneManager::ActiveScene == SceneUtils::TavoScene::Game; };
+    hooks->LoadMapScene = [] {
+        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Map, SceneUtils::TavoSceneManager::AppTransition);
+    };
+    hooks->SendButtonEvent = [](const std::string& name, int level) {
+        DefaultNamespace::QuillonAnalyticManager::SendButtonEvent(name, level);
+    };
+    hooks->SendLevelCompleted = [a](int level) {
+        if (auto* analytics = a->TryResolve<DefaultNamespace::QuillonAnalyticManager>()) analytics->LevelCompleted(level);
+    };
+    hooks->ShowNoRewardedMessage = [a] {
+        auto* info = a->TryResolve<Game::UI::InfoText>();
+        if (!info) info = Game::UI::InfoText::Instance();
+        if (info) info->Show(Game::UI::InfoText::Type::NoRewarded);
+    };
+    engine::Ref<PopupSystem::PopupController> popupRef = popups;
+    hooks->ShowSettingsPopup = [popupRef] {
+        if (popupRef) popupRef->ShowPopup(PopupSystem::PopupType::Settings, true);
+    };
+    hooks->IsRewardedReady = [ads] { return ads() && ads()->IsRewardedReady(); };
+    hooks->ShowRewarded = [ads](const RewardedAsk& ask, std::function<void(RewardedOutcome)> done) {
+        Helpers::Ads::AdManager* manager = ads();
+        if (!manager) {
+            if (done) done(RewardedOutcome::DisplayFailed);
+            return;
+        }
+        // One answer per request: the handler removes itself, and drops its own copy to end
+        // the reference it holds on itself.
+        using Handler = engine::Delegate<AdResult, const RewardedRequest&>;
+        auto slot = std::make_shared<Handler>();
+        const std::string placement = ask.Placement;
+        *slot = Handler([manager, slot, placement, done](AdResult result, const RewardedRequest& request) {
+            if (request.Placement != placement) return;
+            manager->OnRewardedResult -= *slot;
+            *slot = Handler{};
+            if (done) done(static_cast<RewardedOutcome>(static_cast<int>(result)));
+        });
+        manager->OnRewardedResult += *slot;
+        RewardedRequest request;
+        request.Placement = ask.Placement;
+        request.RewardName = ask.RewardName;
+        request.Level = ask.Level;
+        manager->ShowRewardedAd(request);
+    };
+    hooks->ResetInterstitialCounter = [ads] {
+        if (auto* m = ads()) m->ResetInterstitialCounter();
+    };
+    return hooks;
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
@@ -865,15 +841,27 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
         s.tubeBars = &bars->transform();
     }
     BuildPanels(s);  // before the colour machine: it is handed the note images
-    BuildHud(s);
     BuildColorMachine(s);
     BuildPrintMachine(s);
     EnsureAudioManager(appContainer);
 
+    // The dialogs and the HUD exist before the level flow, so its installer finds them.
+    const UiPrefabs::PopupLayer popups = UiPrefabs::BuildPopupLayer();
+    const Hud::HudParts hud = Hud::BuildGameHud(nullptr, popups.PopupParents);
+    for (const auto& gift : GiftItemDatas()) hud.Success->_giftItemDatas.push_back(gift->Id);
+    auto hooks = MakeHudServices(appContainer, popups.Controller);
+
     // Built once per run; kept to the end, since the pools' templates point into it.
     static const auto* content = new Game::Installers::LevelFlowContent(FlowContent());
-    installer->Install(appContainer, *content);
+    installer->Install(appContainer, *content, [&](engine::Container& c) {
+        c.BindInstance<Game::Views::HudServices>(hooks);
+        c.BindInstance<Game::UI::Popup::SuccessPopup>(hud.Success);
+        c.BindInstance<Game::UI::Popup::SettingsPopup>(popups.Settings);
+        c.BindInstance<Game::UI::Popup::RateUsPopup>(popups.RateUs);
+    });
     if (engine::Container* c = installer->container()) {
+        UiPrefabs::InjectPopupLayer(*c, popups);
+        Hud::InstallHud(*c, hud);
         ApplyMaterialsAndMarkers(s, *c);
         WirePanels(s, *c);
     }
@@ -881,7 +869,7 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
 
 void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer) {
     engine::Container* app = &appContainer;
-    scenes.Register(GameApp::kGameSceneName, [app](engine::Scene& scene) { BuildGameScene(scene, *app); });
+    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Game), [app](engine::Scene& scene) { BuildGameScene(scene, *app); });
 }
 
 }  // namespace Game::Content

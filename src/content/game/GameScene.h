@@ -3,7 +3,8 @@
 
 namespace engine {
 class Scene;
-}
+class SceneManager;
+}  // namespace engine
 
 namespace Game::Content {
 
@@ -11,5 +12,8 @@ namespace Game::Content {
 /// of `appContainer`, which must hold the application's services (player record, configuration,
 /// level generation, adverts, sprite catalogue).
 void BuildGameScene(engine::Scene& scene, engine::Container& appContainer);
+
+/// Registers the game scene's builder under "Game".
+void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer);
 
 }  // namespace Game::Content

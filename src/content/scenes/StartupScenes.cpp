@@ -13,12 +13,13 @@
 #include "app/scenes/UserAgreementPopup.h"
 #include "app/userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
-#include "content/game/GameApp.h"
+#include "content/game/GameScene.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
 #include "content/map/MapItems.h"
 #include "content/money/MoneyKinds.h"
 #include "content/scenes/StartupWidgets.h"
+#include "content/ui/PopupPrefabs.h"
 #include "core/CurrencyTyper.h"
 #include "core/LogManager.h"
 #include "engine/core/Ease.h"
@@ -33,6 +34,9 @@
 #include "engine/ui/Text.h"
 #include "level/LevelConfigManager.h"
 #include "map/data/MapDataManager.h"
+#include "services/internet/InternetConnection.h"
+#include "ui/messages/InfoText.h"
+#include "ui/transitions/TransitionCanvas.h"
 
 namespace Game::Content {
 
@@ -47,6 +51,12 @@ const glm::vec4 kWhite{1.0f};
 const glm::vec4 kInk = Hex(0x2D2150);
 const glm::vec4 kSky = Hex(0x46C8B4);
 const glm::vec4 kRays = Hex(0xFFFFFF, 0.16f);
+
+/// The run's scene-change cover, once the opening scene has built it.
+SceneUtils::SceneTransition& AppTransitionSlot() {
+    static SceneUtils::SceneTransition transition;
+    return transition;
+}
 
 /// Logs the start-up figure on the game scene's first frame, then goes.
 class GameSceneReadyProbe : public engine::Component {
@@ -119,6 +129,9 @@ void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer, co
     levelConfig->SetMoneyDatas(MoneyKinds());
     auto* mapData = services->AddComponent<Game::Map::MapDataManager>();
     mapData->SetItemDatas(MapItemDatas());
+    auto* internet = services->AddComponent<Helpers::Internet::InternetConnection>();
+    Game::UI::TransitionCanvas* transition = UiPrefabs::BuildTransitionCanvas();
+    Game::UI::InfoText* info = UiPrefabs::BuildInfoText();
 
     engine::GameObject* root = engine::GameObject::Create("Opening", &scene);
     auto* view = root->AddComponent<Game::Views::OpeningView>();
@@ -127,8 +140,16 @@ void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer, co
     installer->_levelConfigManager = levelConfig;
     installer->_mapDataManager = mapData;
     installer->_openingView = view;
+    installer->_internetConnection = internet;
+    installer->_infoText = info;
+    installer->_transitionCanvas = transition;
     installer->Settings = settings;
     installer->Install(appContainer);
+    // Scene changes after start-up (the map and back) go behind this cover.
+    if (transition && appContainer.TryResolve<Game::UI::TransitionCanvas>() == transition) {
+        AppTransitionSlot() = SceneUtils::SceneTransition::Of(*transition);
+        SceneUtils::TavoSceneManager::AppTransition = &AppTransitionSlot();
+    }
 }
 
 void BuildLoadingScene(engine::Scene&) {
@@ -207,6 +228,8 @@ StartupChain::StartupChain(Game::App::StartupSettings settings)
 
 StartupChain::~StartupChain() {
     if (_scenes) _scenes->sceneLoaded -= _onSceneLoaded;
+    if (SceneUtils::TavoSceneManager::AppTransition == &AppTransitionSlot()) SceneUtils::TavoSceneManager::AppTransition = nullptr;
+    AppTransitionSlot() = {};
     // Scenes first, while the services they point into still exist; then the scene containers,
     // then the services.
     if (engine::Runtime* rt = engine::Runtime::TryGet()) rt->scenes().UnloadAll();

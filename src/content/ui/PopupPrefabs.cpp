@@ -104,7 +104,8 @@ Game::UI::Helpers::Toggle* MakeToggle(engine::Transform* parent, const std::stri
     ui::RectTransform* badge = Node("IconBadge", &row->transform(), {0.0f, 0.5f}, {130, 130}, {65, 0});
     Picture(badge, "panel_blue");
     Picture(Node("Icon", &badge->transform(), {0.5f, 0.5f}, {92, 92}), icon)->raycastTarget = false;
-    Label(&row->transform(), caption, 58, kInk, {300, 110}, {-70, 0}, ui::TextAnchor::MiddleLeft);
+    // Wide enough for the longest caption ("Vibration"), stopping short of the switch.
+    Label(&row->transform(), caption, 58, kInk, {350, 110}, {-45, 0}, ui::TextAnchor::MiddleLeft);
 
     ui::RectTransform* rt = Node(name, &row->transform(), {1.0f, 0.5f}, {230, 110}, {-115, 0});
     auto* toggle = rt->gameObject().AddComponent<Game::UI::Helpers::Toggle>();
