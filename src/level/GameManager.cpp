@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "app/scenes/ContainerManager.h"
 #include "app/userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
@@ -64,6 +63,7 @@ void GameManager::OnInstaller(engine::Container& c) {
     _userDataManager = c.TryResolve<Game::User::UserDataManager>();
     _tutorialController = c.TryResolve<Game::Controllers::TutorialController>();
     _adManager = c.TryResolve<Helpers::Ads::AdManager>();
+    if (_adManager) _adManagerAlive = _adManager->LifetimeToken();
     _sortMachineController = c.TryResolve<Game::Controllers::SortMachineController>();
     _atmController = c.TryResolve<Game::Controllers::AtmController>();
     _giftController = c.TryResolve<Game::Controllers::GiftController>();
@@ -109,7 +109,9 @@ void GameManager::OnInstaller(engine::Container& c) {
 
 void GameManager::Start() {
     AdPattern::SetAdPattern(Game::Config::GameRules::AdPattern);
-    if (_adManager && _adManager->getTimerCoroutine().IsNull() && AdPattern::IsWaitAfterInter)
+    // Only the run's first cool-down: a scene loaded after one ran out (or after a skipped
+    // interstitial) must not take the allowed interstitial away again.
+    if (_adManager && _adManager->getTimerCoroutine().IsNull() && !_adManager->IsInterEnable && AdPattern::IsWaitAfterInter)
         _adManager->ResetInterstitialCounter();
     Game::Managers::HapticManager::Initialize(_userDataManager, _settingsPopup);
     // A desktop screen has no sleep timer to hold off; the window stays lit while the game runs.
@@ -118,12 +120,21 @@ void GameManager::Start() {
 }
 
 void GameManager::OnDestroy() {
-    // Only while a show is unanswered (otherwise the handler is gone), and only when the facade
-    // is the application's, which is known to outlive the scene; one owned elsewhere (a test's)
-    // may already be gone, and the handler left there does nothing once this object is.
-    if (!_adManager || !_resultHandlerInstalled) return;
-    engine::Container* app = Game::Installers::ContainerManager::MainContainer;
-    if (!app || app->TryResolve<Helpers::Ads::AdManager>() != _adManager) return;
+    // A touch source that outlives this object must not call back into it.
+    if (TouchSystem::TouchInteractor* touch = _touchInteractor.Get()) {
+        using T = engine::Delegate<const engine::Touch&>;
+        touch->OnSwipeEvent -= engine::Delegate<TouchSystem::SwipeDirection>::Bind(this, &GameManager::OnSwipe);
+        touch->OnTouchEndedEvent -= T::Bind(this, &GameManager::OnTouchEnded);
+        touch->OnTouchMovedEvent -= T::Bind(this, &GameManager::OnTouchMoved);
+        touch->OnTouchStationaryEvent -= T::Bind(this, &GameManager::OnTouchStationary);
+        touch->OnTouchBeginEvent -= T::Bind(this, &GameManager::OnTouchBegin);
+        touch->OnTouchCanceledEvent -= T::Bind(this, &GameManager::OnTouchCanceled);
+        touch->OnWaitingForTouch -= engine::Delegate<>::Bind(this, &GameManager::OnWaitingForTouch);
+        touch->TouchDetected -= engine::Delegate<>::Bind(this, &GameManager::TouchDetected);
+    }
+    // Only while a show is unanswered (otherwise the handler is gone), and only while the
+    // facade itself still exists: one owned by a shorter-lived owner may already be gone.
+    if (!_adManager || !_resultHandlerInstalled || _adManagerAlive.expired()) return;
     _adManager->OnInterstitialResult -= _interstitialHandler;
     _resultHandlerInstalled = false;
 }
@@ -234,6 +245,9 @@ void GameManager::LevelCompleted() {
 
 void GameManager::ShowInterAdPatternMidLevel(const std::string& placement) {
     if (!AdPattern::IsInterAtMidInLevel || !_levelManager) return;
+    // The index left by the last level-data refresh was taken before this level's plan was
+    // read (empty in a fresh scene, which would show one at the first mechanic behind the menu).
+    DefineMechanicForShowInterstitial();
     if (_levelManager->OnMechanicsInLevel != _adPatternBIndex) return;
     const auto& data = _levelManager->CurrentLevelData;
     if (!data || data->AllEnableMintMachines.size() <= 3) return;

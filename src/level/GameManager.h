@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -111,7 +112,8 @@ private:
 
     GameEvents* _gameEvents = nullptr;
     LevelManager* _levelManager = nullptr;
-    TouchSystem::TouchInteractor* _touchInteractor = nullptr;
+    // Weak: the touch source may outlive this scene's flow or go before it.
+    engine::Ref<TouchSystem::TouchInteractor> _touchInteractor;
     Game::Controllers::ColorMachineController* _colorMachineController = nullptr;
     Game::Controllers::PrintMachineController* _printMachineController = nullptr;
     Game::Controllers::CutterMachineController* _cutterMachineController = nullptr;
@@ -121,6 +123,7 @@ private:
     Game::User::UserDataManager* _userDataManager = nullptr;
     Game::Controllers::TutorialController* _tutorialController = nullptr;
     Helpers::Ads::AdManager* _adManager = nullptr;
+    std::weak_ptr<const void> _adManagerAlive;
     Game::Controllers::SortMachineController* _sortMachineController = nullptr;
     Game::Controllers::AtmController* _atmController = nullptr;
     Game::Controllers::GiftController* _giftController = nullptr;

@@ -33,7 +33,9 @@ std::vector<std::shared_ptr<engine::Sprite>> LoadSheetFile(const std::string& ro
         return out;
     }
     std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
-    auto texture = engine::Texture::LoadPng(root + "/" + dir + table["image"].get<std::string>());
+    // A sheet is large and its sprites are usually wanted a while after they are looked up
+    // (behind the menu), so the image decodes off the main thread until something reads it.
+    auto texture = engine::Texture::LoadPngInBackground(root + "/" + dir + table["image"].get<std::string>());
     if (!texture) return out;
     const nlohmann::json& sprites = table.value("sprites", nlohmann::json::object());
     for (auto it = sprites.begin(); it != sprites.end(); ++it) {

@@ -135,4 +135,63 @@ TEST_F(PacingWithAds, PatternBShowsAtTheThirdMechanicOnlyWithMoreThanThreeMachin
     EXPECT_EQ(ads.CurrentInterRequest().Placement, "OnCounterMachine");
 }
 
+/// The plans, the completed levels (the next level's plan has three mechanics), whether that
+/// level enables more than three machines, and the placement of its third mechanic.
+struct MidLevelCase {
+    std::vector<System::LevelDatas> plans;
+    int completedLevel;
+    bool moreThanThreeMachines;
+    const char* thirdPlacement;
+};
+class PatternBMidLevel : public PacingWithAds, public ::testing::WithParamInterface<MidLevelCase> {};
+
+TEST_P(PatternBMidLevel, ShowsOnlyAtTheThirdMechanicAndOnlyWithMoreThanThreeMachines) {
+    const MidLevelCase c = GetParam();
+    // Interstitials are allowed before the scene starts, so the first state, entered behind the
+    // menu in a fresh scene, is checked too: it is not the middle of the level.
+    AdPattern::SetAdPattern("B");
+    Game::Config::GameRules::AdPattern = "B";
+    Build(c.plans, c.completedLevel, false);
+    ads.IsInterEnable = true;
+    runtime.Step(1.0f / 60.0f);
+    ASSERT_EQ(level->CurrentLevelData->AllEnableMintMachines.size() > 3, c.moreThanThreeMachines);
+    EXPECT_EQ(ads.InterstitialShowCount(), 0) << "nothing behind the menu";
+    TapAndSettle(1.0f);
+    EXPECT_EQ(ads.InterstitialShowCount(), c.moreThanThreeMachines ? 1 : 0);
+    if (c.moreThanThreeMachines) {
+        EXPECT_EQ(ads.CurrentInterRequest().Placement, c.thirdPlacement);
+    }
+}
+
+// A machine is enabled from the first plan that uses it; one no plan names is always enabled.
+INSTANTIATE_TEST_SUITE_P(
+    Machines, PatternBMidLevel,
+    ::testing::Values(MidLevelCase{{{21, {3, 4, 6}}}, 20, true, "OnCounterMachine"},
+                      MidLevelCase{{{1, {1, 2}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {4, 5, 6, 7, 8, 9, 10}}},
+                                   2, false, "OnCutterMachine"}));
+
+TEST_F(PacingWithAds, PatternEKeepsAnAllowedInterstitialWhenTheSceneStartsAfterTheCoolDown) {
+    // The cool-down of an earlier scene has run out: this scene's first state entry shows one
+    // instead of starting another cool-down.
+    ads.IsInterEnable = true;
+    Start("E", 3, {3, 4});
+    EXPECT_EQ(ads.InterstitialShowCount(), 1);
+    EXPECT_EQ(ads.CurrentInterRequest().Placement, "OnCutterMachine");
+    ASSERT_TRUE(editor->Answer());
+    EXPECT_FALSE(ads.IsInterEnable) << "a completed one starts the next cool-down";
+    EXPECT_FALSE(ads.getTimerCoroutine().IsNull());
+}
+
+TEST_F(PacingWithAds, DestroyingTheFlowWhileAShowIsUnansweredLeavesNoHandlerBehind) {
+    Start("A", 1);
+    CompleteLevel();
+    ASSERT_EQ(editor->PendingAd(), AdFormat::Interstitial);
+    ASSERT_EQ(ads.OnInterstitialResult.size(), 1u);
+    engine::Destroy(root);
+    Advance(0.1f);
+    EXPECT_EQ(ads.OnInterstitialResult.size(), 0u);
+    EXPECT_TRUE(editor->Answer()) << "the late result reaches nobody and does no harm";
+    EXPECT_EQ(ads.OnInterstitialResult.size(), 0u);
+}
+
 }  // namespace

@@ -122,5 +122,36 @@ TEST_F(TextTest, GlyphsRasteriseIntoTheAtlasOnDraw) {
     EXPECT_TRUE(ink);
 }
 
+TEST_F(TextTest, LaterFlushesAddGlyphsAndKeepEarlierOnes) {
+    // Flushes copy only what changed, so a glyph rasterised after the first flush must still
+    // arrive, and the first must survive it.
+    auto inked = [](const Font::AtlasGlyph& g) {
+        const Texture& t = *g.texture;
+        int x0 = int(g.uv.x * t.width()), y0 = int(g.uv.y * t.height());
+        int x1 = int(g.uv.z * t.width()), y1 = int(g.uv.w * t.height());
+        int ink = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) ink += t.pixels()[(size_t(y) * t.width() + x) * 4 + 3] > 0;
+        return ink;
+    };
+    const Font::AtlasGlyph first = font->Glyph(U'\u00C6', 120);  // sizes and letters no other test draws
+    font->FlushTextures();
+    ASSERT_NE(first.texture, nullptr);
+    const int firstInk = inked(first);
+    EXPECT_GT(firstInk, 0);
+    const uint32_t revision = first.texture->revision();
+    const Font::AtlasGlyph second = font->Glyph(U'\u00D8', 120);
+    EXPECT_EQ(inked(second), 0) << "not in the texture before the flush";
+    font->FlushTextures();
+    EXPECT_GT(inked(second), 0);
+    EXPECT_EQ(inked(first), firstInk);
+    EXPECT_GT(second.texture->revision(), revision);
+    // Untouched atlas pixels are white ink with no coverage, so filtering at a glyph's edge
+    // does not pull in black.
+    const std::vector<uint8_t>& px = second.texture->pixels();
+    EXPECT_EQ(px[px.size() - 4], 255);
+    EXPECT_EQ(px[px.size() - 1], 0);
+}
+
 }  // namespace
 }  // namespace uitest

@@ -184,8 +184,7 @@ struct SceneParts {
     Game::Controllers::CameraController* cameraController = nullptr;
     Game::Controllers::TutorialController* tutorial = nullptr;
     std::vector<ui::Image*> moneyImages;
-    TextSource* printCounter = nullptr;
-    ui::Image* colorProgress = nullptr;
+    ui::RectTransform* noteFrame = nullptr;
     /// Labels that show the day; true for the "completed" title.
     std::vector<std::pair<TextSource*, bool>> dayLabels;
     GameObject* failPanel = nullptr;
@@ -206,6 +205,52 @@ void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, c
     s.markers.push_back({pose, &c->transform(), &t->transform()});
 }
 
+/// The sky's two colours from the level's background colour: a deeper, livelier top and a
+/// light horizon. A colour without hue (the grey day) gets a soft sky blue instead.
+std::pair<vec4, vec4> SkyColors(vec4 level) {
+    const float hi = std::max({level.r, level.g, level.b}), lo = std::min({level.r, level.g, level.b});
+    vec3 top(level);
+    if (hi - lo < 0.08f) top = glm::mix(vec3(Hex(0x8ED6FF)), top, 0.25f);
+    else top = glm::clamp(vec3(hi) + (top - vec3(hi)) * 1.35f, vec3(0.0f), vec3(1.0f)) * 0.97f;
+    const vec3 horizon = glm::mix(top, vec3(1.0f), 0.6f);
+    return {vec4(top, 1.0f), vec4(horizon, 1.0f)};
+}
+
+/// A gradient sky far behind everything, riding with the camera so every pose sees it; it
+/// follows the camera's background colour, which the level sets.
+void BuildSky(engine::Camera& camera) {
+    static auto gradient = [] {
+        constexpr int h = 64;
+        std::vector<uint8_t> px(4 * h * 4);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const float t = 1.0f - static_cast<float>(y) / (h - 1);  // 1 at the horizon (row 0, v = 0)
+                uint8_t* p = &px[static_cast<size_t>(y * 4 + x) * 4];
+                p[0] = p[1] = p[2] = static_cast<uint8_t>(255.0f * t * t * (3.0f - 2.0f * t));
+                p[3] = 255;
+            }
+        return engine::Texture::FromPixels(4, h, std::move(px), "SkyGradient");
+    }();
+    auto mat = std::make_shared<engine::Material>("Sky");
+    mat->mainTexture = gradient;
+    mat->unlit = true;
+    mat->specular = 0.0f;
+    mat->rim = 0.0f;
+    const float distance = camera.farClipPlane * 0.85f;
+    GameObject* sky = Part("Sky", Mesh::Quad(distance * 1.2f, distance * 0.55f), mat, {0.0f, 0.0f, distance},
+                           &camera.transform());
+    engine::Ref<engine::Camera> cam = &camera;
+    auto last = std::make_shared<vec4>(-1.0f);
+    // Shown colour = texture * (horizon - top) + top, so the texture's ramp blends the two.
+    sky->AddComponent<Readout>()->Refresh = [cam, mat, last] {
+        if (!cam || cam->backgroundColor == *last) return;
+        *last = cam->backgroundColor;
+        const auto [top, horizon] = SkyColors(*last);
+        mat->color = vec4(vec3(horizon - top), 1.0f);
+        mat->emissionColor = top;
+    };
+}
+
 void BuildCameraAndLights(SceneParts& s) {
     engine::RenderSettings::ambientSkyColor = Hex(0xE4ECFF);
     engine::RenderSettings::ambientGroundColor = Hex(0xA395A8);
@@ -221,6 +266,8 @@ void BuildCameraAndLights(SceneParts& s) {
     s.camera->farClipPlane = 200.0f;
     camGo->transform().SetPosition({0.0f, 9.5f, -30.0f});
     camGo->transform().LookAt({0.0f, 1.6f, 0.0f});
+
+    BuildSky(*s.camera);
 
     GameObject* camLight = Node("CameraLight", &camGo->transform());
     auto* cl = camLight->AddComponent<engine::Light>();
@@ -599,52 +646,24 @@ void BuildDimmer(SceneParts& s) {
     s.dimmer->raycastTarget = false;
 }
 
-ui::RectTransform* StatePanel(Transform* canvas, const std::string& name, LevelStates state) {
-    ui::RectTransform* panel = UiNode(name, canvas, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    panel->gameObject().AddComponent<Game::GameObjects::StateUI>()->UIState = state;
-    return panel;
-}
-
 void BuildPanels(SceneParts& s) {
     ui::Canvas* canvas = MakeCanvas("StateCanvas", 5);
     Transform* c = &canvas->transform();
 
-    // Colour: the note taking the paint, the hint and the score bar.
+    // Colour: the note taking the paint. The HUD owns the bar, the hint and the print counter;
+    // the frame moves into the HUD's colour pieces once the HUD exists.
     {
-        ui::RectTransform* panel = StatePanel(c, "ColorPanel", LevelStates::OnColorMachineState);
-        Transform* p = &panel->transform();
-        ui::RectTransform* frame = UiNode("NoteFrame", p, {0.5f, 1}, {0.5f, 1}, {880, 430}, {0, -330});
+        ui::RectTransform* frame = UiNode("NoteFrame", c, {0.5f, 1}, {0.5f, 1}, {600, 290}, {0, -420});
         SpriteImage(frame, "panel_popup");
         for (int i = 0; i < 6; ++i) {
             ui::RectTransform* img = UiNode("MoneyImage" + std::to_string(i), &frame->transform(), {0.5f, 0.5f},
-                                            {0.5f, 0.5f}, {760, 333}, {0, 0});
+                                            {0.5f, 0.5f}, {530, 232}, {0, 0});
             ui::Image* image = img->gameObject().AddComponent<ui::Image>();
             image->raycastTarget = false;
             image->preserveAspect = true;
             s.moneyImages.push_back(image);
         }
-        ui::RectTransform* barBack = UiNode("ProgressBack", p, {0.5f, 1}, {0.5f, 1}, {640, 64}, {0, -600});
-        SpriteImage(barBack, "bar_background");
-        ui::RectTransform* bar = UiNode("ProgressFill", &barBack->transform(), {0, 0}, {1, 1}, {-18, -16}, {0, 0});
-        ui::Image* fill = bar->gameObject().AddComponent<ui::Image>();
-        fill->color = Hex(0x4CD964);
-        fill->type = ui::ImageType::Filled;
-        fill->fillMethod = ui::FillMethod::Horizontal;
-        fill->fillOrigin = ui::FillOrigin::Left;
-        fill->fillAmount = 0.0f;
-        fill->raycastTarget = false;
-        s.colorProgress = fill;
-        ShadowLabel(p, "HOLD TO POUR, LET GO AT THE LINE", 50, kWhite, {0.5f, 0}, {0, 240});
-    }
-
-    // Print: how many slices are still to print.
-    {
-        ui::RectTransform* panel = StatePanel(c, "PrintPanel", LevelStates::OnPrintMachineState);
-        Transform* p = &panel->transform();
-        ui::RectTransform* pill = UiNode("CounterPill", p, {0.5f, 1}, {0.5f, 1}, {560, 150}, {0, -330});
-        SpriteImage(pill, "panel_money");
-        s.printCounter = ShadowLabel(&pill->transform(), "0 LEFT", 64, kWhite, {0.5f, 0.52f}, {0, 0});
-        ShadowLabel(p, "HOLD TO PRINT", 84, kWhite, {0.5f, 0}, {0, 300});
+        s.noteFrame = frame;
     }
 
     // A missed mark: not a state panel, the failure shows over the colour state.
@@ -664,7 +683,7 @@ void BuildPanels(SceneParts& s) {
     // The tutorial hint's hand.
     {
         ui::Canvas* hints = MakeCanvas("TutorialCanvas", 8);
-        ui::RectTransform* hand = UiNode("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {80, 520});
+        ui::RectTransform* hand = UiNode("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {150, 330});
         SpriteImage(hand, "tutorial_hand");
         engine::tween::Scale(hand->transform(), 0.86f, 0.45f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
         hand->gameObject().SetActive(false);
@@ -687,19 +706,6 @@ void WirePanels(SceneParts& s, engine::Container& c) {
     s.root->gameObject().AddComponent<Readout>()->Refresh = [failPanel, levelRef] {
         if (failPanel && failPanel->activeSelf() && levelRef && levelRef->LevelState != LevelStates::OnUiState)
             failPanel->SetActive(false);
-    };
-
-    // The machines' readouts, now that the machines exist.
-    engine::Ref<Game::Controllers::ColorMachineController> colorRef = s.color;
-    engine::Ref<Game::Controllers::PrintMachineController> printRef = s.print;
-    s.printCounter->Source = [printRef] {
-        const int left = printRef ? std::max(0, printRef->SlicesLeft()) : 0;
-        return std::to_string(left) + (left == 1 ? " SLICE LEFT" : " SLICES LEFT");
-    };
-    ui::Image* fill = s.colorProgress;
-    fill->gameObject().AddComponent<Readout>()->Refresh = [fill, colorRef] {
-        const float target = colorRef ? colorRef->ProgressValue() : 0.0f;
-        fill->fillAmount += (target - fill->fillAmount) * 0.15f;  // eases towards the score
     };
 
     // Day labels read the level being played.
@@ -849,6 +855,7 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     const UiPrefabs::PopupLayer popups = UiPrefabs::BuildPopupLayer();
     const Hud::HudParts hud = Hud::BuildGameHud(nullptr, popups.PopupParents);
     for (const auto& gift : GiftItemDatas()) hud.Success->_giftItemDatas.push_back(gift->Id);
+    if (hud.ColorPieces && s.noteFrame) s.noteFrame->transform().SetParent(hud.ColorPieces, false);
     auto hooks = MakeHudServices(appContainer, popups.Controller);
 
     // Built once per run; kept to the end, since the pools' templates point into it.

@@ -1,5 +1,9 @@
 #include "content/hud/HudBuilder.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "content/game/GameLooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +15,7 @@
 #include "hud/GameView.h"
 #include "hud/HudButton.h"
 #include "hud/SuccessPopup.h"
+#include "level/StateUI.h"
 #include "ui/popup/PopupController.h"
 
 namespace Game::Content::Hud {
@@ -24,6 +29,8 @@ namespace {
 const vec4 kWhite{1.0f};
 const vec4 kInk{0.16f, 0.18f, 0.26f, 1.0f};
 const vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
+const vec4 kGreenInk{0.05f, 0.36f, 0.18f, 1.0f};
+const vec4 kGoldInk{0.55f, 0.33f, 0.02f, 1.0f};
 
 ui::RectTransform* Node(const std::string& name, engine::Transform* parent, vec2 aMin, vec2 aMax, vec2 size, vec2 pos) {
     ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
@@ -56,6 +63,50 @@ ui::Text* Label(engine::Transform* parent, const std::string& text, int size, ve
     return t;
 }
 
+/// Keeps the dark copies behind a label in step with it (text, shown or hidden), so the label
+/// reads on any background even while its own fill blinks.
+class LabelOutline : public engine::Component {
+public:
+    engine::Ref<ui::Text> Source;
+    std::vector<engine::Ref<ui::Text>> Copies;
+    void LateUpdate() override {
+        ui::Text* source = Source.Get();
+        if (!source) return;
+        const bool shown = source->gameObject().activeSelf();
+        for (auto& ref : Copies)
+            if (ui::Text* copy = ref.Get()) {
+                if (copy->gameObject().activeSelf() != shown) copy->gameObject().SetActive(shown);
+                if (copy->text != source->text) copy->text = source->text;
+            }
+    }
+};
+
+/// A white label ringed by a dark outline with a drop shadow under it: the chunky look of
+/// casual-game titles. Returns the fill label, which the HUD changes and blinks.
+ui::Text* OutlinedLabel(engine::Transform* parent, const std::string& text, int size, vec4 outline, vec2 sizeDelta,
+                        vec2 pos, vec2 anchor = vec2(0.5f), vec4 fill = kWhite) {
+    ui::RectTransform* holder = Node("OutlinedLabel", parent, anchor, anchor, sizeDelta, pos);
+    auto* sync = holder->gameObject().AddComponent<LabelOutline>();
+    const float r = std::max(3.0f, size * 0.07f);
+    const float shadow = std::max(5.0f, size * 0.1f);
+    sync->Copies.emplace_back(Label(&holder->transform(), text, size, vec4(outline.r, outline.g, outline.b, 0.55f), sizeDelta,
+                                    {0, -shadow - r}));
+    for (int i = 0; i < 8; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
+        sync->Copies.emplace_back(Label(&holder->transform(), text, size, outline, sizeDelta, {r * std::cos(a), r * std::sin(a)}));
+    }
+    ui::Text* main = Label(&holder->transform(), text, size, fill, sizeDelta, {0, 0});
+    sync->Source = main;
+    return main;
+}
+
+/// A full-screen node shown only in one level state (the level flow switches these).
+ui::RectTransform* StatePanel(engine::Transform* parent, const std::string& name, System::LevelStates state) {
+    ui::RectTransform* panel = Node(name, parent, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    panel->gameObject().AddComponent<Game::GameObjects::StateUI>()->UIState = state;
+    return panel;
+}
+
 Game::Views::HudButton* Button(ui::RectTransform* rt, const std::string& sprite) {
     Picture(rt, sprite)->raycastTarget = true;
     return rt->gameObject().AddComponent<Game::Views::HudButton>();
@@ -69,17 +120,21 @@ void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
     v._moneyArea = &money->transform();
     v._moneyValueText = Label(&money->transform(), "0", 64, kWhite, {320, 110}, {40, 4});
 
-    v._levelText = Label(root, "Day 1", 96, kWhite, {800, 140}, {0, 560});
-    ui::RectTransform* startRt = Node("TapToStartButton", root, {0.5f, 0}, {0.5f, 0}, {620, 200}, {0, 420});
+    // The menu's own controls: shown in the menu only, gone once the day starts.
+    engine::Transform* menu = &StatePanel(root, "MenuPanel", System::LevelStates::OnMenuState)->transform();
+    v._levelText = OutlinedLabel(menu, "Day 1", 112, kInk, {800, 160}, {0, 560});
+    ui::RectTransform* startRt = Node("TapToStartButton", menu, {0.5f, 0}, {0.5f, 0}, {620, 200}, {0, 420});
     v._tapToStartButton = Button(startRt, "button_long_green");
-    v._tapToStart = Label(&startRt->transform(), "TAP TO START", 72, kWhite, {600, 180}, {0, 6});
-    ui::RectTransform* screenRt = Node("TapToStartScreen", root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    v._tapToStart = OutlinedLabel(&startRt->transform(), "TAP TO START", 72, kGreenInk, {600, 180}, {0, 8});
+    ui::RectTransform* screenRt = Node("TapToStartScreen", menu, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     v._tapToStartScreenButton = Button(screenRt, "glow");
     screenRt->gameObject().GetComponent<ui::Image>()->color = vec4(0.0f);
-    v._tapToScreenStartText = Label(&screenRt->transform(), "TAP ANYWHERE TO START", 64, kWhite, {1000, 120}, {0, -420});
+    ui::RectTransform* screenPill = Node("Pill", &screenRt->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 150}, {0, -420});
+    Picture(screenPill, "panel_money");
+    v._tapToScreenStartText = OutlinedLabel(&screenPill->transform(), "TAP ANYWHERE TO START", 60, kInk, {900, 120}, {0, 4});
     screenRt->gameObject().SetActive(false);
 
-    ui::RectTransform* mapRt = Node("MapButton", root, {0, 1}, {0, 1}, {170, 170}, {120, -320});
+    ui::RectTransform* mapRt = Node("MapButton", menu, {0, 1}, {0, 1}, {170, 170}, {120, -320});
     v._mapButton = Button(mapRt, "button_map");
     ui::RectTransform* newRt = Node("NewBadge", &mapRt->transform(), {1, 1}, {1, 1}, {90, 90}, {-10, -10});
     Picture(newRt, "badge_new");
@@ -89,11 +144,11 @@ void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
     v._freeIcon = &freeRt->transform();
     newRt->gameObject().SetActive(false);
     freeRt->gameObject().SetActive(false);
-    v._settingsButton = Button(Node("SettingsButton", root, {1, 1}, {1, 1}, {150, 150}, {-110, -130}), "button_settings");
+    v._settingsButton = Button(Node("SettingsButton", menu, {1, 1}, {1, 1}, {150, 150}, {-110, -130}), "button_settings");
 }
 
-void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root) {
-    ui::RectTransform* strip = Node("MechanicsProgressArea", root, {0.5f, 1}, {0.5f, 1}, {700, 110}, {0, -300});
+void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudParts& parts) {
+    ui::RectTransform* strip = Node("MechanicsProgressArea", root, {0.5f, 1}, {0.5f, 1}, {700, 100}, {0, -215});
     auto* layout = strip->gameObject().AddComponent<ui::HorizontalLayoutGroup>();
     layout->spacing = 24;
     layout->childAlignment = ui::TextAnchor::MiddleCenter;
@@ -107,11 +162,17 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root) {
                                }};
     v._defaultProgressSprite = Looks::UiSprite("progress_default");
     v._completedProgressSprite = Looks::UiSprite("progress_completed");
-    v._levelTextOnProgress = Label(root, "Day 1", 60, kWhite, {500, 90}, {0, -200}, {0.5f, 1});
+    v._levelTextOnProgress = OutlinedLabel(root, "Day 1", 64, kInk, {500, 90}, {0, -115}, {0.5f, 1});
     strip->gameObject().SetActive(false);
     v._levelTextOnProgress->gameObject().SetActive(false);
 
-    ui::RectTransform* sliderRt = Node("ColorStateProgressSlider", root, {1, 0.5f}, {1, 0.5f}, {70, 600}, {-80, 0});
+    // The colour machine's pieces show while it runs; the print machine's while it prints.
+    engine::Transform* color = &StatePanel(root, "ColorStatePieces", System::LevelStates::OnColorMachineState)->transform();
+    engine::Transform* print = &StatePanel(root, "PrintStatePieces", System::LevelStates::OnPrintMachineState)->transform();
+    parts.ColorPieces = color;
+    parts.PrintPieces = print;
+
+    ui::RectTransform* sliderRt = Node("ColorStateProgressSlider", color, {1, 0.5f}, {1, 0.5f}, {70, 600}, {-80, 0});
     Picture(sliderRt, "bar_background");
     auto* slider = sliderRt->gameObject().AddComponent<ui::Slider>();
     slider->draggable = false;
@@ -130,7 +191,6 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root) {
     v._colorStateProgressSlider = slider;
     v._checkImage1 = pc->CurrentCheckImage;
     v._checkImage2 = pc->MaxCheckImage;
-    sliderRt->gameObject().SetActive(false);
 
     ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 360});
     v._resetButton = Button(reset, "button_reset");
@@ -139,14 +199,17 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root) {
     v.SortAtmResetButton = Button(sortReset, "button_reset");
     sortReset->gameObject().SetActive(false);
 
-    v._moneyIndicatorImage = Picture(Node("MoneyIndicator", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {140, 140}, {0, 260}), "money_indicator");
+    // Points at the note the paint goes on, beside it rather than over the tube's own arrow.
+    v._moneyIndicatorImage = Picture(Node("MoneyIndicator", color, {0.5f, 1}, {0.5f, 1}, {110, 110}, {370, -430}), "money_indicator");
     v._moneyIndicatorImage->gameObject().SetActive(false);
-    v._counterText = Label(root, "", 110, kWhite, {400, 160}, {0, 520});
-    v._levelIndicator = Label(root, "Fill the bar with the right colour!", 54, kWhite, {1000, 90}, {0, 700});
-    v._levelIndicatorPrint = Label(root, "Swipe to print!", 54, kWhite, {1000, 90}, {0, 700});
-    v._levelIndicatorSort = Label(root, "Sort the notes!", 54, kWhite, {1000, 90}, {0, 700});
-    for (ui::Text* t : {v._levelIndicator.Get(), v._levelIndicatorPrint.Get(), v._levelIndicatorSort.Get()})
-        t->gameObject().SetActive(false);
+    ui::RectTransform* counterPill = Node("CounterPill", print, {0.5f, 1}, {0.5f, 1}, {420, 170}, {0, -360});
+    Picture(counterPill, "panel_money");
+    v._counterText = OutlinedLabel(&counterPill->transform(), "", 96, kInk, {300, 130}, {-40, 8});
+    Label(&counterPill->transform(), "LEFT", 40, kWhite, {140, 60}, {130, 0});
+    v._levelIndicator = OutlinedLabel(color, "HOLD TO POUR, LET GO AT THE LINE!", 50, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
+    v._levelIndicatorPrint = OutlinedLabel(print, "HOLD TO PRINT!", 64, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
+    v._levelIndicatorSort = OutlinedLabel(root, "SORT THE NOTES!", 54, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
+    v._levelIndicatorSort->gameObject().SetActive(false);
 
     v._moneySeparateImage = Picture(Node("SeparateMoney", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 140}, {0, 500}), "icon_cash");
     v._fligranImage = Picture(Node("Watermark", &v._moneySeparateImage->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "shine");
@@ -167,11 +230,13 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     engine::Transform* t = &rt->transform();
     Picture(Node("Rays", t, {0.5f, 1}, {0.5f, 1}, {900, 900}, {0, -120}), "rays", vec4(1, 0.95f, 0.6f, 0.35f));
     Picture(rt, "panel_popup");
-    ui::RectTransform* header = Node("Header", t, {0.5f, 1}, {0.5f, 1}, {860, 170}, {0, -40});
+    // Top down: the ribbon over the panel's edge, the borrowed money pill (it keeps its HUD
+    // place, 130 below the top), the next machine, its bar; the payout buttons fill the bottom.
+    ui::RectTransform* header = Node("Header", t, {0.5f, 1}, {0.5f, 1}, {860, 160}, {0, 25});
     Picture(header, "panel_header");
-    p->_levelCompletedText = Label(&header->transform(), "Day 1 Completed!", 72, kWhite, {840, 150}, {0, 6});
+    p->_levelCompletedText = OutlinedLabel(&header->transform(), "Day 1 Completed!", 72, vec4(0.55f, 0.1f, 0.2f, 1.0f), {840, 150}, {0, 6});
 
-    ui::RectTransform* icon = Node("NextMechanic", t, {0.5f, 1}, {0.5f, 1}, {300, 300}, {0, -330});
+    ui::RectTransform* icon = Node("NextMechanic", t, {0.5f, 1}, {0.5f, 1}, {250, 250}, {0, -350});
     ui::Image* passive = icon->gameObject().AddComponent<ui::Image>();
     passive->preserveAspect = true;
     passive->raycastTarget = false;
@@ -185,10 +250,10 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     p->_progressActiveImage = active;
     p->_whiteLineMask = Picture(Node("WhiteLine", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "shine", vec4(1, 1, 1, 0.0f));
     p->_particleBackMask = Picture(Node("ParticleBack", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "glow", vec4(1, 1, 1, 0.0f));
-    p->_percentageText = Label(t, "0%", 80, kGold, {400, 110}, {0, -540}, {0.5f, 1});
-    Label(t, "NEW MACHINE UNLOCKING", 40, kInk, {800, 70}, {0, -610}, {0.5f, 1});
+    p->_percentageText = OutlinedLabel(t, "0%", 84, kGoldInk, {400, 110}, {0, -545}, {0.5f, 1}, kGold);
+    Label(t, "NEW MACHINE UNLOCKING", 40, kInk, {800, 70}, {0, -625}, {0.5f, 1});
 
-    ui::RectTransform* sliderRt = Node("UnlockBar", t, {0.5f, 1}, {0.5f, 1}, {720, 60}, {0, -690});
+    ui::RectTransform* sliderRt = Node("UnlockBar", t, {0.5f, 1}, {0.5f, 1}, {720, 60}, {0, -700});
     Picture(sliderRt, "bar_background");
     ui::RectTransform* fillRt = Node("Fill", &sliderRt->transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
     Picture(fillRt, "bar_fill_gold");
@@ -201,14 +266,16 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     Picture(sparkles, "particle_sparkle");
     p->_particleBarLoop = &sparkles->transform();
 
+    // The video payout is offered from the start, so it sits outside the area that waits
+    // for the bar; the plain collect comes in that area after the lose-it delay.
     ui::RectTransform* area = Node("ButtonArea", t, {0.5f, 0}, {0.5f, 0}, {900, 420}, {0, 240});
     p->_buttonArea = &area->transform();
     ui::RectTransform* video = Node("VideoButton", &area->transform(), {0.5f, 1}, {0.5f, 1}, {640, 200}, {0, -100});
     p->_earnButton = Button(video, "button_long_green");
     Picture(Node("VideoIcon", &video->transform(), {0, 0.5f}, {0, 0.5f}, {110, 110}, {90, 6}), "icon_video");
-    p->_totalRewardedText = Label(&video->transform(), "0", 70, kWhite, {420, 120}, {60, 30});
-    Label(&video->transform(), "x3 WITH VIDEO", 36, kWhite, {420, 60}, {60, -50});
-    ui::RectTransform* collect = Node("CollectButton", &area->transform(), {0.5f, 0}, {0.5f, 0}, {520, 150}, {0, 90});
+    p->_totalRewardedText = OutlinedLabel(&video->transform(), "0", 70, kGreenInk, {420, 100}, {60, 32});
+    OutlinedLabel(&video->transform(), "x3 WITH VIDEO", 38, kGreenInk, {420, 60}, {60, -48});
+    ui::RectTransform* collect = Node("CollectButton", &area->transform(), {0.5f, 0}, {0.5f, 0}, {480, 150}, {0, 90});
     p->_skipButton = Button(collect, "button_yellow");
     Picture(Node("CollectCoin", &collect->transform(), {0, 0.5f}, {0, 0.5f}, {90, 90}, {70, 4}), "icon_coin");
     p->_totalValueText = Label(&collect->transform(), "0", 60, kInk, {380, 120}, {50, 4});
@@ -233,7 +300,7 @@ HudParts BuildGameHud(engine::Transform* parent, engine::Transform* popupParent)
     HudParts parts;
     parts.View = root->gameObject().AddComponent<Game::Views::GameView>();
     parts.View->_mainCanvas = canvas;
-    BuildLevelPieces(*parts.View, &root->transform());
+    BuildLevelPieces(*parts.View, &root->transform(), parts);
     BuildMenu(*parts.View, &root->transform());
     parts.Success = BuildSuccessPopup(popupParent ? popupParent : &root->transform());
     parts.Success->gameObject().SetActive(false);

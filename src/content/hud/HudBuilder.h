@@ -14,6 +14,10 @@ namespace Game::Content::Hud {
 struct HudParts {
     Game::Views::GameView* View = nullptr;
     Game::UI::Popup::SuccessPopup* Success = nullptr;
+    /// Shown only while the colour machine runs / while the print machine prints; the scene
+    /// adds its own pieces of those states here.
+    engine::Transform* ColorPieces = nullptr;
+    engine::Transform* PrintPieces = nullptr;
 };
 
 /// Builds the HUD canvas (money pill, day label, start controls, map and settings buttons, the

@@ -29,6 +29,44 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
     return FromPixels(w, h, std::move(pixels), path);
 }
 
+std::shared_ptr<Texture> Texture::LoadPngInBackground(const std::string& path) {
+    int w = 0, h = 0, n = 0;
+    if (!stbi_info(path.c_str(), &w, &h, &n)) {
+        Log::Error("Cannot load texture " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+        return nullptr;
+    }
+    auto t = std::make_shared<Texture>();
+    t->_name = path;
+    t->_width = w;
+    t->_height = h;
+    t->_pending = std::async(std::launch::async, [path, size = static_cast<size_t>(w) * h * 4] {
+        // The per-thread flag: the shared one may be set by the main thread meanwhile.
+        stbi_set_flip_vertically_on_load_thread(1);
+        int dw = 0, dh = 0, dn = 0;
+        unsigned char* data = stbi_load(path.c_str(), &dw, &dh, &dn, 4);
+        std::vector<uint8_t> pixels;
+        if (data && static_cast<size_t>(dw) * dh * 4 == size) pixels.assign(data, data + size);
+        stbi_image_free(data);
+        return pixels;
+    });
+    return t;
+}
+
+void Texture::CollectDecode() const {
+    std::vector<uint8_t> decoded = _pending.get();
+    if (decoded.size() != static_cast<size_t>(_width) * _height * 4) {
+        // Keep the size promised by the header so sprites stay valid; they draw transparent.
+        Log::Error("Cannot decode texture " + _name);
+        decoded.assign(static_cast<size_t>(_width) * _height * 4, 0);
+    }
+    _pixels = std::move(decoded);
+}
+
+const std::vector<uint8_t>& Texture::pixels() const {
+    if (_pending.valid()) CollectDecode();
+    return _pixels;
+}
+
 std::shared_ptr<Texture> Texture::White() {
     static std::shared_ptr<Texture> white = FromPixels(1, 1, {255, 255, 255, 255}, "White");
     return white;
@@ -39,9 +77,18 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
         Log::Error("Texture " + _name + ": pixel buffer does not match its size");
         return;
     }
+    if (_pending.valid()) _pending.wait();  // superseded, but the worker must finish first
+    _pending = {};
     _width = width;
     _height = height;
     _pixels = std::move(rgba);
+    ++_revision;
+}
+
+void Texture::ModifyPixels(const std::function<void(uint8_t* rgba)>& edit) {
+    if (_pending.valid()) CollectDecode();
+    if (_pixels.empty() || !edit) return;
+    edit(_pixels.data());
     ++_revision;
 }
 

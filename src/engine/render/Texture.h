@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -14,6 +16,9 @@ public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name);
     /// Null (and a logged error) when the file is missing or not a PNG.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
+    /// Like LoadPng, but only the size is read now; the pixels decode on a worker thread and
+    /// pixels() waits for them. Lets a large sheet decode while the frame goes on without it.
+    static std::shared_ptr<Texture> LoadPngInBackground(const std::string& path);
     /// A 1x1 white texture, for untextured quads.
     static std::shared_ptr<Texture> White();
 
@@ -25,8 +30,13 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
     const std::string& name() const { return _name; }
-    const std::vector<uint8_t>& pixels() const { return _pixels; }
+    const std::vector<uint8_t>& pixels() const;
     void SetPixels(int width, int height, std::vector<uint8_t> rgba);
+    /// Changes the pixels in place (same size) and bumps the revision: cheaper than SetPixels
+    /// when only a small part changes.
+    void ModifyPixels(const std::function<void(uint8_t* rgba)>& edit);
+    /// True until a background decode has been collected.
+    bool decodePending() const { return _pending.valid(); }
     /// Bumped by SetPixels; backends compare it with what they uploaded.
     uint32_t revision() const { return _revision; }
 
@@ -40,11 +50,15 @@ public:
     mutable uint32_t gpuContext = 0;
 
 private:
+    void CollectDecode() const;
+
     int _width = 0;
     int _height = 0;
     std::string _name;
-    std::vector<uint8_t> _pixels;
+    mutable std::vector<uint8_t> _pixels;
     uint32_t _revision = 1;
+    /// The worker's result (empty on failure); waited for in the destructor if never collected.
+    mutable std::future<std::vector<uint8_t>> _pending;
 };
 
 /// A named rectangle of a texture (one entry of a sprite sheet).

@@ -202,8 +202,10 @@ bool Font::Place(int w, int h, int& page, int& x, int& y) {
     }
     if (p->alpha.empty()) {
         p->alpha.assign(static_cast<size_t>(kPageSize) * kPageSize, 0);
-        p->texture = Texture::FromPixels(kPageSize, kPageSize,
-                                         std::vector<uint8_t>(static_cast<size_t>(kPageSize) * kPageSize * 4, 0),
+        // White ink everywhere, coverage in alpha; flushes then only write the glyphs' alpha.
+        std::vector<uint8_t> rgba(static_cast<size_t>(kPageSize) * kPageSize * 4, 255);
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+        p->texture = Texture::FromPixels(kPageSize, kPageSize, std::move(rgba),
                                          _name + " atlas " + std::to_string(_pages.size()));
         p->texture->mipmaps = false;
     }
@@ -235,6 +237,12 @@ const Font::AtlasGlyph& Font::Glyph(char32_t c, int rasterPx) {
         for (int row = 0; row < h; ++row)
             std::copy_n(bitmap.begin() + static_cast<ptrdiff_t>(row) * w, w,
                         p.alpha.begin() + static_cast<ptrdiff_t>(py + h - 1 - row) * kPageSize + px);
+        if (!p.dirty) {
+            p.dirtyX0 = px, p.dirtyY0 = py, p.dirtyX1 = px + w, p.dirtyY1 = py + h;
+        } else {
+            p.dirtyX0 = std::min(p.dirtyX0, px), p.dirtyY0 = std::min(p.dirtyY0, py);
+            p.dirtyX1 = std::max(p.dirtyX1, px + w), p.dirtyY1 = std::max(p.dirtyY1, py + h);
+        }
         p.dirty = true;
         g.texture = p.texture.get();
         g.uv = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize,
@@ -247,14 +255,12 @@ const Font::AtlasGlyph& Font::Glyph(char32_t c, int rasterPx) {
 void Font::FlushTextures() {
     for (Page& p : _pages) {
         if (!p.dirty) continue;
-        std::vector<uint8_t> rgba(p.alpha.size() * 4);
-        for (size_t i = 0; i < p.alpha.size(); ++i) {
-            rgba[i * 4 + 0] = 255;
-            rgba[i * 4 + 1] = 255;
-            rgba[i * 4 + 2] = 255;
-            rgba[i * 4 + 3] = p.alpha[i];
-        }
-        p.texture->SetPixels(kPageSize, kPageSize, std::move(rgba));
+        p.texture->ModifyPixels([&p](uint8_t* rgba) {
+            for (int y = p.dirtyY0; y < p.dirtyY1; ++y) {
+                const size_t row = static_cast<size_t>(y) * kPageSize;
+                for (int x = p.dirtyX0; x < p.dirtyX1; ++x) rgba[(row + x) * 4 + 3] = p.alpha[row + x];
+            }
+        });
         p.dirty = false;
     }
 }

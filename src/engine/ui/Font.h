@@ -82,6 +82,8 @@ private:
         std::shared_ptr<Texture> texture;
         int cursorX = 1, cursorY = 1, shelfHeight = 0;
         bool dirty = false;
+        // Atlas pixels changed since the last flush: only these go to the texture.
+        int dirtyX0 = 0, dirtyY0 = 0, dirtyX1 = 0, dirtyY1 = 0;
     };
     bool Place(int w, int h, int& page, int& x, int& y);
 

@@ -78,6 +78,9 @@ public:
     const RewardedRequest& CurrentRewardedRequest() const { return _currentRewardedRequest; }
     int InterstitialShowCount() const { return _interstitialShowCount; }
     int RewardedShowCount() const { return _rewardedShowCount; }
+    /// Expires when this facade is destroyed, so a subscriber that may outlive it can tell
+    /// whether unsubscribing is still safe.
+    std::weak_ptr<const void> LifetimeToken() const { return _lifetime; }
 
 private:
     void Install(const std::string& userId, Helpers::Config::EnvironmentType environmentType, IAdProvider* provider);
@@ -98,6 +101,7 @@ private:
     engine::RoutineHandle _coroutine;
     int _interstitialShowCount = 0;
     int _rewardedShowCount = 0;
+    std::shared_ptr<const int> _lifetime = std::make_shared<const int>(0);
 };
 
 }  // namespace Helpers::Ads
