@@ -2,6 +2,7 @@
 #include <string>
 
 #include "config/EnvironmentType.h"
+#include "ui/popup/StoreLinks.h"
 
 namespace Game::App {
 
@@ -9,8 +10,9 @@ namespace Game::App {
 /// and the publisher's addresses and attribution token, which are settings rather than code.
 struct StartupSettings {
     static constexpr const char* kLogName = "Game.App.StartupSettings";
-    static constexpr const char* kDefaultTermsOfUseUrl = "https://mintline.example/terms";
-    static constexpr const char* kDefaultPrivacyPolicyUrl = "https://mintline.example/privacy";
+    // One source for the legal addresses: the settings popup opens the same ones.
+    static constexpr const char* kDefaultTermsOfUseUrl = Game::UI::Popup::StoreLinks::kDefaultTermsOfUseUrl;
+    static constexpr const char* kDefaultPrivacyPolicyUrl = Game::UI::Popup::StoreLinks::kDefaultPrivacyPolicyUrl;
 
     Helpers::Config::EnvironmentType Environment = Helpers::Config::EnvironmentType::Local;
     /// Base address of the configuration server; empty keeps the built-in one.
