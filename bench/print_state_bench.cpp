@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <new>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManager.h"

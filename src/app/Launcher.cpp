@@ -21,7 +21,7 @@
 #include "app/autoplay/AutoplayBot.h"
 #include "app/scenes/StartupSettings.h"
 #include "config/EnvironmentType.h"
-#include "config/PrintLevel.h"
+#include "app/PrintLevel.h"
 #include "content/scenes/StartupScenes.h"
 #include "content/showcase/RenderShowcase.h"
 #include "content/showcase/UiShowcase.h"

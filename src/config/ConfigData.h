@@ -11,7 +11,7 @@
 
 #include "config/MapConfig.h"
 #include "config/NotificationData.h"
-#include "level/Mechanics.h"
+#include "model/Mechanics.h"
 
 namespace Game::Config {
 

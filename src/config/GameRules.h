@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "level/LevelDatas.h"
+#include "model/LevelDatas.h"
 
 namespace Game::Config {
 

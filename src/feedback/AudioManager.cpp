@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "core/LogManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"

@@ -1,6 +1,6 @@
 #include "feedback/HapticManager.h"
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "core/TavoCoroutine.h"
 
 namespace Game::Managers {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/CurrencyTyper.h"
 #include "core/EventExtensionMethods.h"

@@ -1,6 +1,6 @@
 #include "hud/SuccessPopup.h"
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/CurrencyTyper.h"
 #include "core/EventExtensionMethods.h"

@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "hud/HudButton.h"
 #include "hud/HudServices.h"
-#include "level/Mechanics.h"
+#include "model/Mechanics.h"
 #include "ui/popup/PopupBase.h"
 
 namespace Game::Managers {

@@ -10,7 +10,7 @@
 #include "engine/core/Container.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Material.h"
-#include "level/MoneyData.h"
+#include "model/MoneyData.h"
 
 namespace Game::GameObjects {
 class SortBale;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
 #include "core/LogManager.h"
@@ -19,16 +19,16 @@
 #include "level/LevelManager.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "mechanics/stubs/AtmController.h"
+#include "vault/AtmController.h"
 #include "mechanics/stubs/CutterMachineController.h"
 #include "mechanics/stubs/FligranMachineController.h"
-#include "mechanics/stubs/GiftController.h"
-#include "mechanics/stubs/MoneyCatchController.h"
+#include "vault/GiftController.h"
+#include "vault/MoneyCatchController.h"
 #include "mechanics/stubs/MoneyCounterMachineController.h"
 #include "mechanics/stubs/SeparateMoneyController.h"
-#include "mechanics/stubs/SortAtmMachineController.h"
+#include "vault/SortAtmMachineController.h"
 #include "mechanics/stubs/SortMachineController.h"
-#include "mechanics/stubs/TutorialController.h"
+#include "level/TutorialController.h"
 #include "sdk/Attribution.h"
 #include "services/analytics/QuillonAnalyticManager.h"
 #include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole

@@ -7,9 +7,9 @@
 
 #include "config/ConfigData.h"
 #include "engine/core/Component.h"
-#include "level/LevelData.h"
-#include "level/MechanicMap.h"
-#include "level/MoneyData.h"
+#include "model/LevelData.h"
+#include "model/MechanicMap.h"
+#include "model/MoneyData.h"
 
 namespace Game::Config {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
@@ -33,18 +33,18 @@
 #include "level/StateUI.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "mechanics/stubs/AtmController.h"
-#include "mechanics/stubs/AtmMoneyObject.h"
+#include "vault/AtmController.h"
+#include "vault/AtmMoneyObject.h"
 #include "mechanics/stubs/CutterMachineController.h"
 #include "mechanics/stubs/FligranMachineController.h"
-#include "mechanics/stubs/GiftController.h"
-#include "mechanics/stubs/MoneyCatchController.h"
+#include "vault/GiftController.h"
+#include "vault/MoneyCatchController.h"
 #include "mechanics/stubs/MoneyCounterMachineController.h"
 #include "mechanics/stubs/SeparateMoneyController.h"
-#include "mechanics/stubs/SortAtmMachineController.h"
+#include "vault/SortAtmMachineController.h"
 #include "mechanics/stubs/SortBale.h"
 #include "mechanics/stubs/SortMachineController.h"
-#include "mechanics/stubs/TutorialController.h"
+#include "level/TutorialController.h"
 #include "ui/popup/PopupController.h"
 
 namespace Game::Managers {

@@ -7,9 +7,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
 #include "engine/core/Transform.h"
-#include "level/LevelData.h"
-#include "level/LevelStates.h"
-#include "level/MechanicMap.h"
+#include "model/LevelData.h"
+#include "model/LevelStates.h"
+#include "model/MechanicMap.h"
 
 namespace engine::ui {
 class Image;

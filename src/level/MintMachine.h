@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Component.h"
-#include "level/LevelStates.h"
+#include "model/LevelStates.h"
 
 namespace Game::GameObjects {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "level/LevelStates.h"
+#include "model/LevelStates.h"
 
 namespace Game::Managers {
 

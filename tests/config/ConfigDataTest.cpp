@@ -5,7 +5,7 @@
 #include "config/ConfigData.h"
 #include "config/GameConfigManagerBase.h"
 #include "content/money/MoneyKinds.h"
-#include "level/Mechanics.h"
+#include "model/Mechanics.h"
 
 using Game::Config::ConfigData;
 

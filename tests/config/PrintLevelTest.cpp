@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "config/GameRules.h"
-#include "config/PrintLevel.h"
+#include "app/PrintLevel.h"
 #include "sdk/DesktopAnalytics.h"
 
 TEST(PrintLevel, WritesTheLevelRecordAsOneJsonObject) {

@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "engine/core/GameObject.h"
 

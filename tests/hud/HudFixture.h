@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameRules.h"
 #include "engine/core/Container.h"

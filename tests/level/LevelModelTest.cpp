@@ -2,7 +2,7 @@
 
 #include "core/EventExtensionMethods.h"
 #include "level/GameEvents.h"
-#include "level/LevelData.h"
+#include "model/LevelData.h"
 #include "level/LevelManager.h"
 
 using Game::Managers::LevelManager;

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManager.h"
@@ -34,7 +34,7 @@
 #include "level/MoneyObject.h"
 #include "level/ObjectPooler.h"
 #include "mechanics/stubs/SortBale.h"
-#include "mechanics/stubs/TutorialController.h"
+#include "level/TutorialController.h"
 #include "sdk/testing/FakeSdks.h"
 #include "services/ads/AdManager.h"
 

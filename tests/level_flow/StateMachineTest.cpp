@@ -8,8 +8,8 @@
 #include "level/StateUI.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "mechanics/stubs/AtmController.h"
-#include "mechanics/stubs/AtmMoneyObject.h"
+#include "vault/AtmController.h"
+#include "vault/AtmMoneyObject.h"
 #include "mechanics/stubs/MoneyCounterMachineController.h"
 #include "ui/popup/PopupController.h"
 

@@ -5,7 +5,7 @@
 
 #include "LevelFlowFixture.h"
 #include "level/TouchRouting.h"
-#include "mechanics/stubs/MoneyCatchController.h"
+#include "vault/MoneyCatchController.h"
 #include "mechanics/stubs/SortMachineController.h"
 
 using namespace flowtest;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "content/game/GameApp.h"
 #include "content/game/GameInstaller.h"
@@ -23,7 +23,7 @@
 #include "hud/GameView.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include "level/LevelStates.h"
+#include "model/LevelStates.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
 #include "sdk/testing/FakeSdks.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/userdata/UserProgress.h"
+#include "userdata/UserProgress.h"
 #include "config/ConfigData.h"
 #include "content/map/MapItems.h"
 #include "engine/assets/Assets.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "engine/core/GameObject.h"

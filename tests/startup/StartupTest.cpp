@@ -14,7 +14,7 @@
 #include "app/scenes/OpeningView.h"
 #include "app/scenes/StartupClock.h"
 #include "app/scenes/TavoSceneManager.h"
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "content/scenes/StartupScenes.h"
 #include "content/scenes/StartupWidgets.h"

@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "app/userdata/BinaryStringStream.h"
-#include "app/userdata/UserProgress.h"
+#include "userdata/BinaryStringStream.h"
+#include "userdata/UserProgress.h"
 #include "userdata/UserDataTestSupport.h"
 
 using Helpers::User::BinaryStringStream;

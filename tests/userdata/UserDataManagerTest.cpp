@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
-#include "app/userdata/BinaryStringStream.h"
-#include "app/userdata/UserDataManager.h"
+#include "userdata/BinaryStringStream.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "content/ui/PopupPrefabs.h"

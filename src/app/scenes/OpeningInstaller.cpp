@@ -4,7 +4,7 @@
 
 #include "app/scenes/ContainerManager.h"
 #include "app/scenes/OpeningView.h"
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"

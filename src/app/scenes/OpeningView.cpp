@@ -1,7 +1,7 @@
 #include "app/scenes/OpeningView.h"
 
 #include "app/scenes/TavoSceneManager.h"
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"

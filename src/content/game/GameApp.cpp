@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "content/game/GameInstaller.h"

@@ -14,7 +14,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Texture.h"
-#include "level/MoneyData.h"
+#include "model/MoneyData.h"
 
 namespace Game::Content::Looks {
 

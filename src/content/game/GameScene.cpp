@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "content/audio/GameAudio.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
@@ -54,7 +54,7 @@
 #include "level/BaleCreateController.h"
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
-#include "level/LevelData.h"
+#include "model/LevelData.h"
 #include "level/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
 #include "level/MintMachine.h"
@@ -64,7 +64,7 @@
 #include "mechanics/color/ColorTube.h"
 #include "mechanics/print/PrintMachineController.h"
 #include "mechanics/stubs/SortBale.h"
-#include "mechanics/stubs/TutorialController.h"
+#include "level/TutorialController.h"
 
 namespace Game::Content {
 

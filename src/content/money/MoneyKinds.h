@@ -2,7 +2,7 @@
 #include <memory>
 #include <vector>
 
-#include "level/MoneyData.h"
+#include "model/MoneyData.h"
 
 namespace Game::Content {
 

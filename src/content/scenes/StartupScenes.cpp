@@ -11,7 +11,7 @@
 #include "app/scenes/StartupClock.h"
 #include "app/scenes/TavoSceneManager.h"
 #include "app/scenes/UserAgreementPopup.h"
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "content/game/GameScene.h"
 #include "content/game/GameInstaller.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/ConfigData.h"
 #include "core/LogManager.h"
 

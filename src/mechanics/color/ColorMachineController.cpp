@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
 #include "core/LogManager.h"
@@ -25,11 +25,11 @@
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
 #include "level/GameManager.h"
-#include "level/LevelData.h"
+#include "model/LevelData.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
 #include "mechanics/color/HudCalls.h"
-#include "mechanics/stubs/TutorialController.h"
+#include "level/TutorialController.h"
 #include "sdk/Analytics.h"
 
 namespace Game::Controllers {

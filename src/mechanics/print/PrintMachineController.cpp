@@ -10,7 +10,7 @@
 #include "level/LevelManager.h"
 #include "level/LevelObjectController.h"
 #include "mechanics/color/HudCalls.h"
-#include "mechanics/stubs/TutorialController.h"
+#include "level/TutorialController.h"
 #include "sdk/Haptics.h"
 
 namespace Game::Controllers {

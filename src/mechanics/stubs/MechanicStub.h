@@ -3,7 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
-#include "level/LevelStates.h"
+#include "model/LevelStates.h"
 
 namespace Game::Managers {
 class LevelManager;

@@ -1,6 +1,6 @@
 #include "services/notifications/NotificationManager.h"
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
 #include "services/notifications/AndroidNotificationController.h"

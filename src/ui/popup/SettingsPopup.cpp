@@ -1,6 +1,6 @@
 #include "ui/popup/SettingsPopup.h"
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
 #include "core/TavoUtils.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <exception>
 
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
 #include "core/TavoUtils.h"

@@ -1,4 +1,4 @@
-#include "mechanics/stubs/TutorialController.h"
+#include "level/TutorialController.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "app/userdata/UserProgress.h"
+#include "userdata/UserProgress.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "level/LevelStates.h"
+#include "model/LevelStates.h"
 
 #include <array>
 

@@ -7,19 +7,21 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture.h"
 #include "mechanics/stubs/MechanicStub.h"
-#include "mechanics/stubs/AtmMachineStates.h"
+#include "vault/AtmMachineStates.h"
 
 namespace Game::Controllers {
 
-/// Stand-in until the sort-ATM machine is built: the operations the level flow calls;
+/// Stand-in until the ATM is built: the operations the level flow calls;
 /// initialising it ends its state at once.
-class SortAtmMachineController : public MechanicStub {
+class AtmController : public MechanicStub {
 public:
-    static constexpr const char* kLogName = "Game.Controllers.SortAtmMachineController";
-    SortAtmMachineController() : MechanicStub(System::LevelStates::OnSortAtmMachineState, "Sort-ATM") {}
+    static constexpr const char* kLogName = "Game.Controllers.AtmController";
+    AtmController() : MechanicStub(System::LevelStates::OnAtmMachineState, "ATM") {}
 
-    void InitSortAtmMachine(int baleCount) {
-        Record("InitSortAtmMachine");
+    glm::vec3 BaleCreatePoint{0.0f};
+    glm::vec3 GetBaleCreatePoint() const { return BaleCreatePoint; }
+    void InitAtmMachine(const std::vector<engine::GameObject*>& allMoneyObject, float deltaSlicePos) {
+        Record("InitAtmMachine");
         SkipState();
     }
     Game::Controllers::AtmMachineStates AtmMachineStates = Game::Controllers::AtmMachineStates::CardState;

@@ -1,4 +1,4 @@
-#include "level/Mechanics.h"
+#include "model/Mechanics.h"
 
 #include <array>
 #include <cctype>

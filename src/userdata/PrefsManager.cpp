@@ -1,11 +1,11 @@
-#include "app/userdata/PrefsManager.h"
+#include "userdata/PrefsManager.h"
 
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
-#include "app/userdata/BinaryStringStream.h"
+#include "userdata/BinaryStringStream.h"
 #include "core/LogManager.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"

@@ -1,4 +1,4 @@
-#include "level/LevelData.h"
+#include "model/LevelData.h"
 
 #include <algorithm>
 #include <cmath>

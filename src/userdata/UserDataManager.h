@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/userdata/UserDataManagerBase.h"
+#include "userdata/UserDataManagerBase.h"
 
 namespace Game::User {
 

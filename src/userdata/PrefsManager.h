@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "app/userdata/UserProgress.h"
+#include "userdata/UserProgress.h"
 #include "config/ClientEnvironment.h"
 #include "engine/core/Object.h"
 

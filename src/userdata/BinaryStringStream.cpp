@@ -1,4 +1,4 @@
-#include "app/userdata/BinaryStringStream.h"
+#include "userdata/BinaryStringStream.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "config/PrintLevel.h"
+#include "app/PrintLevel.h"
 
 #include <chrono>
 #include <memory>

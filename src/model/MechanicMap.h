@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "level/MechanicStateTuple.h"
+#include "model/MechanicStateTuple.h"
 
 namespace System {
 

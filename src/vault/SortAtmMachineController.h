@@ -7,21 +7,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture.h"
 #include "mechanics/stubs/MechanicStub.h"
-#include "mechanics/stubs/AtmMachineStates.h"
+#include "vault/AtmMachineStates.h"
 
 namespace Game::Controllers {
 
-/// Stand-in until the ATM is built: the operations the level flow calls;
+/// Stand-in until the sort-ATM machine is built: the operations the level flow calls;
 /// initialising it ends its state at once.
-class AtmController : public MechanicStub {
+class SortAtmMachineController : public MechanicStub {
 public:
-    static constexpr const char* kLogName = "Game.Controllers.AtmController";
-    AtmController() : MechanicStub(System::LevelStates::OnAtmMachineState, "ATM") {}
+    static constexpr const char* kLogName = "Game.Controllers.SortAtmMachineController";
+    SortAtmMachineController() : MechanicStub(System::LevelStates::OnSortAtmMachineState, "Sort-ATM") {}
 
-    glm::vec3 BaleCreatePoint{0.0f};
-    glm::vec3 GetBaleCreatePoint() const { return BaleCreatePoint; }
-    void InitAtmMachine(const std::vector<engine::GameObject*>& allMoneyObject, float deltaSlicePos) {
-        Record("InitAtmMachine");
+    void InitSortAtmMachine(int baleCount) {
+        Record("InitSortAtmMachine");
         SkipState();
     }
     Game::Controllers::AtmMachineStates AtmMachineStates = Game::Controllers::AtmMachineStates::CardState;

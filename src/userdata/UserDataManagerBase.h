@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "app/userdata/PrefsManager.h"
-#include "app/userdata/UserProgress.h"
+#include "userdata/PrefsManager.h"
+#include "userdata/UserProgress.h"
 #include "config/ClientEnvironment.h"
 #include "engine/core/Delegate.h"
 

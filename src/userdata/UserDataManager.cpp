@@ -1,4 +1,4 @@
-#include "app/userdata/UserDataManager.h"
+#include "userdata/UserDataManager.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "level/LevelStates.h"
-#include "level/Mechanics.h"
+#include "model/LevelStates.h"
+#include "model/Mechanics.h"
 
 namespace System {
 

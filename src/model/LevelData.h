@@ -5,9 +5,9 @@
 #include <glm/glm.hpp>
 #include <nlohmann/json.hpp>
 
-#include "level/Mechanics.h"
-#include "level/MintMachines.h"
-#include "level/MoneyData.h"
+#include "model/Mechanics.h"
+#include "model/MintMachines.h"
+#include "model/MoneyData.h"
 
 namespace System {
 

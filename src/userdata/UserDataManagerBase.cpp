@@ -1,4 +1,4 @@
-#include "app/userdata/UserDataManagerBase.h"
+#include "userdata/UserDataManagerBase.h"
 
 #include "core/TavoUtils.h"
 

@@ -7,7 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture.h"
 #include "mechanics/stubs/MechanicStub.h"
-#include "mechanics/stubs/MoneyCatchState.h"
+#include "vault/MoneyCatchState.h"
 
 namespace Game::Controllers {
 

@@ -1,0 +1,39 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Container.h"
+#include "engine/input/Touch.h"
+#include "level/TouchRouting.h"
+#include "model/LevelStates.h"
+
+namespace Game::Managers {
+class LevelManager;
+}
+
+namespace Game::Controllers {
+
+/// What the level flow needs of a machine: the state it plays, how to enter it and where its
+/// touches go. The flow keeps one per state in its `MechanicRegistry` and includes no machine.
+class MechanicController : public engine::Component {
+public:
+    /// The level state this machine plays; one machine per state in a scene.
+    virtual System::LevelStates State() const = 0;
+
+    /// Called by the flow after it has switched the state, the machine model, the panel and
+    /// the camera. Builds what the state needs (a bale through the level manager's builders)
+    /// and starts the machine. The machine ends its state once, by calling
+    /// `LevelManager::StartNextMechanic` after recording its tutorial flag.
+    virtual void EnterState(Game::Managers::LevelManager& levelManager) = 0;
+
+    /// Whether the flow clears the previous bale before `EnterState` (false for machines that
+    /// play over what the last state left, such as the colour machine and the bonus).
+    virtual bool ClearsSceneOnEnter() const { return true; }
+
+    /// Touches of the current state; called only while this machine's state is current.
+    virtual void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) {}
+
+    /// The flow is returning the scene's bales and notes to the pool: undo what this machine
+    /// added to pooled objects (components, flags, constraints) so the next user finds them clean.
+    virtual void OnClearScene() {}
+};
+
+}  // namespace Game::Controllers
