@@ -1,12 +1,13 @@
 #pragma once
-#include <any>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
+
+#include "engine/core/Object.h"
 
 namespace engine {
 
@@ -20,6 +21,11 @@ public:
 };
 
 /// Dependency-injection container. A scene's container falls back to its parent (the application's).
+///
+/// Two kinds of binding: services the container owns or that live for the whole run (held as
+/// shared pointers), and scene objects (anything derived from `Object`), held as weak handles.
+/// A scene object destroyed before its container resolves as empty, with a log line naming its
+/// type, never as a dangling pointer.
 class Container {
 public:
     explicit Container(Container* parent = nullptr) : _parent(parent) {}
@@ -32,15 +38,22 @@ public:
 
     Container* parent() const { return _parent; }
 
-    /// Binds an instance owned elsewhere.
+    /// Binds an instance owned elsewhere: a scene object is held weakly; anything else must
+    /// outlive the container (a service that lives for the whole run).
     template <typename T>
     void BindInstance(T* instance) {
-        Set(typeid(T), std::shared_ptr<void>(instance, [](void*) {}));
+        if constexpr (std::is_base_of_v<Object, T>) {
+            Binding b{typeid(T), nullptr, instance ? static_cast<const Object*>(instance)->GetInstanceId() : ObjectId{},
+                      true};
+            Set(std::move(b));
+        } else {
+            Set({typeid(T), std::shared_ptr<void>(instance, [](void*) {}), {}, false});
+        }
     }
     /// Binds an instance the container shares ownership of.
     template <typename T>
     void BindInstance(std::shared_ptr<T> instance) {
-        Set(typeid(T), std::static_pointer_cast<void>(std::move(instance)));
+        Set({typeid(T), std::static_pointer_cast<void>(std::move(instance)), {}, false});
     }
     /// Creates the single instance at once from `factory` (which may resolve from this container).
     template <typename T, typename Factory>
@@ -57,16 +70,26 @@ public:
     }
     template <typename T>
     void Unbind() {
-        std::erase_if(_bindings, [](auto& b) { return b.first == std::type_index(typeid(T)); });
+        std::erase_if(_bindings, [](auto& b) { return b.type == std::type_index(typeid(T)); });
     }
 
+    /// The bound instance, or null when nothing is bound or the bound scene object is gone.
     template <typename T>
     T* TryResolve() const {
-        for (const Container* c = this; c; c = c->_parent) {
-            for (auto& [type, instance] : c->_bindings)
-                if (type == std::type_index(typeid(T))) return static_cast<T*>(instance.get());
+        const Binding* b = Find(typeid(T));
+        if (!b) return nullptr;
+        if (!b->isObject) return static_cast<T*>(b->instance.get());
+        if constexpr (std::is_base_of_v<Object, T>) {
+            return static_cast<T*>(LookupObject(*b, typeid(T)));
+        } else {
+            return nullptr;
         }
-        return nullptr;
+    }
+    /// A scene object's binding as a weak handle: empty (and logged) once the object is gone.
+    template <typename T>
+        requires std::is_base_of_v<Object, T>
+    Ref<T> ResolveRef() const {
+        return Ref<T>(TryResolve<T>());
     }
     template <typename T>
     T& Resolve() const {
@@ -80,16 +103,30 @@ public:
     }
 
 private:
-    void Set(std::type_index type, std::shared_ptr<void> instance) {
+    struct Binding {
+        std::type_index type;
+        std::shared_ptr<void> instance;
+        ObjectId object;
+        bool isObject = false;
+    };
+    const Binding* Find(std::type_index type) const {
+        for (const Container* c = this; c; c = c->_parent)
+            for (const Binding& b : c->_bindings)
+                if (b.type == type) return &b;
+        return nullptr;
+    }
+    /// The live object of a weak binding; logs when it has been destroyed.
+    static Object* LookupObject(const Binding& binding, const std::type_info& type);
+    void Set(Binding binding) {
         for (auto& b : _bindings)
-            if (b.first == type) {
-                b.second = std::move(instance);
+            if (b.type == binding.type) {
+                b = std::move(binding);
                 return;
             }
-        _bindings.emplace_back(type, std::move(instance));
+        _bindings.push_back(std::move(binding));
     }
     Container* _parent;
-    std::vector<std::pair<std::type_index, std::shared_ptr<void>>> _bindings;
+    std::vector<Binding> _bindings;
 };
 
 }  // namespace engine
