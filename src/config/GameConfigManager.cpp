@@ -1,5 +1,6 @@
 #include "config/GameConfigManager.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <stdexcept>
@@ -37,6 +38,17 @@ int ParseInt(std::string_view s) {
     if (s.empty() || ec != std::errc() || end != s.data() + s.size())
         throw std::invalid_argument("\"" + std::string(s) + "\" is not a whole number");
     return value;
+}
+
+/// A remote number brought into the range the game can play, with a line saying so.
+int Bounded(const char* key, int value, int low, int high) {
+    const int fixed = std::clamp(value, low, high);
+    if (fixed != value)
+        LogManager::LogWarning(GameConfigManager::kLogName, std::string("Remote value \"") + key + "\" " +
+                                                                std::to_string(value) + " is outside " +
+                                                                std::to_string(low) + ".." + std::to_string(high) +
+                                                                "; using " + std::to_string(fixed));
+    return fixed;
 }
 
 bool IsPlayableCode(int code) {
@@ -127,11 +139,15 @@ void GameConfigManager::OnConfigApplying() {
         SetConfigLevelDatas(kBuiltInLevelStageDesign);
     }
 
-    GameRules::InterstitialCounter = interTimer == 0 ? 30.0f : static_cast<float>(interTimer);
-    GameRules::LoseItTimer = loseItTimer < 0 ? 0.0f : static_cast<float>(loseItTimer);
-    GameRules::GiftPerLevel = giftPerLevel == 0 ? 5.0f : static_cast<float>(giftPerLevel);
+    // 0 means "not set" for these; anything else must be a pace a player can live with.
+    GameRules::InterstitialCounter =
+        interTimer == 0 ? 30.0f : static_cast<float>(Bounded("inter_timer", interTimer, 5, 3600));
+    // The lose-it button waits this long; offline there is no advert to end the wait sooner.
+    GameRules::LoseItTimer = static_cast<float>(Bounded("lose_it_timer", loseItTimer, 0, 10));
+    GameRules::GiftPerLevel =
+        giftPerLevel == 0 ? 5.0f : static_cast<float>(Bounded("gift_per_level", giftPerLevel, 1, 100));
     GameRules::AdPattern = adPattern;
-    GameRules::BonusPerLevel = bonusPerLevel == 0 ? 5 : bonusPerLevel;
+    GameRules::BonusPerLevel = bonusPerLevel == 0 ? 5 : Bounded("bonus_per_level", bonusPerLevel, 1, 100);
     GameRules::MapCloseButton = mapCloseButton;
     GameRules::TubePlanePosition = tubePlanePosition;
     GameRules::TubeDifficulty = tubeDifficulty;
