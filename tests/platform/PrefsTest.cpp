@@ -76,7 +76,7 @@ TEST(Prefs, FailedWritesLeaveTheOldFileReadable) {
     EXPECT_EQ(Prefs::GetInt("level"), 1);
 }
 
-TEST(Prefs, ATornTempFileFromACrashIsIgnored) {
+TEST(Prefs, ATornTempFileFromACrashIsIgnoredAndRemoved) {
     TempDataDir dir;
     Prefs::SetInt("level", 5);
     ASSERT_TRUE(Prefs::Save());
@@ -84,6 +84,7 @@ TEST(Prefs, ATornTempFileFromACrashIsIgnored) {
     ASSERT_TRUE(WriteFileAtomic(dir.File("prefs.json.tmp.ABC123"), "{\"level\": 6, \"na"));
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("level"), 5);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json.tmp.ABC123")));
 }
 
 TEST(Prefs, ACorruptFileIsKeptAsideNotOverwritten) {

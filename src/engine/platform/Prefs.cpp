@@ -28,6 +28,9 @@ void LoadFrom(const std::string& path) {
     s.values = nlohmann::json::object();
     s.dirty = false;
     ++s.revision;
+    // Nothing is saving the file while it is read, so temporaries beside it are a crash's leftovers.
+    if (int stale = RemoveStaleTemporaries(path); stale > 0)
+        Log::Info("Prefs: removed " + std::to_string(stale) + " temporary files of interrupted saves");
     auto text = ReadFile(path);
     if (!text) return;  // first run
     auto parsed = nlohmann::json::parse(*text, nullptr, false);
