@@ -8,7 +8,7 @@
 #include "config/GameRules.h"
 #include "config/LevelStageDesign.h"
 #include "core/LogManager.h"
-#include "level/LevelManager.h"
+#include "model/MechanicMap.h"
 
 namespace Helpers::Config {
 namespace {
@@ -28,7 +28,7 @@ int Bounded(const char* key, int value, int low, int high) {
 }
 
 bool IsPlayableCode(int code) {
-    const auto* tuple = Game::Managers::LevelManager::MechanicDictionary().Find(code);
+    const auto* tuple = System::MechanicDictionary().Find(code);
     return tuple && tuple->MechanicType != System::Mechanics::MoneyCatch;
 }
 
