@@ -1,6 +1,7 @@
 #include "sdk/NotificationService.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -84,8 +85,15 @@ std::string DesktopNotificationService::Path() { return engine::Platform::DataPa
 
 DesktopNotificationService::State DesktopNotificationService::Load(const std::string& path) {
     State state;
-    auto text = engine::ReadFile(path);
-    if (!text) return state;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return state;
+    std::string why;
+    // The schedule is capped at a few dozen entries; a FIFO or a huge file is not one.
+    auto text = engine::ReadRegularFile(path, 4u * 1024u * 1024u, &why);
+    if (!text) {
+        engine::Log::Warning("Notifications: " + path + " cannot be used (" + why + "); treating the schedule as empty");
+        return state;
+    }
     // Type errors in a hand-edited file must not take the game down with them.
     auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object()) {
