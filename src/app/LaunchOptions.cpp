@@ -73,6 +73,7 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
         ->transform(kWholeNumber)->check(CLI::Range(0, 1000000000));
     app.add_option("--log", o.logFile, "Also append the log to this file");
+    app.add_flag("--verbose", o.verbose, "Also log debug lines, such as the whole player record at each save");
     app.add_flag("--offline", o.offline, "Behave as if there were no network");
     app.add_option("--remote-settings", o.remoteSettings, "JSON file of remote key-value settings")
         ->check(CLI::ExistingFile);

@@ -59,6 +59,7 @@ int RunLauncher(int argc, char** argv) {
     if (!options) return exitCode;
     const LaunchOptions& o = *options;
 
+    if (o.verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile)) {
         std::cerr << "mintline: cannot open the log file " << o.logFile << "\n";
         return 2;
