@@ -179,8 +179,9 @@ std::vector<std::string> ClampToSaneRanges(ConfigData& data) {
     std::vector<std::string> changes;
     auto& notes = data.NotificationDatas;
     if (notes.size() > static_cast<size_t>(kMaxNotifications)) {
-        changes.push_back("\"notification_data\" lists " + std::to_string(notes.size()) + " notifications; only the first " +
-                          std::to_string(kMaxNotifications) + " are scheduled");
+        changes.push_back("\"notification_data\" lists " + std::to_string(notes.size()) +
+                          " notifications; only the first " + std::to_string(kMaxNotifications) +
+                          " are scheduled");
         notes.resize(static_cast<size_t>(kMaxNotifications));
     }
     for (size_t i = 0; i < notes.size(); ++i) {
@@ -191,9 +192,10 @@ std::vector<std::string> ClampToSaneRanges(ConfigData& data) {
             changes.push_back(where + " has fire_time_type " + std::to_string(unit) + "; using seconds");
             n.FireTimeSettings = Helpers::MobileNotification::FireTimeSettings::Second;
         }
-        const int64_t perUnit = n.FireTimeSettings == Helpers::MobileNotification::FireTimeSettings::Hour     ? 3600
-                                : n.FireTimeSettings == Helpers::MobileNotification::FireTimeSettings::Minute ? 60
-                                                                                                             : 1;
+        const int64_t perUnit =
+            n.FireTimeSettings == Helpers::MobileNotification::FireTimeSettings::Hour     ? 3600
+            : n.FireTimeSettings == Helpers::MobileNotification::FireTimeSettings::Minute ? 60
+                                                                                          : 1;
         const int64_t maxDelay = kMaxNotificationDelaySeconds / perUnit;
         if (n.FireDelay < 0 || n.FireDelay > maxDelay) {
             const int fixed = static_cast<int>(std::clamp<int64_t>(n.FireDelay, 0, maxDelay));
@@ -204,13 +206,14 @@ std::vector<std::string> ClampToSaneRanges(ConfigData& data) {
     }
     auto& level = data.LevelConfigData;
     if (level.MaxMoneyOnSlice > kMaxNotesOnSlice) {
-        changes.push_back("\"max_money_on_slice\" " + std::to_string(level.MaxMoneyOnSlice) + " is more than the " +
-                          std::to_string(kMaxNotesOnSlice) + " notes a slice holds; using " +
-                          std::to_string(kMaxNotesOnSlice));
+        changes.push_back("\"max_money_on_slice\" " + std::to_string(level.MaxMoneyOnSlice) +
+                          " is more than the " + std::to_string(kMaxNotesOnSlice) +
+                          " notes a slice holds; using " + std::to_string(kMaxNotesOnSlice));
         level.MaxMoneyOnSlice = kMaxNotesOnSlice;
     }
     if (level.MoneyOnSliceIncreaseFreq < 0) {
-        changes.push_back("\"money_on_slice_increase_freq\" " + std::to_string(level.MoneyOnSliceIncreaseFreq) +
+        changes.push_back("\"money_on_slice_increase_freq\" " +
+                          std::to_string(level.MoneyOnSliceIncreaseFreq) +
                           " is negative; using 0 (notes per slice stay at one)");
         level.MoneyOnSliceIncreaseFreq = 0;
     }

@@ -20,10 +20,10 @@ using LogSystem::LogManager;
 int Bounded(const char* key, int value, int low, int high) {
     const int fixed = std::clamp(value, low, high);
     if (fixed != value)
-        LogManager::LogWarning(GameConfigManager::kLogName, std::string("Remote value \"") + key + "\" " +
-                                                                std::to_string(value) + " is outside " +
-                                                                std::to_string(low) + ".." + std::to_string(high) +
-                                                                "; using " + std::to_string(fixed));
+        LogManager::LogWarning(GameConfigManager::kLogName,
+                               std::string("Remote value \"") + key + "\" " + std::to_string(value) +
+                                   " is outside " + std::to_string(low) + ".." + std::to_string(high) +
+                                   "; using " + std::to_string(fixed));
     return fixed;
 }
 
@@ -49,7 +49,8 @@ void GameConfigManager::SetConfigLevelDatas(std::string_view levelStageDesign) {
             std::string list;
             for (int code : d.Codes) list += (list.empty() ? "" : ", ") + std::to_string(code);
             LogManager::LogWarning(kLogName, "Plan for level " + std::to_string(d.Level) +
-                                                 " lists codes with no mechanic state (" + list + "); they are skipped");
+                                                 " lists codes with no mechanic state (" + list +
+                                                 "); they are skipped");
         }
     };
     try {

@@ -1,7 +1,7 @@
 #include "config/GameConfigManagerBase.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -102,7 +102,8 @@ engine::Routine GameConfigManagerBase::Request(std::string url) {
         pending->done = true;
     });
     const auto started = std::chrono::steady_clock::now();
-    const auto deadline = started + std::chrono::duration<double>(kRequestTimeoutSeconds + kWatchdogSlackSeconds);
+    const auto deadline =
+        started + std::chrono::duration<double>(kRequestTimeoutSeconds + kWatchdogSlackSeconds);
     const float gameStarted = engine::Time::unscaledTime();
     // A named awaitable: g++ 12 destroys a temporary one twice inside co_await.
     engine::WaitUntil answered{[pending, deadline, started, gameStarted] {

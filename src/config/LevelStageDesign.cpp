@@ -37,7 +37,8 @@ void ParseLevelStageDesign(std::string_view text, const std::function<bool(int)>
                            std::vector<System::LevelDatas>& plans, std::vector<DroppedPlanCodes>& dropped) {
     for (std::string_view entry : Split(text, '.')) {
         auto parts = Split(entry, '-');
-        if (parts.size() < 2) throw std::invalid_argument("plan entry \"" + std::string(entry) + "\" has no codes");
+        if (parts.size() < 2)
+            throw std::invalid_argument("plan entry \"" + std::string(entry) + "\" has no codes");
         std::string_view name = parts[0];
         size_t underscore = name.find('_');
         int level = ParseInt(underscore == std::string_view::npos ? name : name.substr(underscore + 1));

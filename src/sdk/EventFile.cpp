@@ -72,7 +72,8 @@ private:
 
     bool Write(const std::string& path, OpenLog& log) {
         if (log.buffer.empty()) return true;
-        bool ok = log.file && std::fwrite(log.buffer.data(), 1, log.buffer.size(), log.file) == log.buffer.size() &&
+        bool ok = log.file &&
+                  std::fwrite(log.buffer.data(), 1, log.buffer.size(), log.file) == log.buffer.size() &&
                   std::fflush(log.file) == 0;
         log.buffer.clear();
         return ok ? (log.warned = false, true) : Warn(path, log);
@@ -125,7 +126,9 @@ bool AppendEventLine(const std::string& fileName, nlohmann::json event) {
     return Logs().Append(engine::Platform::DataPath(fileName), line);
 }
 
-void FlushEventLogs() { Logs().FlushAll(); }
+void FlushEventLogs() {
+    Logs().FlushAll();
+}
 
 double UnixNow() {
     using namespace std::chrono;

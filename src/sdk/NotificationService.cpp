@@ -91,7 +91,8 @@ DesktopNotificationService::State DesktopNotificationService::Load(const std::st
     // The schedule is capped at a few dozen entries; a FIFO or a huge file is not one.
     auto text = engine::ReadRegularFile(path, 4u * 1024u * 1024u, &why);
     if (!text) {
-        engine::Log::Warning("Notifications: " + path + " cannot be used (" + why + "); treating the schedule as empty");
+        engine::Log::Warning("Notifications: " + path + " cannot be used (" + why +
+                             "); treating the schedule as empty");
         return state;
     }
     // Type errors in a hand-edited file must not take the game down with them.
@@ -159,8 +160,8 @@ std::vector<int> DesktopNotificationService::ScheduleAll(const std::vector<Local
     if (!Store(path, state)) return std::vector<int>(notifications.size(), -1);
     for (size_t i = first; i < state.scheduled.size(); ++i) {
         const auto& s = state.scheduled[i];
-        engine::Log::Info("[Notifications] #" + std::to_string(s.id) + " \"" + s.notification.title + "\" at " +
-                          FormatUtc(s.notification.fireTime));
+        engine::Log::Info("[Notifications] #" + std::to_string(s.id) + " \"" + s.notification.title +
+                          "\" at " + FormatUtc(s.notification.fireTime));
     }
     return ids;
 }

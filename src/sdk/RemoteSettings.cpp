@@ -20,7 +20,8 @@ bool RemoteSettings::LoadFile(const std::string& path) {
     // A FIFO or a device given as the settings file must not hang start-up.
     auto text = engine::ReadRegularFile(path, 4u * 1024u * 1024u, &why);
     if (!text) {
-        engine::Log::Error("Remote settings: " + path + " cannot be used (" + why + "); every key reads as absent");
+        engine::Log::Error("Remote settings: " + path + " cannot be used (" + why +
+                           "); every key reads as absent");
         return false;
     }
     auto parsed = nlohmann::json::parse(*text, nullptr, false);

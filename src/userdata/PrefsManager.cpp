@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "userdata/BinaryStringStream.h"
-#include "userdata/SaveWriter.h"
 #include "core/LogManager.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
+#include "userdata/BinaryStringStream.h"
+#include "userdata/SaveWriter.h"
 
 namespace Helpers::User {
 namespace {
@@ -75,9 +75,11 @@ PrefsManager::Loaded PrefsManager::Read(const std::string& path) {
 std::optional<Helpers::UserData::UserProgress> PrefsManager::LoadUserData() {
     SaveWriter::FlushAllFor(_userDataPath);
     // Nothing writes these files now, so temporaries beside them are leftovers of a killed save.
-    const int stale = engine::RemoveStaleTemporaries(_userDataPath) + engine::RemoveStaleTemporaries(_backupPath);
+    const int stale =
+        engine::RemoveStaleTemporaries(_userDataPath) + engine::RemoveStaleTemporaries(_backupPath);
     if (stale > 0)
-        LogManager::Log(kLogName, "Removed " + std::to_string(stale) + " temporary files of interrupted saves");
+        LogManager::Log(kLogName,
+                        "Removed " + std::to_string(stale) + " temporary files of interrupted saves");
 
     Loaded current = Read(_userDataPath);
     Loaded backup = Read(_backupPath);
@@ -90,7 +92,8 @@ std::optional<Helpers::UserData::UserProgress> PrefsManager::LoadUserData() {
         std::vector<std::string> lost;
         if (backup.record)
             for (const auto& key : backup.keys)
-                if (std::find(current.keys.begin(), current.keys.end(), key) == current.keys.end()) lost.push_back(key);
+                if (std::find(current.keys.begin(), current.keys.end(), key) == current.keys.end())
+                    lost.push_back(key);
         if (lost.empty()) {
             chosen = std::move(current.record);
         } else {
@@ -106,8 +109,9 @@ std::optional<Helpers::UserData::UserProgress> PrefsManager::LoadUserData() {
             chosen = std::move(backup.record);
         }
     } else if (backup.record) {
-        LogManager::LogWarning(kLogName, "No " + _fileName + " but its backup is there; recovered the record from " +
-                                             _backupPath);
+        LogManager::LogWarning(
+            kLogName,
+            "No " + _fileName + " but its backup is there; recovered the record from " + _backupPath);
         chosen = std::move(backup.record);
     }
     if (chosen)
@@ -128,14 +132,16 @@ void PrefsManager::SetDamagedFileAside(const std::string& path, const std::strin
         return;
     }
     _lastSetAsidePath = aside;
-    LogManager::LogError(kLogName, "Saved progress " + path + " is damaged (" + reason + "); kept as " + aside);
+    LogManager::LogError(kLogName,
+                         "Saved progress " + path + " is damaged (" + reason + "); kept as " + aside);
 }
 
 bool PrefsManager::SaveUserData(const Helpers::UserData::UserProgress& userData) {
     const std::string json = userData.ToJson();
     std::string bytes = BinaryStringStream::Encode(json);
     // The whole record only at debug: a large one would flood the log on every save.
-    engine::Log::Write(engine::LogLevel::Debug, std::string("[") + kLogName + "] => User Data Saved => " + json);
+    engine::Log::Write(engine::LogLevel::Debug,
+                       std::string("[") + kLogName + "] => User Data Saved => " + json);
     std::string summary = Summary(bytes.size(), userData);
     SaveWriter& writer = Writer();
     const bool wasHealthy = writer.healthy();
@@ -143,7 +149,9 @@ bool PrefsManager::SaveUserData(const Helpers::UserData::UserProgress& userData)
     return wasHealthy;
 }
 
-bool PrefsManager::Flush() { return !_writer || _writer->Flush(); }
+bool PrefsManager::Flush() {
+    return !_writer || _writer->Flush();
+}
 
 void PrefsManager::DeleteUserData() {
     if (_writer) _writer->Discard();

@@ -55,8 +55,8 @@ SaveWriter::~SaveWriter() {
     _thread.join();
     std::lock_guard lock(_mutex);
     if (_pending)
-        LogManager::LogError(kLogName, "The newest progress (" + _pending->summary + ") could not be written to " +
-                                           _path + " before the game stopped");
+        LogManager::LogError(kLogName, "The newest progress (" + _pending->summary +
+                                           ") could not be written to " + _path + " before the game stopped");
 }
 
 void SaveWriter::Submit(std::string bytes, std::string summary) {
@@ -138,7 +138,8 @@ void SaveWriter::Run() {
 
 bool SaveWriter::Write(const Job& job) {
     std::string error;
-    const bool ok = engine::EnsureDirectory(_directory, &error) && engine::WriteFileAtomic(_path, job.bytes, &error);
+    const bool ok =
+        engine::EnsureDirectory(_directory, &error) && engine::WriteFileAtomic(_path, job.bytes, &error);
     if (!ok) {
         std::lock_guard lock(_mutex);
         if (!_lastFailed)
@@ -149,7 +150,8 @@ bool SaveWriter::Write(const Job& job) {
     {
         std::lock_guard lock(_mutex);
         if (_lastFailed)
-            LogManager::Log(kLogName, "User data saved again after " + std::to_string(_failedInARow) + " failed attempts");
+            LogManager::Log(kLogName, "User data saved again after " + std::to_string(_failedInARow) +
+                                          " failed attempts");
     }
     LogManager::Log(kLogName, "User Data Saved => " + job.summary);
     // The second copy lets a damaged record be recovered; a failure here costs no progress.

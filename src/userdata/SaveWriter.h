@@ -56,7 +56,7 @@ private:
     bool _stopping = false;
     bool _lastFailed = false;
     bool _retryNow = false;
-    uint64_t _attempts = 0;           // writes started, so Flush can tell a new failure from an old
+    uint64_t _attempts = 0;  // writes started, so Flush can tell a new failure from an old
     uint64_t _lastFailedAttempt = 0;
     int _failedInARow = 0;  // since the last success, for the log
     uint64_t _submitted = 0;

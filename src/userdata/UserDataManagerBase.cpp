@@ -23,7 +23,8 @@ UserDataManagerBase::UserDataManagerBase(const Helpers::Config::ClientEnvironmen
         if (!paused || !_isUserDataLoaded) return;
         SaveUserData();
         // The system may end a paused app without warning: the record must be on disk now.
-        if (!FlushSaves()) LogManager::LogError(LogName(), "The record is not on disk yet; the game keeps retrying");
+        if (!FlushSaves())
+            LogManager::LogError(LogName(), "The record is not on disk yet; the game keeps retrying");
     });
     engine::Platform::OnPause() += _onPause;
 }
@@ -32,7 +33,9 @@ UserDataManagerBase::~UserDataManagerBase() {
     engine::Platform::OnPause() -= _onPause;
 }
 
-bool UserDataManagerBase::FlushSaves() { return _prefsManager->Flush(); }
+bool UserDataManagerBase::FlushSaves() {
+    return _prefsManager->Flush();
+}
 
 void UserDataManagerBase::OnInitialize() {
     if (auto saved = _prefsManager->LoadUserData())

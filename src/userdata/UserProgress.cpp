@@ -13,13 +13,32 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-constexpr const char* kKeys[] = {
-    "current_money", "completed_level", "is_menu_tutorial_done", "is_color_tutorial_done",
-    "is_print_tutorial_done", "is_cut_tutorial_done", "is_fligran_tutorial_done", "is_counter_tutorial_done",
-    "is_separate_tutorial_done", "is_sort_tutorial_done", "is_atm_tutorial_done", "is_sort_atm_tutorial_done",
-    "is_money_catch_tutorial_done", "is_rate_us_showed", "owned_map_items", "owned_gift_items",
-    "new_gift_claimed", "ad_pattern", "user_id", "advertisement_id", "apps_flyer_id", "music_state",
-    "effects_state", "notification_state", "vibration_state", "ignored_versions"};
+constexpr const char* kKeys[] = {"current_money",
+                                 "completed_level",
+                                 "is_menu_tutorial_done",
+                                 "is_color_tutorial_done",
+                                 "is_print_tutorial_done",
+                                 "is_cut_tutorial_done",
+                                 "is_fligran_tutorial_done",
+                                 "is_counter_tutorial_done",
+                                 "is_separate_tutorial_done",
+                                 "is_sort_tutorial_done",
+                                 "is_atm_tutorial_done",
+                                 "is_sort_atm_tutorial_done",
+                                 "is_money_catch_tutorial_done",
+                                 "is_rate_us_showed",
+                                 "owned_map_items",
+                                 "owned_gift_items",
+                                 "new_gift_claimed",
+                                 "ad_pattern",
+                                 "user_id",
+                                 "advertisement_id",
+                                 "apps_flyer_id",
+                                 "music_state",
+                                 "effects_state",
+                                 "notification_state",
+                                 "vibration_state",
+                                 "ignored_versions"};
 
 ordered_json OrNull(const std::optional<std::string>& s) {
     return s ? ordered_json(*s) : ordered_json(nullptr);
@@ -127,7 +146,8 @@ std::vector<std::string> UserProgress::ClampToValidRanges() {
         const int32_t fixed = std::clamp(value, low, high);
         if (fixed == value) return;
         changes.push_back(std::string("\"") + key + "\" " + std::to_string(value) + " is outside " +
-                          std::to_string(low) + ".." + std::to_string(high) + "; using " + std::to_string(fixed));
+                          std::to_string(low) + ".." + std::to_string(high) + "; using " +
+                          std::to_string(fixed));
         value = fixed;
     };
     clamp(CurrentMoney, 0, kMaxMoney, "current_money");

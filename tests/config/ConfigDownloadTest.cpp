@@ -1,4 +1,3 @@
-#include "engine/core/Time.h"
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -6,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "engine/core/Time.h"
 
 #include <chrono>
 #include <cstdio>

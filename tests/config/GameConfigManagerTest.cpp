@@ -145,10 +145,19 @@ TEST_F(ConfigManagerTest, RemoteValuesFollowTheirConditionRules) {
         {{{"bonus_per_level", 0}}, i(GameRules::BonusPerLevel), "5"},
         {{{"bonus_per_level", 3}}, i(GameRules::BonusPerLevel), "3"},
         // Out of range: brought back into it, with a line saying what was found.
-        {{{"lose_it_timer", 600}}, f(GameRules::LoseItTimer), "10", "\"lose_it_timer\" 600 is outside 0..10; using 10"},
-        {{{"inter_timer", -5}}, f(GameRules::InterstitialCounter), "5", "\"inter_timer\" -5 is outside 5..3600"},
+        {{{"lose_it_timer", 600}},
+         f(GameRules::LoseItTimer),
+         "10",
+         "\"lose_it_timer\" 600 is outside 0..10; using 10"},
+        {{{"inter_timer", -5}},
+         f(GameRules::InterstitialCounter),
+         "5",
+         "\"inter_timer\" -5 is outside 5..3600"},
         {{{"inter_timer", 999999}}, f(GameRules::InterstitialCounter), "3600", "\"inter_timer\" 999999"},
-        {{{"gift_per_level", -4}}, f(GameRules::GiftPerLevel), "1", "\"gift_per_level\" -4 is outside 1..100"},
+        {{{"gift_per_level", -4}},
+         f(GameRules::GiftPerLevel),
+         "1",
+         "\"gift_per_level\" -4 is outside 1..100"},
         {{{"bonus_per_level", 100000}}, i(GameRules::BonusPerLevel), "100", "\"bonus_per_level\" 100000"},
     };
     for (const Case& c : cases) {
@@ -166,17 +175,20 @@ TEST_F(ConfigManagerTest, RemoteValuesFollowTheirConditionRules) {
 }
 
 TEST_F(ConfigManagerTest, ConfigurationNumbersOutOfRangeAreClampedAndSaid) {
-    json doc = json::parse(Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config").value());
+    json doc =
+        json::parse(Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config").value());
     doc["notification_data"] = json::array();
     for (int n = 0; n < 2000; ++n)
-        doc["notification_data"].push_back({{"title", "t" + std::to_string(n)}, {"text", "x"}, {"fire_time_type", 2}, {"fire_delay", 1}});
+        doc["notification_data"].push_back(
+            {{"title", "t" + std::to_string(n)}, {"text", "x"}, {"fire_time_type", 2}, {"fire_delay", 1}});
     doc["notification_data"][0]["fire_delay"] = -7;
     doc["notification_data"][1]["fire_time_type"] = 9;
     doc["notification_data"][2]["fire_delay"] = 100000;
     doc["level_config"]["max_money_on_slice"] = 50;
     LogCapture logs;
     TestableConfigManager manager(Remote(json::object()));
-    manager.ConfigLoaded(std::make_shared<Game::Config::ConfigData>(Game::Config::ConfigData::Parse(doc.dump())));
+    manager.ConfigLoaded(
+        std::make_shared<Game::Config::ConfigData>(Game::Config::ConfigData::Parse(doc.dump())));
     const auto& notes = manager.GetConfig().NotificationDatas;
     ASSERT_EQ(notes.size(), static_cast<size_t>(Game::Config::kMaxNotifications));
     EXPECT_EQ(notes[0].FireDelay, 0);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManager.h"
@@ -17,6 +16,7 @@
 #include "services/internet/InternetConnection.h"
 #include "services/notifications/AndroidNotificationController.h"
 #include "services/notifications/NotificationManager.h"
+#include "userdata/UserDataManager.h"
 
 using namespace Helpers::MobileNotification;
 
@@ -154,5 +154,6 @@ TEST_F(NotificationsTest, AnOversizedListIsCappedAndWrittenInOneGo) {
     EXPECT_EQ(scheduled.back().notification.fireTime, kStart + 300);
     std::vector<int> ids;
     for (const auto& s : scheduled) ids.push_back(s.id);
-    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end(), [](int a, int b) { return b != a + 1; }) == ids.end());
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end(), [](int a, int b) { return b != a + 1; }) ==
+                ids.end());
 }

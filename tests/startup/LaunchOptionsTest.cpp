@@ -32,12 +32,12 @@ TEST(LaunchOptions, NumericFlagsTakePlainDecimalsOnly) {
         int exitCode;
     };
     const Case cases[] = {
-        {{"--seconds", "nan"}, 2},       {{"--seconds", "inf"}, 2},        {{"--seconds", "-inf"}, 2},
-        {{"--seconds", "1e999"}, 2},     {{"--seconds", "0x10"}, 2},       {{"--seconds", "2.5"}, 0},
-        {{"--seconds", "1e2"}, 0},       {{"--autoplay-skill", "nan"}, 2}, {{"--autoplay-skill", ".5"}, 0},
-        {{"--frames", "0x10"}, 2},       {{"--frames", "1e3"}, 2},         {{"--frames", "16"}, 0},
-        {{"--frames", " 16"}, 2},        {{"--seed", "0x5"}, 2},           {{"--seed", "5"}, 0},
-        {{"--autoplay", "010"}, 0},      {{"--autoplay", "0b1"}, 2},       {{"--print-level", "3.0"}, 2},
+        {{"--seconds", "nan"}, 2},          {{"--seconds", "inf"}, 2},        {{"--seconds", "-inf"}, 2},
+        {{"--seconds", "1e999"}, 2},        {{"--seconds", "0x10"}, 2},       {{"--seconds", "2.5"}, 0},
+        {{"--seconds", "1e2"}, 0},          {{"--autoplay-skill", "nan"}, 2}, {{"--autoplay-skill", ".5"}, 0},
+        {{"--frames", "0x10"}, 2},          {{"--frames", "1e3"}, 2},         {{"--frames", "16"}, 0},
+        {{"--frames", " 16"}, 2},           {{"--seed", "0x5"}, 2},           {{"--seed", "5"}, 0},
+        {{"--autoplay", "010"}, 0},         {{"--autoplay", "0b1"}, 2},       {{"--print-level", "3.0"}, 2},
         {{"--screenshot-frame", "nan"}, 2},
     };
     for (const Case& c : cases) {

@@ -54,7 +54,8 @@ TEST(CrashSafety, KilledDuringSavesTheRecordAlwaysLoadsAndNeverGoesBack) {
         std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 20000));
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
-        for (int32_t level = 0; read(fds[0], &level, sizeof level) == sizeof level;) durable = std::max(durable, level);
+        for (int32_t level = 0; read(fds[0], &level, sizeof level) == sizeof level;)
+            durable = std::max(durable, level);
         close(fds[0]);
 
         Lines lines;

@@ -81,7 +81,8 @@ TEST_F(UserDataTest, AFirstRunRegistersAPlayerAndWritesTheFile) {
     auto saved = _lines.With("[Helpers.User.PrefsManager] => User Data Saved => ");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0], "[Helpers.User.PrefsManager] => User Data Saved => " +
-                            std::to_string(BinaryStringStream::Encode(json).size()) + " bytes, level 0, money 0");
+                            std::to_string(BinaryStringStream::Encode(json).size()) +
+                            " bytes, level 0, money 0");
     EXPECT_EQ(_lines.Count(json, engine::LogLevel::Info), 0);
     EXPECT_EQ(OnDisk(SavePath()), *manager.Progress);
     EXPECT_EQ(OnDisk(SavePath() + ".bak"), *manager.Progress);
@@ -322,7 +323,8 @@ TEST_F(UserDataTest, OutOfRangeValuesAreBroughtIntoRangeWithALogLine) {
     }
     EXPECT_EQ(UserProgress::LevelToPlay(2147483647), UserProgress::kMaxCompletedLevel + 1);
     EXPECT_EQ(UserProgress::LevelToPlay(-3), 1);
-    EXPECT_EQ(UserProgress::AfterCompleting(UserProgress::kMaxCompletedLevel), UserProgress::kMaxCompletedLevel);
+    EXPECT_EQ(UserProgress::AfterCompleting(UserProgress::kMaxCompletedLevel),
+              UserProgress::kMaxCompletedLevel);
     EXPECT_EQ(UserProgress::AfterCompleting(4), 5);
 }
 
@@ -350,7 +352,8 @@ TEST_F(UserDataTest, ADamagedOrShrunkRecordIsRecoveredFromTheBackup) {
         auto manager = Start();
         EXPECT_EQ(*manager->Progress, good);
         EXPECT_EQ(lines.Count("recovered the record from " + SavePath() + ".bak", engine::LogLevel::Warning) +
-                      lines.Count("Recovered the player record from " + SavePath() + ".bak", engine::LogLevel::Warning),
+                      lines.Count("Recovered the player record from " + SavePath() + ".bak",
+                                  engine::LogLevel::Warning),
                   1);
         EXPECT_EQ(lines.Count("New User Registered!!", engine::LogLevel::Info), 0);
         EXPECT_EQ(SetAsideFiles().size(), bytes.empty() ? 0u : 1u);
@@ -388,7 +391,8 @@ TEST_F(UserDataTest, ASaveThatIsNoRegularFileIsRefusedWithItsReason) {
 TEST_F(UserDataTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
     auto first = Start();
     first.reset();
-    for (const char* name : {"PlayerProgress_Local.dat.tmp.a1B2c3", "PlayerProgress_Local.dat.bak.tmp.ZZZZZZ"})
+    for (const char* name :
+         {"PlayerProgress_Local.dat.tmp.a1B2c3", "PlayerProgress_Local.dat.bak.tmp.ZZZZZZ"})
         WriteAll(_dir.File(name), "half a record");
     WriteAll(_dir.File("PlayerProgress_Local.dat.tmp.notours"), "kept");  // not mkstemp's shape
     auto manager = Start();

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -117,7 +117,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBy
     // O_NONBLOCK so a FIFO opens at once instead of waiting for a writer.
     int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return fail(std::string("it cannot be opened: ") + std::strerror(errno));
-    struct stat st{};
+    struct stat st {};
     if (fstat(fd, &st) != 0) {
         int err = errno;
         close(fd);

@@ -16,7 +16,8 @@ std::optional<std::string> ReadFile(const std::string& path);
 /// The whole file when it is a regular file (after symlinks) of at most `maxBytes`; otherwise
 /// nothing, with `why` saying what was found ("a FIFO", "12 MB, more than ..."). Never blocks on
 /// a FIFO or device and never reads past the cap.
-std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* why = nullptr);
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes,
+                                           std::string* why = nullptr);
 
 /// Removes the temporaries that interrupted atomic writes of `path` left beside it; call only
 /// while nothing is writing that file. Returns how many were removed.

@@ -50,7 +50,8 @@ void LoadFrom(const std::string& path) {
     // Keep the unreadable file for inspection instead of overwriting it at the next save.
     std::string aside = path + ".corrupt";
     if (std::rename(path.c_str(), aside.c_str()) == 0)
-        Log::Error("Prefs: " + path + " cannot be used (" + why + "); moved it to " + aside + " and started empty");
+        Log::Error("Prefs: " + path + " cannot be used (" + why + "); moved it to " + aside +
+                   " and started empty");
     else
         Log::Error("Prefs: " + path + " cannot be used (" + why + "); starting empty");
 }

@@ -51,8 +51,9 @@ void AndroidNotificationController::ScheduleNotification(const std::vector<Notif
     const int64_t now = _clock();
     size_t count = notificationDatas.size();
     if (count > static_cast<size_t>(Game::Config::kMaxNotifications)) {
-        LogSystem::LogManager::LogWarning(this, "Only the first " + std::to_string(Game::Config::kMaxNotifications) +
-                                                    " of " + std::to_string(count) + " notifications are scheduled");
+        LogSystem::LogManager::LogWarning(this, "Only the first " +
+                                                    std::to_string(Game::Config::kMaxNotifications) + " of " +
+                                                    std::to_string(count) + " notifications are scheduled");
         count = static_cast<size_t>(Game::Config::kMaxNotifications);
     }
     std::vector<sdk::LocalNotification> batch;
@@ -70,8 +71,8 @@ void AndroidNotificationController::ScheduleNotification(const std::vector<Notif
     const std::vector<int> ids = service.ScheduleAll(batch, kChannelId);
     for (size_t i = 0; i < ids.size() && i < count; ++i)
         if (ids[i] < 0)
-            LogSystem::LogManager::LogWarning(this, "The notification service refused \"" + notificationDatas[i].Title +
-                                                        "\"");
+            LogSystem::LogManager::LogWarning(
+                this, "The notification service refused \"" + notificationDatas[i].Title + "\"");
 }
 
 void AndroidNotificationController::DisableNotifications() { sdk::NotificationService::Get().CancelAllScheduled(); }
