@@ -10,7 +10,7 @@
 #include "mechanics/print/PrintMachineController.h"
 #include "vault/AtmController.h"
 #include "vault/AtmMoneyObject.h"
-#include "mechanics/stubs/MoneyCounterMachineController.h"
+#include "mechanics/counter/MoneyCounterMachineController.h"
 #include "ui/popup/PopupController.h"
 
 using namespace flowtest;

@@ -128,7 +128,8 @@ void Inject(engine::InputEvent::Kind kind, glm::vec2 position) {
     engine::InputEvent e;
     e.kind = kind;
     e.source = kFinger;
-    e.position = position;
+    // Players aim in top-left screen pixels, as the mouse reports; input events count from the bottom.
+    e.position = {position.x, static_cast<float>(engine::Screen::height()) - position.y};
     input->Inject(e);
 }
 

@@ -37,8 +37,8 @@ constexpr vec3 kCreate{-0.55f, kTrayTop + kNoteHalfWidth + 0.01f, 1.55f};
 constexpr vec3 kEnd{0.65f, kTrayTop + kNoteHalfWidth + 0.01f, -0.95f};
 }  // namespace
 
-Game::Controllers::MoneyCounterMachineController* BuildCounterMachine(FloorMachineSite& site) {
-    GameObject* machine = Node("CounterMachine", site.Root, {kX, 0.0f, 0.0f});
+void BuildCounter(SceneParts& s) {
+    GameObject* machine = Node("CounterMachine", s.root, {kX, 0.0f, 0.0f});
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnMoneyCounterMachineSate;
     Transform* m = &machine->transform();
     auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
@@ -50,7 +50,7 @@ Game::Controllers::MoneyCounterMachineController* BuildCounterMachine(FloorMachi
     auto steel = Lit("CounterSteel", Hex(0xDDE3F0), 0.9f);
     auto screen = Looks::Glow("CounterScreen", Hex(0x55EFC4));
 
-    FloorShadow(m, {0.05f, 0.19f, 0.3f}, 3.6f, 4.0f, 0.4f);
+    Floor::Shadow(m, {0.05f, 0.19f, 0.3f}, 3.6f, 4.0f, 0.4f);
     // The cabinet with two trays on top: the hopper on the left, the output on the right.
     Part("Cabinet", rounded({2.3f, kTrayTop - 0.1f, 3.3f}, 0.22f), orange, {0.05f, (kTrayTop - 0.1f) * 0.5f, 0.3f}, m);
     Part("CabinetTrim", rounded({2.4f, 0.12f, 3.4f}, 0.06f), orangeDark, {0.05f, 0.1f, 0.3f}, m);
@@ -101,14 +101,14 @@ Game::Controllers::MoneyCounterMachineController* BuildCounterMachine(FloorMachi
     });
 
     // The display and the floating value labels live on the screen, kept over their 3D spots.
-    FloorPanel panel = FloorStatePanel(site, "CounterPanel", System::LevelStates::OnMoneyCounterMachineSate);
-    ui::RectTransform* displayRt = FloorUiNode("CountedDisplay", panel.Panel, {0, 0}, {0, 0}, {420, 150}, {0, 0});
+    Transform* panel = Floor::StatePanel("CounterPanel", System::LevelStates::OnMoneyCounterMachineSate);
+    ui::RectTransform* displayRt = UiBuild::Node("CountedDisplay", panel, {0, 0}, {0, 0}, {420, 150}, {0, 0});
     auto* follow = displayRt->gameObject().AddComponent<WorldSpanFollower>();
     follow->Bottom = &displayPoint->transform();
     follow->Top = &displayPoint->transform();
     follow->Width = 420.0f;
-    ui::Text* display = FloorLabel(&displayRt->transform(), "0", 92, Hex(0x2D2150), {420, 150}, {0, 0});
-    ui::RectTransform* labelsRt = FloorUiNode("MoneyTextParent", panel.Panel, {0, 0}, {0, 0}, {200, 100}, {0, 0});
+    ui::Text* display = Floor::ShadowText(&displayRt->transform(), "0", 92, Hex(0x2D2150), glm::vec2(0.5f), {0, 0});
+    ui::RectTransform* labelsRt = UiBuild::Node("MoneyTextParent", panel, {0, 0}, {0, 0}, {200, 100}, {0, 0});
     auto* labelFollow = labelsRt->gameObject().AddComponent<WorldSpanFollower>();
     labelFollow->Bottom = &endPoint->transform();
     labelFollow->Top = &endPoint->transform();
@@ -116,7 +116,7 @@ Game::Controllers::MoneyCounterMachineController* BuildCounterMachine(FloorMachi
     engine::Prefab label{"MoneyText", [](GameObject& go) {
                              ui::RectTransform* rt = ui::RectOf(go);
                              rt->SetSizeDelta({260, 110});
-                             FloorLabel(&go.transform(), "", 76, Hex(0x27AE60), {260, 110}, {0, 0});
+                             Floor::ShadowText(&go.transform(), "", 76, Hex(0x27AE60), glm::vec2(0.5f), {0, 0});
                              go.AddComponent<ui::CanvasGroup>();
                              auto* animator = go.AddComponent<engine::Animator>();
                              animator->AddTrigger("Play", [](GameObject& g) {
@@ -128,7 +128,7 @@ Game::Controllers::MoneyCounterMachineController* BuildCounterMachine(FloorMachi
                                          .SetEase(engine::Ease::InQuad);
                              });
                          }};
-    FloorHintText(panel, "HOLD TO COUNT!");
+    Floor::HintPill(panel, "HOLD TO COUNT!");
 
     GameObject* controllerObject = Node("MoneyCounterMachineController", m);
     auto* counter = controllerObject->AddComponent<Game::Controllers::MoneyCounterMachineController>();
@@ -142,9 +142,8 @@ Game::Controllers::MoneyCounterMachineController* BuildCounterMachine(FloorMachi
     refs.MoneyTextParent = &labelsRt->transform();
     counter->SetSceneReferences(refs);
 
-    site.Markers(Game::Controllers::CameraController::Pose::Counter, "_onCounterMachineState",
+    AddMarkers(s, Game::Controllers::CameraController::Pose::Counter, "_onCounterMachineState",
                  {kX - 2.6f, 3.6f, -3.6f}, {kX + 0.15f, 1.05f, 0.15f});
-    return counter;
 }
 
 }  // namespace Game::Content

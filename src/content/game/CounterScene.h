@@ -1,11 +1,7 @@
 #pragma once
-#include "content/game/FloorMachineLooks.h"
-
-namespace Game::Controllers {
-class MoneyCounterMachineController;
-}
+#include "content/game/SceneParts.h"
 
 namespace Game::Content {
-/// The counting machine with its two trays, display, smoke and value labels.
-Game::Controllers::MoneyCounterMachineController* BuildCounterMachine(FloorMachineSite& site);
+/// The counting machine with its two trays, display, smoke and value labels, and its camera pose.
+void BuildCounter(SceneParts& s);
 }  // namespace Game::Content

@@ -39,8 +39,8 @@ GameObject* SolidBox(const std::string& name, Transform* parent, vec3 pos, vec3 
 
 }  // namespace
 
-Game::Controllers::CutterMachineController* BuildCutterMachine(FloorMachineSite& site) {
-    GameObject* machine = Node("CutterMachine", site.Root, {kX, 0.0f, 0.0f});
+void BuildCutter(SceneParts& s) {
+    GameObject* machine = Node("CutterMachine", s.root, {kX, 0.0f, 0.0f});
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnCutterMachineState;
     Transform* m = &machine->transform();
     auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
@@ -56,7 +56,7 @@ Game::Controllers::CutterMachineController* BuildCutterMachine(FloorMachineSite&
     auto boxFloor = Lit("MoneyBoxFloor", Hex(0xDFE6E9), 0.2f);
     auto cream = Lit("CutterCream", Hex(0xFFF4E0), 0.2f);
 
-    FloorShadow(m, {-0.6f, 0.19f, 0.2f}, 5.0f, 3.0f, 0.4f);
+    Floor::Shadow(m, {-0.6f, 0.19f, 0.2f}, 5.0f, 3.0f, 0.4f);
 
     // The intake table the bale slides along, ending at the blade.
     Part("IntakeTable", rounded({3.2f, 0.2f, 1.25f}, 0.07f), slate, {-1.6f, kTableTop - 0.1f, 0.0f}, m);
@@ -137,13 +137,11 @@ Game::Controllers::CutterMachineController* BuildCutterMachine(FloorMachineSite&
     refs.MoneyBoxInnerSize = kBoxInner;
     cutter->SetSceneReferences(refs);
 
-    site.Markers(Game::Controllers::CameraController::Pose::Cutter, "_onCutterMachineState",
+    AddMarkers(s, Game::Controllers::CameraController::Pose::Cutter, "_onCutterMachineState",
                  {kX + 5.0f, 4.3f, -11.0f}, {kX + 0.05f, 2.05f, 0.0f});
 
     // The hint under the machine.
-    FloorPanel panel = FloorStatePanel(site, "CutterPanel", System::LevelStates::OnCutterMachineState);
-    FloorHintText(panel, "DRAG DOWN TO CUT!");
-    return cutter;
+    Floor::HintPill(Floor::StatePanel("CutterPanel", System::LevelStates::OnCutterMachineState), "DRAG DOWN TO CUT!");
 }
 
 }  // namespace Game::Content

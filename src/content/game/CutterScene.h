@@ -1,11 +1,7 @@
 #pragma once
-#include "content/game/FloorMachineLooks.h"
-
-namespace Game::Controllers {
-class CutterMachineController;
-}
+#include "content/game/SceneParts.h"
 
 namespace Game::Content {
-/// The guillotine, its money box and its hint, on the first plot past the print line.
-Game::Controllers::CutterMachineController* BuildCutterMachine(FloorMachineSite& site);
+/// The guillotine with its intake table and money box, its hint, and its camera pose.
+void BuildCutter(SceneParts& s);
 }  // namespace Game::Content

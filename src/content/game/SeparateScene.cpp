@@ -6,12 +6,14 @@
 #include "engine/core/Tween.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "level/MintMachine.h"
 #include "mechanics/separate/SeparateMoneyController.h"
 
 namespace Game::Content {
 
 namespace {
+namespace ui = engine::ui;
 using engine::GameObject;
 using engine::Mesh;
 using engine::Transform;
@@ -26,10 +28,25 @@ constexpr float kTableTop = 0.9f;
 // Notes stand on their short side on this table: half a note's length above it.
 constexpr float kNoteHalfLength = 0.45f;
 constexpr float kEndOffset = 0.95f;
+
+/// Left for bad notes, right for good ones, each pill nudging its way.
+void SwipeHints(Transform* panel) {
+    for (int side = 0; side < 2; ++side) {
+        const bool bad = side == 0;
+        const float x = bad ? -250.0f : 250.0f;
+        ui::RectTransform* pill = UiBuild::Node(bad ? "BadHint" : "GoodHint", panel, {0.5f, 0}, {0.5f, 0}, {440, 160}, {x, 260});
+        UiBuild::Picture(pill, "panel_money", bad ? Hex(0xFF8A8A) : Hex(0x7EE2A8));
+        Floor::ShadowText(&pill->transform(), bad ? "< BAD" : "GOOD >", 70, glm::vec4(1.0f), glm::vec2(0.5f), {0, 6});
+        engine::tween::LocalMoveX(pill->transform(), pill->transform().localPosition().x + (bad ? -18.0f : 18.0f), 0.5f)
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo);
+    }
+    Floor::ShadowText(panel, "SWIPE EACH NOTE!", 60, kWhite, {0.5f, 0}, {0, 450});
+}
 }  // namespace
 
-Game::Controllers::SeparateMoneyController* BuildSeparateMachine(FloorMachineSite& site) {
-    GameObject* machine = Node("SeparateMachine", site.Root, {kX, 0.0f, 0.0f});
+void BuildSeparate(SceneParts& s) {
+    GameObject* machine = Node("SeparateMachine", s.root, {kX, 0.0f, 0.0f});
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnMoneySeparationState;
     Transform* m = &machine->transform();
     auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
@@ -43,7 +60,7 @@ Game::Controllers::SeparateMoneyController* BuildSeparateMachine(FloorMachineSit
     auto greenDark = Lit("SeparateGoodDark", Hex(0x1E8449), 0.4f);
     auto steel = Lit("SeparateSteel", Hex(0xDDE3F0), 0.9f);
 
-    FloorShadow(m, {0.0f, 0.19f, 0.3f}, 4.2f, 2.4f, 0.4f);
+    Floor::Shadow(m, {0.0f, 0.19f, 0.3f}, 4.2f, 2.4f, 0.4f);
     Part("Desk", rounded({3.1f, 0.2f, 1.3f}, 0.08f), cream, {0.0f, kTableTop - 0.1f, 0.3f}, m);
     Part("DeskBody", rounded({2.8f, kTableTop - 0.2f, 1.1f}, 0.16f), lilac, {0.0f, (kTableTop - 0.2f) * 0.5f, 0.35f}, m);
     Part("DeskTrim", rounded({2.9f, 0.1f, 1.2f}, 0.05f), lilacDark, {0.0f, 0.1f, 0.35f}, m);
@@ -82,10 +99,9 @@ Game::Controllers::SeparateMoneyController* BuildSeparateMachine(FloorMachineSit
     auto* separate = controllerObject->AddComponent<Game::Controllers::SeparateMoneyController>();
     separate->SetScenePoints(&createPoint->transform(), &left->transform(), &right->transform());
 
-    site.Markers(Game::Controllers::CameraController::Pose::Separate, "_onMoneySeparateState",
+    AddMarkers(s, Game::Controllers::CameraController::Pose::Separate, "_onMoneySeparateState",
                  {kX, 2.35f, -3.3f}, {kX, 1.25f, 0.3f});
-    FloorSwipeHints(site, System::LevelStates::OnMoneySeparationState);
-    return separate;
+    SwipeHints(Floor::StatePanel("SeparatePanel", System::LevelStates::OnMoneySeparationState));
 }
 
 }  // namespace Game::Content

@@ -1,11 +1,7 @@
 #pragma once
-#include "content/game/FloorMachineLooks.h"
-
-namespace Game::Controllers {
-class SeparateMoneyController;
-}
+#include "content/game/SceneParts.h"
 
 namespace Game::Content {
-/// The separation desk with its bad bin and good tray, and the swipe hints.
-Game::Controllers::SeparateMoneyController* BuildSeparateMachine(FloorMachineSite& site);
+/// The separation desk with its bad bin and good tray, the swipe hints, and its camera pose.
+void BuildSeparate(SceneParts& s);
 }  // namespace Game::Content

@@ -54,7 +54,8 @@ void MoneyCounterMachineController::InitMoneyCounterMachine(engine::Transform* b
                                                             float deltaSlicePosY) {
     ++_session;
     Game::Managers::LevelManager* lm = _levelManager.Get();
-    if (Game::Audio::AudioManager* audio = lm ? lm->AudioManager() : nullptr)
+    _ambience = lm ? lm->AudioManager() : nullptr;
+    if (Game::Audio::AudioManager* audio = _ambience.Get(); audio && !audio->IsPlaying(AudioType::PaintAmbience))
         audio->Play(AudioType::PaintAmbience, true, 0.0f, 1.0f);
     IsStateDone = false;
     _isEndScheduled = false;
@@ -200,13 +201,19 @@ void MoneyCounterMachineController::StateDone(unsigned session) {
     Game::Managers::LevelManager* lm = _levelManager.Get();
     // Only while counting is still the state: the next machine may have started this ambience.
     if (!lm || session != _session || lm->LevelState != State()) return;
-    if (Game::Audio::AudioManager* audio = lm->AudioManager(); audio && audio->IsPlaying(AudioType::PaintAmbience))
+    if (Game::Audio::AudioManager* audio = _ambience.Get(); audio && audio->IsPlaying(AudioType::PaintAmbience))
         audio->Stop(AudioType::PaintAmbience, 0.0f);
+    _ambience.Reset();
     if (IsStateDone) return;
     IsStateDone = true;
     if (engine::ParticleSystem* smoke = _smokeParticleEffect.Get()) smoke->gameObject().SetActive(false);
     lm->CounterStateDone();
     lm->StartNextMechanic();
+}
+
+void MoneyCounterMachineController::OnDestroy() {
+    // The mixer outlives the scene: a loop left running would play on over the map and beyond.
+    if (Game::Audio::AudioManager* audio = _ambience.Get()) audio->Stop(AudioType::PaintAmbience, 0.0f);
 }
 
 void MoneyCounterMachineController::OnClearScene() {

@@ -19,6 +19,9 @@ class Text;
 namespace Game::Managers {
 class LevelManager;
 }
+namespace Game::Audio {
+class AudioManager;
+}
 
 namespace Game::Controllers {
 
@@ -52,6 +55,7 @@ public:
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
+    void OnDestroy() override;
 
     glm::vec3 GetBaleCreatePoint() const;
     void InitMoneyCounterMachine(engine::Transform* baleObject, const std::vector<engine::GameObject*>& allMoneyObjectList,
@@ -97,6 +101,8 @@ private:
     engine::Prefab _moneyTextPrefab;
     engine::Ref<engine::Transform> _moneyTextParent;
     unsigned _session = 0;
+    /// The mixer playing this machine's looping ambience, until it is stopped.
+    engine::Ref<Game::Audio::AudioManager> _ambience;
 
     engine::Ref<Game::Managers::LevelManager> _levelManager;
 };

@@ -102,7 +102,9 @@ void CutterMachineController::InitCutterMachine(engine::Transform* baleObject,
                                                 const std::vector<engine::GameObject*>& allMoneyObject) {
     ++_session;
     _isStateDone = false;
-    if (Game::Audio::AudioManager* audio = Audio()) audio->Play(AudioType::PaintAmbience, true, 0.0f, 1.0f);
+    _ambience = Audio();
+    if (Game::Audio::AudioManager* audio = _ambience.Get(); audio && !audio->IsPlaying(AudioType::PaintAmbience))
+        audio->Play(AudioType::PaintAmbience, true, 0.0f, 1.0f);
 
     _isBoxMoved = false;
     _isCutterUp = true;
@@ -429,7 +431,8 @@ void CutterMachineController::StateDone() {
     Game::Managers::LevelManager* lm = _levelManager.Get();
     if (!lm || lm->LevelState != State()) return;
     // Before the next state starts: it may start this very ambience itself.
-    if (Game::Audio::AudioManager* audio = Audio()) audio->Stop(AudioType::PaintAmbience, 0.0f);
+    if (Game::Audio::AudioManager* audio = _ambience.Get()) audio->Stop(AudioType::PaintAmbience, 0.0f);
+    _ambience.Reset();
     lm->CutStateDone();
     lm->StartNextMechanic();
 }
@@ -445,6 +448,11 @@ void CutterMachineController::OnClearScene() {
     _baleObject.Reset();
     IsStateReady = false;
     _isTouched = false;
+}
+
+void CutterMachineController::OnDestroy() {
+    // The mixer outlives the scene: a loop left running would play on over the map and beyond.
+    if (Game::Audio::AudioManager* audio = _ambience.Get()) audio->Stop(AudioType::PaintAmbience, 0.0f);
 }
 
 int CutterMachineController::PiecesInBox() const {

@@ -68,6 +68,7 @@ public:
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
+    void OnDestroy() override;
     void FixedUpdate() override;
 
     /// World position where the level builds this state's bale.
@@ -148,6 +149,8 @@ private:
     bool _isBoxMoved = false;
     /// Bumped by every entry: delayed steps of an earlier bale do nothing.
     unsigned _session = 0;
+    /// The mixer playing this machine's looping ambience, until it is stopped.
+    engine::Ref<Game::Audio::AudioManager> _ambience;
 
     engine::Ref<engine::Transform> _moneyBox;
     engine::Ref<engine::Transform> _moneyBoxStartPoint;
