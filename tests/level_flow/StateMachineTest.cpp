@@ -60,7 +60,9 @@ TEST_F(StateMachine, APlanOfThreeEntersEachStateThenTheSuccessState) {
         states.push_back(level->LevelState);
         indices.push_back(level->OnMechanicsInLevel);
     };
-    Build({{1, {3, 4, 6}}});
+    Build({{1, {3, 4, 6}}}, 0, false);
+    SkipMachines({LevelStates::OnCutterMachineState, LevelStates::OnMoneyCounterMachineSate});
+    runtime.Step(1.0f / 60.0f);
     TapAndSettle(1.0f);
     EXPECT_EQ(states, (std::vector<LevelStates>{LevelStates::OnCutterMachineState, LevelStates::OnFiligranMachineState,
                                                 LevelStates::OnMoneyCounterMachineSate,
