@@ -36,14 +36,17 @@ public:
         }
         Sample(*cutter);
         if (!bot.FingerDown()) {
-            if (!cutter->CanDrag() || bot.Now < _nextDragAt) return;
+            // The camera's flight first (1.5 s), as a player waits to see the blade.
+            if (!cutter->CanDrag() || bot.Now < _nextDragAt || bot.InState < 1.6) return;
             _y = 0.22f;
             _giveUpAt = bot.Chance((1.0f - bot.Skill) * 0.6f) ? 0.4f : 2.0f;
             bot.Press(BotContext::ScreenPoint(0.5f, _y));
             return;
         }
+        // Half-way down a column, with its notes already coming loose.
+        if (_y > 0.42f && cutter->PiecesReleased() > Game::Controllers::CutterMachineController::kSliceCount / 2)
+            bot.Screenshot("cutter.png");
         if (cutter->BladeAtBottom() || _y > 0.97f || _y > _giveUpAt) {
-            if (cutter->CutsMade() >= 1) bot.Screenshot("cutter.png");
             bot.Release();
             _nextDragAt = bot.Now + 0.15;
             return;

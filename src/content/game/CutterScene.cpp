@@ -64,13 +64,15 @@ void BuildCutter(SceneParts& s) {
     Part("IntakeTrim", rounded({2.5f, 0.1f, 1.1f}, 0.05f), cream, {-1.75f, 0.1f, 0.0f}, m);
     for (float z : {-0.6f, 0.6f}) Part("IntakeGuide", rounded({3.0f, 0.16f, 0.06f}, 0.03f), yellow, {-1.6f, kTableTop + 0.08f, z}, m);
 
-    // The guillotine frame: two posts and a beam with its motor, the blade hanging between them.
-    for (float z : {-0.78f, 0.78f}) {
-        Part("Post", rounded({0.32f, 4.7f, 0.26f}, 0.1f), coral, {0.0f, 2.35f, z}, m);
-        Part("PostFoot", rounded({0.6f, 0.2f, 0.5f}, 0.08f), coralDark, {0.0f, 0.1f, z}, m);
-        Part("Rail", rounded({0.08f, 3.6f, 0.08f}, 0.03f), steel, {0.0f, 2.6f, z * 0.86f}, m);
+    // The guillotine frame stands behind the blade, so nothing hides the cut from the front: a
+    // back post on each side of the bale's path and a beam reaching over the blade.
+    for (float x : {-0.42f, 0.42f}) {
+        Part("Post", rounded({0.26f, 4.7f, 0.24f}, 0.08f), coral, {x, 2.35f, 0.98f}, m);
+        Part("PostFoot", rounded({0.5f, 0.2f, 0.46f}, 0.08f), coralDark, {x, 0.1f, 0.98f}, m);
     }
-    Part("Beam", rounded({0.6f, 0.42f, 2.1f}, 0.16f), yellow, {0.0f, 4.85f, 0.0f}, m);
+    Part("BackPlate", rounded({1.0f, 3.4f, 0.08f}, 0.04f), slate, {0.0f, 2.9f, 0.9f}, m);
+    Part("Rail", rounded({0.08f, 3.4f, 0.08f}, 0.03f), steel, {0.0f, 2.9f, 0.8f}, m);
+    Part("Beam", rounded({0.6f, 0.42f, 2.0f}, 0.16f), yellow, {0.0f, 4.85f, 0.1f}, m);
     Part("Motor", rounded({0.9f, 0.5f, 0.8f}, 0.2f), coralDark, {0.0f, 5.25f, 0.0f}, m);
     Part("Lamp", Mesh::Sphere(0.14f, 16, 12), Looks::Glow("CutterLamp", Hex(0xFFEAA7)), {0.0f, 5.6f, 0.0f}, m);
     for (int i = 0; i < 5; ++i)  // hazard stripes on the beam's face
@@ -133,12 +135,12 @@ void BuildCutter(SceneParts& s) {
     refs.LowestWorldY = kBladeLowest;
     refs.HighestLocalY = 0.18f;
     // The camera pose frames about this much height at the blade: the blade follows the finger.
-    refs.DragWorldPerScreen = 5.5f;
+    refs.DragWorldPerScreen = 6.0f;
     refs.MoneyBoxInnerSize = kBoxInner;
     cutter->SetSceneReferences(refs);
 
     AddMarkers(s, Game::Controllers::CameraController::Pose::Cutter, "_onCutterMachineState",
-                 {kX + 5.0f, 4.3f, -11.0f}, {kX + 0.05f, 2.05f, 0.0f});
+                 {kX + 1.3f, 4.6f, -14.6f}, {kX + 0.1f, 1.95f, 0.0f});
 
     // The hint under the machine.
     Floor::HintPill(Floor::StatePanel("CutterPanel", System::LevelStates::OnCutterMachineState), "DRAG DOWN TO CUT!");

@@ -33,15 +33,17 @@ constexpr float kEndOffset = 0.95f;
 void SwipeHints(Transform* panel) {
     for (int side = 0; side < 2; ++side) {
         const bool bad = side == 0;
-        const float x = bad ? -250.0f : 250.0f;
-        ui::RectTransform* pill = UiBuild::Node(bad ? "BadHint" : "GoodHint", panel, {0.5f, 0}, {0.5f, 0}, {440, 160}, {x, 260});
-        UiBuild::Picture(pill, "panel_money", bad ? Hex(0xFF8A8A) : Hex(0x7EE2A8));
+        const glm::vec2 at{bad ? -240.0f : 240.0f, 340.0f};
+        ui::RectTransform* pill = UiBuild::Node(bad ? "BadHint" : "GoodHint", panel, {0.5f, 0}, {0.5f, 0}, {430, 160}, at);
+        UiBuild::Picture(pill, "panel_header", bad ? Hex(0xFF7675) : Hex(0x2ECC71));
         Floor::ShadowText(&pill->transform(), bad ? "< BAD" : "GOOD >", 70, glm::vec4(1.0f), glm::vec2(0.5f), {0, 6});
-        engine::tween::LocalMoveX(pill->transform(), pill->transform().localPosition().x + (bad ? -18.0f : 18.0f), 0.5f)
-            .SetEase(engine::Ease::InOutSine)
-            .SetLoops(-1, engine::LoopType::Yoyo);
+        engine::Ref<ui::RectTransform> ref = pill;
+        const float reach = bad ? -18.0f : 18.0f;
+        engine::tween::Float(0.0f, 1.0f, 0.5f, [ref, at, reach](float v) {
+            if (ref) ref->SetAnchoredPosition(at + glm::vec2(reach * v, 0.0f));
+        }, pill).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
     }
-    Floor::ShadowText(panel, "SWIPE EACH NOTE!", 60, kWhite, {0.5f, 0}, {0, 450});
+    Floor::ShadowText(panel, "SWIPE EACH NOTE!", 62, kInk, {0.5f, 0}, {0, 520});
 }
 }  // namespace
 
@@ -64,11 +66,6 @@ void BuildSeparate(SceneParts& s) {
     Part("Desk", rounded({3.1f, 0.2f, 1.3f}, 0.08f), cream, {0.0f, kTableTop - 0.1f, 0.3f}, m);
     Part("DeskBody", rounded({2.8f, kTableTop - 0.2f, 1.1f}, 0.16f), lilac, {0.0f, (kTableTop - 0.2f) * 0.5f, 0.35f}, m);
     Part("DeskTrim", rounded({2.9f, 0.1f, 1.2f}, 0.05f), lilacDark, {0.0f, 0.1f, 0.35f}, m);
-    // A lamp over the stack, the inspector's light.
-    Part("LampPost", Mesh::Cylinder(0.05f, 1.5f, 14), steel, {0.0f, kTableTop + 0.75f, 0.9f}, m);
-    Part("LampArm", rounded({0.08f, 0.08f, 0.7f}, 0.03f), steel, {0.0f, kTableTop + 1.5f, 0.6f}, m);
-    Part("LampShade", Mesh::Cone(0.26f, 0.3f, 24), lilacDark, {0.0f, kTableTop + 1.42f, 0.28f}, m);
-    Part("LampBulb", Mesh::Sphere(0.1f, 14, 10), Looks::Glow("SeparateBulb", Hex(0xFFF7C2)), {0.0f, kTableTop + 1.3f, 0.28f}, m);
 
     // The stack stands in the middle; the bad bin on the left, the good tray on the right.
     GameObject* createPoint = Node("_createPoint", m, {0.0f, kTableTop + kNoteHalfLength + 0.01f, 0.3f});
@@ -92,15 +89,15 @@ void BuildSeparate(SceneParts& s) {
         }
     }
     // Notes sent to an end lean the way they flew: the end's own z turn is the lean they take.
-    GameObject* left = Node("_leftEndPoint", m, {-kEndOffset, kTableTop + kNoteHalfLength + 0.35f, 0.3f}, {0.0f, 0.0f, -20.0f});
-    GameObject* right = Node("_rightEndPoint", m, {kEndOffset, kTableTop + kNoteHalfLength + 0.35f, 0.3f}, {0.0f, 0.0f, 20.0f});
+    GameObject* left = Node("_leftEndPoint", m, {-kEndOffset, kTableTop + kNoteHalfLength + 0.12f, 0.3f}, {0.0f, 0.0f, -20.0f});
+    GameObject* right = Node("_rightEndPoint", m, {kEndOffset, kTableTop + kNoteHalfLength + 0.12f, 0.3f}, {0.0f, 0.0f, 20.0f});
 
     GameObject* controllerObject = Node("SeparateMoneyController", m);
     auto* separate = controllerObject->AddComponent<Game::Controllers::SeparateMoneyController>();
     separate->SetScenePoints(&createPoint->transform(), &left->transform(), &right->transform());
 
     AddMarkers(s, Game::Controllers::CameraController::Pose::Separate, "_onMoneySeparateState",
-                 {kX, 2.35f, -3.3f}, {kX, 1.25f, 0.3f});
+                 {kX, 2.75f, -4.3f}, {kX, 1.2f, 0.3f});
     SwipeHints(Floor::StatePanel("SeparatePanel", System::LevelStates::OnMoneySeparationState));
 }
 
