@@ -133,15 +133,17 @@ TEST_F(CutterMachine, TheFirstStepFallsWithOneSoundAndLaterStepsWithTheOtherAndP
     EXPECT_EQ(AudioPlays(AudioType::MoneyFalling_1, true), 0);
     EXPECT_GE(AudioPlays(AudioType::MoneyFalling_2, true), 1);
     EXPECT_GE(AudioPlays(AudioType::CutMoney_Hit), 1);
-    // The notes of the second column fall into the box and stay there: none through its floor.
-    Advance(2.0f);
-    EXPECT_GE(cutter->PiecesInBox(), Game::Controllers::CutterMachineController::kSliceCount * 9 / 10);
+    // Every note falls into the box and stays there, the last column's too (it slides over the
+    // blade before it drops): none through the floor.
+    for (int cut = 3; cut <= n; ++cut) Drag();
+    Advance(1.2f);
+    ASSERT_EQ(level->LevelState, LevelStates::OnCutterMachineState);
+    EXPECT_GE(cutter->PiecesInBox(), Game::Controllers::CutterMachineController::kSliceCount * n * 9 / 10);
     const glm::vec3 box = cutter->MoneyBox()->position();
     for (auto* piece : level->AllMoneyObject()) {
-        auto* body = piece->GetComponent<engine::Rigidbody>();
         // Edge trims may fall through the open floor before the box is in; notes never do.
-        if (piece->name() != "Money" || !body || body->isKinematic()) continue;
-        EXPECT_GT(piece->transform().position().y, box.y - 0.2f) << piece->name();
+        if (piece->name() != "Money") continue;
+        EXPECT_GT(piece->transform().position().y, box.y - 0.05f) << piece->name();
     }
 }
 

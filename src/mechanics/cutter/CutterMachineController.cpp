@@ -319,9 +319,18 @@ void CutterMachineController::LastColumn() {
 }
 
 void CutterMachineController::DropReleased() {
-    for (size_t index : _allRigidAddedMoney)
-        if (engine::Rigidbody* body = _pieces[index].Body.Get())
-            body->SetConstraints(body->constraints() & ~RigidbodyConstraints::FreezePositionY);
+    for (size_t index : _allRigidAddedMoney) {
+        // The last pieces slide over the blade first and drop when they are past it: a body
+        // carried by a tween while falling would be set down through the box floor.
+        const Game::GameObjects::MoneyObject* money = _pieces[index].Money.Get();
+        if (money && money->IsLastPiece) continue;
+        Drop(_pieces[index]);
+    }
+}
+
+void CutterMachineController::Drop(Piece& piece) {
+    if (engine::Rigidbody* body = piece.Body.Get())
+        body->SetConstraints(body->constraints() & ~RigidbodyConstraints::FreezePositionY);
 }
 
 void CutterMachineController::MoneyFalled() {
@@ -402,13 +411,14 @@ void CutterMachineController::FixedUpdate() {
         engine::Transform& t = obj->transform();
         engine::Ref<CutterMachineController> self = this;
         const unsigned session = _session;
-        engine::tween::MoveX(t, t.position().x + 2.0f * _moneyXScale, kLastPieceSeconds).OnComplete([self, session] {
-            if (self && self->_session == session) self->LastPieceArrived();
+        engine::tween::MoveX(t, t.position().x + 2.0f * _moneyXScale, kLastPieceSeconds).OnComplete([self, session, index] {
+            if (self && self->_session == session) self->LastPieceArrived(index);
         });
     }
 }
 
-void CutterMachineController::LastPieceArrived() {
+void CutterMachineController::LastPieceArrived(size_t index) {
+    if (index < _pieces.size()) Drop(_pieces[index]);
     if (!_isLastPieceSound) {
         _isLastPieceSound = true;
         FallHaptic();

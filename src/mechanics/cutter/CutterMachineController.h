@@ -116,10 +116,11 @@ private:
     void StepBale();
     void LastColumn();
     void DropReleased();
+    void Drop(Piece& piece);
     void MoneyFalled();
     void MoveBox();
     void FallHaptic();
-    void LastPieceArrived();
+    void LastPieceArrived(size_t index);
     void StateDone();
     Game::Audio::AudioManager* Audio() const;
     void PlayOnce(Game::Audio::AudioType type);
