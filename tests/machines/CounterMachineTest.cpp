@@ -83,7 +83,7 @@ TEST_F(CounterMachine, FiftyTwoNotesOfTwentyRead1p04KAndTheStateEndsOnceWhileHel
     EXPECT_EQ(level->LevelState, LevelStates::OnMoneyCounterMachineSate);  // the second counter
     EXPECT_LT(counter->CountedNotes(), 5) << "a fresh stack for the second counter";
     EXPECT_EQ(level->OnMechanicsInLevel, 2);
-    EXPECT_TRUE(app->userDataManager().Progress->IsCounterTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsCounterTutorialDone);
 }
 
 }  // namespace

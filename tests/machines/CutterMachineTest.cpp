@@ -65,8 +65,8 @@ protected:
     /// Voices that last played `type` (still playing, with `active`).
     int AudioPlays(AudioType type, bool active = false) const {
         int n = 0;
-        if (auto* audio = level->AudioManager())
-            for (const auto& item : audio->audioPool())
+        if (auto* mixer = level->AudioManager())
+            for (const auto& item : mixer->audioPool())
                 if (item.AudioType == type && (!active || item.IsActive())) ++n;
         return n;
     }
@@ -98,7 +98,7 @@ TEST_F(CutterMachine, NNotesTakeNCutsEachPieceReleasedOnceAndTheStateEndsOnce) {
 
     Advance(3.0f);
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);
-    EXPECT_TRUE(app->userDataManager().Progress->IsCutTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsCutTutorialDone);
     EXPECT_EQ(CustomEvents("level_5_cutter"), events);
     EXPECT_EQ(CustomEvents("level_5_success"), 1);
 }
@@ -141,9 +141,11 @@ TEST_F(CutterMachine, TheFirstStepFallsWithOneSoundAndLaterStepsWithTheOtherAndP
     EXPECT_GE(cutter->PiecesInBox(), Game::Controllers::CutterMachineController::kSliceCount * n * 9 / 10);
     const glm::vec3 box = cutter->MoneyBox()->position();
     for (auto* piece : level->AllMoneyObject()) {
-        // Edge trims may fall through the open floor before the box is in; notes never do.
-        if (piece->name() != "Money") continue;
-        EXPECT_GT(piece->transform().position().y, box.y - 0.05f) << piece->name();
+        // Edge trims may fall through the open floor before the box is in; notes never do. (A
+        // note bounced over the rim off the heap is outside the box, not through its floor.)
+        const glm::vec3 p = piece->transform().position() - box;
+        if (piece->name() != "Money" || std::abs(p.x) > 0.8f || std::abs(p.z) > 0.8f) continue;
+        EXPECT_GT(p.y, -0.05f) << p.x << " " << p.z;
     }
 }
 

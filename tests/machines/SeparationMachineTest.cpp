@@ -87,7 +87,7 @@ TEST_F(SeparationMachine, TenSwipesTakeTheStackTopFirstAndTheStateEndsOnceIntoAM
     EXPECT_EQ(StageEvents("level_0_separation"), separationEvents);
     EXPECT_EQ(StageEvents("level_0_color"), 1);
     EXPECT_EQ(StageEvents("level_0_print"), 0);
-    EXPECT_TRUE(app->userDataManager().Progress->IsSeparateTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsSeparateTutorialDone);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr float kTableTop = 0.9f;
 constexpr float kBladeHeight = 1.0f;
 constexpr float kBladeRest = 3.85f;  // blade centre at rest; its edge clears the bale's top
 constexpr float kBladeLowest = 1.36f;  // blade centre at its lowest; its edge below the bottom slice
-constexpr vec3 kBoxInner{1.6f, 0.7f, 1.6f};
+constexpr vec3 kBoxInner{1.6f, 0.85f, 1.6f};
 
 /// A static solid box (box walls, the catch under the floor).
 GameObject* SolidBox(const std::string& name, Transform* parent, vec3 pos, vec3 size) {
@@ -99,9 +99,12 @@ void BuildCutter(SceneParts& s) {
     Transform* b = &box->transform();
     const float wall = 0.1f;
     Part("BoxFloor", rounded({kBoxInner.x + 2 * wall, wall, kBoxInner.z + 2 * wall}, 0.03f), boxFloor, {0.0f, -wall * 0.5f, 0.0f}, b);
-    GameObject* floorCollider = Node("_bottomBigCollider", b, {0.0f, -wall * 0.5f, 0.0f});
+    // Deep under the thin floor it looks like: a heap of forty-note columns presses the bottom
+    // notes down hard, and a thin floor would let the solver push them through.
+    const float floorDepth = 0.5f;
+    GameObject* floorCollider = Node("_bottomBigCollider", b, {0.0f, -floorDepth * 0.5f, 0.0f});
     auto* bottom = floorCollider->AddComponent<engine::BoxCollider>();
-    bottom->SetSize({kBoxInner.x + 2 * wall, wall, kBoxInner.z + 2 * wall});
+    bottom->SetSize({kBoxInner.x + 2 * wall, floorDepth, kBoxInner.z + 2 * wall});
     const vec3 sides[] = {{-(kBoxInner.x + wall) * 0.5f, kBoxInner.y * 0.5f, 0.0f},
                           {(kBoxInner.x + wall) * 0.5f, kBoxInner.y * 0.5f, 0.0f},
                           {0.0f, kBoxInner.y * 0.5f, -(kBoxInner.z + wall) * 0.5f},
