@@ -129,12 +129,14 @@ void BM_CutterStateFrame(benchmark::State& state) {
 
         // The most notes per slice the bale can hold; the cutter's bale is always 40 slices.
         auto config = Game::Config::ConfigData::Parse(
-            Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config_development").value_or("{}"));
+            Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config_development")
+                .value_or("{}"));
         config.LevelConfigData.MaxMoneyOnSlice = System::kMaxNotesPerSlice;
         config.LevelConfigData.MoneyOnSliceIncreaseFreq = 1;
         auto* levels = engine::GameObject::Create("Levels")->AddComponent<Game::Config::LevelConfigManager>();
         levels->SetMoneyDatas(Game::Content::MoneyKinds());
-        Game::Config::GameRules::LevelDatas = {{31, {3, 3}}};  // the first bale warms up, the second is measured
+        Game::Config::GameRules::LevelDatas = {
+            {31, {3, 3}}};  // the first bale warms up, the second is measured
         levels->Initialize(config, Game::Managers::LevelManager::MechanicDictionary());
         app.BindInstance<Game::Config::LevelConfigManager>(levels);
         user.Progress->CompletedLevel = 30;
@@ -206,7 +208,9 @@ BENCHMARK(BM_CutterStateFrame)->Unit(benchmark::kMicrosecond)->Iterations(360);
 constexpr int kSlices = 40, kColumns = 5;  // an edge and four notes
 constexpr int kSteps = 100;                // two seconds of falling and settling
 
-glm::vec3 PieceSize(int column) { return column == 0 ? kEdge : kNote; }
+glm::vec3 PieceSize(int column) {
+    return column == 0 ? kEdge : kNote;
+}
 glm::vec3 PiecePosition(int slice, int column) {
     const float x = column == 0 ? 0.0f : -(kEdge.x * 0.5f + kNote.x * (static_cast<float>(column) - 0.5f));
     return {x + 0.8f, 0.9f + 0.06f * static_cast<float>(slice), 0.0f};
@@ -224,9 +228,13 @@ std::vector<BoxPart> BoxParts() {
             {{0.0f, inner.y * 0.5f, -(inner.z + wall) * 0.5f}, {inner.x + 2 * wall, inner.y, wall}},
             {{0.0f, inner.y * 0.5f, (inner.z + wall) * 0.5f}, {inner.x + 2 * wall, inner.y, wall}}};
 }
-float Push(int i) { return 0.5f + 0.25f * static_cast<float>(i % 4); }
+float Push(int i) {
+    return 0.5f + 0.25f * static_cast<float>(i % 4);
+}
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 double RunEngine(int& below) {
     engine::Runtime runtime;
@@ -254,8 +262,9 @@ double RunEngine(int& below) {
     auto start = Clock::now();
     for (int s = 0; s < kSteps; ++s) world.FixedStep(kStep);
     const double t = Seconds(Clock::now() - start);
-    below = static_cast<int>(std::count_if(pieces.begin(), pieces.end(),
-                                           [](engine::Rigidbody* rb) { return rb->transform().position().y < -0.05f; }));
+    below = static_cast<int>(std::count_if(pieces.begin(), pieces.end(), [](engine::Rigidbody* rb) {
+        return rb->transform().position().y < -0.05f;
+    }));
     return t;
 }
 
@@ -280,7 +289,8 @@ double RunBare(int& below) {
     for (const BoxPart& p : BoxParts()) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(shape(p.size));
-        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.center.x, p.center.y, p.center.z)));
+        o->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(p.center.x, p.center.y, p.center.z)));
         world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
                                  btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         statics.push_back(std::move(o));
@@ -299,7 +309,8 @@ double RunBare(int& below) {
             bodies.push_back(std::make_unique<btRigidBody>(info));
             world.addRigidBody(bodies.back().get());
         }
-    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->applyCentralForce(btVector3(Push(static_cast<int>(i)), 0, 0));
+    for (size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->applyCentralForce(btVector3(Push(static_cast<int>(i)), 0, 0));
     auto start = Clock::now();
     for (int s = 0; s < kSteps; ++s) world.stepSimulation(kStep, 0);
     const double t = Seconds(Clock::now() - start);

@@ -66,7 +66,8 @@ TEST_F(CounterMachine, ATapCountsNothingAndALiftedFingerPausesTheCount) {
 
 TEST_F(CounterMachine, FiftyTwoNotesOfTwentyRead1p04KAndTheStateEndsOnceWhileHeld) {
     OpenCounter({6, 6});
-    for (auto* note : level->AllMoneyObject()) note->GetComponent<Game::GameObjects::MoneyObject>()->MoneyValue = 20;
+    for (auto* note : level->AllMoneyObject())
+        note->GetComponent<Game::GameObjects::MoneyObject>()->MoneyValue = 20;
     game->OnTouchBegin(engine::Touch{});
     int frames = 0;
     while (counter->CountedNotes() < counter->NoteCount() && frames < 600) {

@@ -29,7 +29,8 @@ protected:
     void OpenCutter(std::vector<int> plan = {3}, int completed = 0) {
         Open({{completed + 1, plan}}, "A", "C", completed);
         StartLevel(0.2f);
-        cutter = level->Registry().FindAs<Game::Controllers::CutterMachineController>(LevelStates::OnCutterMachineState);
+        cutter = level->Registry().FindAs<Game::Controllers::CutterMachineController>(
+            LevelStates::OnCutterMachineState);
         ASSERT_NE(cutter, nullptr);
         for (int i = 0; i < 200 && !cutter->IsStateReady; ++i) Step(1);
         ASSERT_TRUE(cutter->IsStateReady);
@@ -53,13 +54,15 @@ protected:
         game->OnTouchMoved(Moving(-40.0f));  // one move at the bottom: the hit sound
         Step(1);
         game->OnTouchEnded(engine::Touch{});
-        for (int i = 0; i < 300 && !cutter->CanDrag() && level->LevelState == LevelStates::OnCutterMachineState; ++i)
+        for (int i = 0;
+             i < 300 && !cutter->CanDrag() && level->LevelState == LevelStates::OnCutterMachineState; ++i)
             Step(1);
     }
 
     int CustomEvents(const std::string& name) const {
-        return static_cast<int>(std::count_if(analytics->events.begin(), analytics->events.end(),
-                                              [&](const auto& e) { return e.kind == "custom" && e.name == name; }));
+        return static_cast<int>(
+            std::count_if(analytics->events.begin(), analytics->events.end(),
+                          [&](const auto& e) { return e.kind == "custom" && e.name == name; }));
     }
 
     /// Voices that last played `type` (still playing, with `active`).
@@ -91,7 +94,8 @@ TEST_F(CutterMachine, NNotesTakeNCutsEachPieceReleasedOnceAndTheStateEndsOnce) {
         Drag();
         EXPECT_EQ(cutter->CutsMade(), cut);
         // Every piece is released at most once: the count only ever grows by whole columns.
-        EXPECT_GE(cutter->PiecesReleased(), released + Game::Controllers::CutterMachineController::kSliceCount);
+        EXPECT_GE(cutter->PiecesReleased(),
+                  released + Game::Controllers::CutterMachineController::kSliceCount);
         released = cutter->PiecesReleased();
     }
     EXPECT_EQ(released, cutter->PieceCount());

@@ -17,12 +17,14 @@ protected:
         Open({{1, plan}});
         StartLevel(1.2f);
         ASSERT_EQ(level->LevelState, LevelStates::OnMoneySeparationState);
-        table = level->Registry().FindAs<Game::Controllers::SeparateMoneyController>(LevelStates::OnMoneySeparationState);
+        table = level->Registry().FindAs<Game::Controllers::SeparateMoneyController>(
+            LevelStates::OnMoneySeparationState);
         ASSERT_NE(table, nullptr);
     }
     int StageEvents(const std::string& name) const {
-        return static_cast<int>(std::count_if(analytics->events.begin(), analytics->events.end(),
-                                              [&](const auto& e) { return e.kind == "custom" && e.name == name; }));
+        return static_cast<int>(
+            std::count_if(analytics->events.begin(), analytics->events.end(),
+                          [&](const auto& e) { return e.kind == "custom" && e.name == name; }));
     }
     Game::Controllers::SeparateMoneyController* table = nullptr;
 };
@@ -43,7 +45,8 @@ TEST_F(SeparationMachine, EachSwipeJudgesTheTopNoteByItsQualityAndTheSide) {
     ASSERT_EQ(table->NoteCount(), Game::Controllers::SeparateMoneyController::kNoteCount);
     int right = 0, wrong = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.bad ? "bad" : "good") + (c.swipe == SwipeDirection::Left ? " left" : " right"));
+        SCOPED_TRACE(std::string(c.bad ? "bad" : "good") +
+                     (c.swipe == SwipeDirection::Left ? " left" : " right"));
         MoneyObject* top = table->TopNote();
         ASSERT_NE(top, nullptr);
         top->IsBadMoney = c.bad;
@@ -57,8 +60,10 @@ TEST_F(SeparationMachine, EachSwipeJudgesTheTopNoteByItsQualityAndTheSide) {
         Advance(1.05f);
         // Left for the left swipe, right for the right one, whatever the verdict.
         const float dx = top->transform().position().x - startX;
-        if (c.swipe == SwipeDirection::Left) EXPECT_LT(dx, -0.5f);
-        else EXPECT_GT(dx, 0.5f);
+        if (c.swipe == SwipeDirection::Left)
+            EXPECT_LT(dx, -0.5f);
+        else
+            EXPECT_GT(dx, 0.5f);
     }
     EXPECT_EQ(level->LevelState, LevelStates::OnMoneySeparationState);
 }

@@ -21,7 +21,8 @@ public:
     void OnEnter(BotContext&) override { _value = _notes = 0; }
 
     void Play(BotContext& bot) override {
-        auto* counter = bot.Level.Registry().FindAs<Game::Controllers::MoneyCounterMachineController>(State());
+        auto* counter =
+            bot.Level.Registry().FindAs<Game::Controllers::MoneyCounterMachineController>(State());
         if (!counter) {
             bot.Release();
             return;
@@ -45,6 +46,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MachinePlayer> MakeCounterPlayer() { return std::make_unique<CounterPlayer>(); }
+std::unique_ptr<MachinePlayer> MakeCounterPlayer() {
+    return std::make_unique<CounterPlayer>();
+}
 
 }  // namespace Game::App

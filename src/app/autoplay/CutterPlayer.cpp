@@ -44,7 +44,8 @@ public:
             return;
         }
         // Half-way down a column, with its notes already coming loose.
-        if (_y > 0.42f && cutter->PiecesReleased() > Game::Controllers::CutterMachineController::kSliceCount / 2)
+        if (_y > 0.42f &&
+            cutter->PiecesReleased() > Game::Controllers::CutterMachineController::kSliceCount / 2)
             bot.Screenshot("cutter.png");
         if (cutter->BladeAtBottom() || _y > 0.97f || _y > _giveUpAt) {
             bot.Release();
@@ -79,6 +80,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MachinePlayer> MakeCutterPlayer() { return std::make_unique<CutterPlayer>(); }
+std::unique_ptr<MachinePlayer> MakeCutterPlayer() {
+    return std::make_unique<CutterPlayer>();
+}
 
 }  // namespace Game::App

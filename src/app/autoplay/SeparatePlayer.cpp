@@ -81,6 +81,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MachinePlayer> MakeSeparatePlayer() { return std::make_unique<SeparatePlayer>(); }
+std::unique_ptr<MachinePlayer> MakeSeparatePlayer() {
+    return std::make_unique<SeparatePlayer>();
+}
 
 }  // namespace Game::App

@@ -39,7 +39,8 @@ constexpr vec3 kEnd{0.65f, kTrayTop + kNoteHalfWidth + 0.01f, -0.95f};
 
 void BuildCounter(SceneParts& s) {
     GameObject* machine = Node("CounterMachine", s.root, {kX, 0.0f, 0.0f});
-    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnMoneyCounterMachineSate;
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
+        System::LevelStates::OnMoneyCounterMachineSate;
     Transform* m = &machine->transform();
     auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
 
@@ -52,30 +53,36 @@ void BuildCounter(SceneParts& s) {
 
     Floor::Shadow(m, {0.05f, 0.19f, 0.3f}, 3.6f, 4.0f, 0.4f);
     // The cabinet with two trays on top: the hopper on the left, the output on the right.
-    Part("Cabinet", rounded({2.3f, kTrayTop - 0.1f, 3.3f}, 0.22f), orange, {0.05f, (kTrayTop - 0.1f) * 0.5f, 0.3f}, m);
+    Part("Cabinet", rounded({2.3f, kTrayTop - 0.1f, 3.3f}, 0.22f), orange,
+         {0.05f, (kTrayTop - 0.1f) * 0.5f, 0.3f}, m);
     Part("CabinetTrim", rounded({2.4f, 0.12f, 3.4f}, 0.06f), orangeDark, {0.05f, 0.1f, 0.3f}, m);
     for (float x : {kCreate.x, kEnd.x}) {
         Part("Tray", rounded({0.95f, 0.1f, 2.9f}, 0.05f), cream, {x, kTrayTop - 0.05f, 0.3f}, m);
         for (float side : {-0.5f, 0.5f})
-            Part("TrayWall", rounded({0.06f, 0.3f, 2.9f}, 0.03f), steel, {x + side * 0.98f, kTrayTop + 0.1f, 0.3f}, m);
+            Part("TrayWall", rounded({0.06f, 0.3f, 2.9f}, 0.03f), steel,
+                 {x + side * 0.98f, kTrayTop + 0.1f, 0.3f}, m);
     }
     // The counting head between the trays: rollers under a hood, the display on a stalk.
     Part("Hood", rounded({0.5f, 0.55f, 0.7f}, 0.18f), navy, {0.05f, kTrayTop + 0.3f, -0.95f}, m);
     for (float z : {-1.12f, -0.78f}) {
-        GameObject* roller = Part("Roller", Mesh::Cylinder(0.09f, 0.5f, 18), steel, {0.05f, kTrayTop + 0.1f, z}, m, {0.0f, 0.0f, 90.0f});
+        GameObject* roller = Part("Roller", Mesh::Cylinder(0.09f, 0.5f, 18), steel,
+                                  {0.05f, kTrayTop + 0.1f, z}, m, {0.0f, 0.0f, 90.0f});
         auto* spin = roller->AddComponent<Spinner>();
         spin->DegreesPerSecond = {0.0f, 600.0f, 0.0f};
     }
     Part("DisplayStalk", Mesh::Cylinder(0.06f, 0.8f, 14), steel, {0.05f, kTrayTop + 0.95f, -0.85f}, m);
-    Part("Display", rounded({1.1f, 0.5f, 0.16f}, 0.08f), navy, {0.05f, kTrayTop + 1.5f, -0.85f}, m, {-15.0f, 0.0f, 0.0f});
-    Part("DisplayGlass", rounded({0.95f, 0.36f, 0.02f}, 0.05f), screen, {0.05f, kTrayTop + 1.5f, -0.94f}, m, {-15.0f, 0.0f, 0.0f});
+    Part("Display", rounded({1.1f, 0.5f, 0.16f}, 0.08f), navy, {0.05f, kTrayTop + 1.5f, -0.85f}, m,
+         {-15.0f, 0.0f, 0.0f});
+    Part("DisplayGlass", rounded({0.95f, 0.36f, 0.02f}, 0.05f), screen, {0.05f, kTrayTop + 1.5f, -0.94f}, m,
+         {-15.0f, 0.0f, 0.0f});
     GameObject* displayPoint = Node("DisplayPoint", m, {0.05f, kTrayTop + 1.5f, -0.95f});
 
     GameObject* createPoint = Node("_baleCreatePoint", m, kCreate);
     GameObject* endPoint = Node("_baleEndPoint", m, kEnd);
 
     // Smoke from the counting head while it runs.
-    GameObject* smokeObject = Node("SmokeParticle", m, {0.05f, kTrayTop + 0.6f, -0.95f}, {-90.0f, 0.0f, 0.0f});
+    GameObject* smokeObject =
+        Node("SmokeParticle", m, {0.05f, kTrayTop + 0.6f, -0.95f}, {-90.0f, 0.0f, 0.0f});
     auto* smoke = smokeObject->AddComponent<engine::ParticleSystem>();
     smoke->playOnAwake = false;
     smoke->rateOverTime = 26.0f;
@@ -107,27 +114,29 @@ void BuildCounter(SceneParts& s) {
     follow->Bottom = &displayPoint->transform();
     follow->Top = &displayPoint->transform();
     follow->Width = 420.0f;
-    ui::Text* display = Floor::ShadowText(&displayRt->transform(), "0", 92, Hex(0x2D2150), glm::vec2(0.5f), {0, 0});
+    ui::Text* display =
+        Floor::ShadowText(&displayRt->transform(), "0", 92, Hex(0x2D2150), glm::vec2(0.5f), {0, 0});
     ui::RectTransform* labelsRt = UiBuild::Node("MoneyTextParent", panel, {0, 0}, {0, 0}, {200, 100}, {0, 0});
     auto* labelFollow = labelsRt->gameObject().AddComponent<WorldSpanFollower>();
     labelFollow->Bottom = &endPoint->transform();
     labelFollow->Top = &endPoint->transform();
     labelFollow->Width = 200.0f;
-    engine::Prefab label{"MoneyText", [](GameObject& go) {
-                             ui::RectTransform* rt = ui::RectOf(go);
-                             rt->SetSizeDelta({260, 110});
-                             Floor::ShadowText(&go.transform(), "", 76, Hex(0x27AE60), glm::vec2(0.5f), {0, 0});
-                             go.AddComponent<ui::CanvasGroup>();
-                             auto* animator = go.AddComponent<engine::Animator>();
-                             animator->AddTrigger("Play", [](GameObject& g) {
-                                 engine::tween::LocalMoveY(g.transform(), g.transform().localPosition().y + 160.0f, 0.9f)
-                                     .SetEase(engine::Ease::OutQuad);
-                                 if (auto* group = g.GetComponent<ui::CanvasGroup>())
-                                     engine::tween::To<float>([group] { return group->alpha; },
-                                                              [group](float v) { group->alpha = v; }, 0.0f, 0.9f, &g)
-                                         .SetEase(engine::Ease::InQuad);
-                             });
-                         }};
+    engine::Prefab label{
+        "MoneyText", [](GameObject& go) {
+            ui::RectTransform* rt = ui::RectOf(go);
+            rt->SetSizeDelta({260, 110});
+            Floor::ShadowText(&go.transform(), "", 76, Hex(0x27AE60), glm::vec2(0.5f), {0, 0});
+            go.AddComponent<ui::CanvasGroup>();
+            auto* animator = go.AddComponent<engine::Animator>();
+            animator->AddTrigger("Play", [](GameObject& g) {
+                engine::tween::LocalMoveY(g.transform(), g.transform().localPosition().y + 160.0f, 0.9f)
+                    .SetEase(engine::Ease::OutQuad);
+                if (auto* group = g.GetComponent<ui::CanvasGroup>())
+                    engine::tween::To<float>([group] { return group->alpha; },
+                                             [group](float v) { group->alpha = v; }, 0.0f, 0.9f, &g)
+                        .SetEase(engine::Ease::InQuad);
+            });
+        }};
     Floor::HintPill(panel, "HOLD TO COUNT!");
 
     GameObject* controllerObject = Node("MoneyCounterMachineController", m);
@@ -143,7 +152,7 @@ void BuildCounter(SceneParts& s) {
     counter->SetSceneReferences(refs);
 
     AddMarkers(s, Game::Controllers::CameraController::Pose::Counter, "_onCounterMachineState",
-                 {kX - 2.6f, 3.6f, -3.6f}, {kX + 0.15f, 1.05f, 0.15f});
+               {kX - 2.6f, 3.6f, -3.6f}, {kX + 0.15f, 1.05f, 0.15f});
 }
 
 }  // namespace Game::Content

@@ -26,7 +26,7 @@ using Looks::Part;
 constexpr float kX = 19.0f;
 constexpr float kTableTop = 0.9f;
 constexpr float kBladeHeight = 1.0f;
-constexpr float kBladeRest = 3.85f;  // blade centre at rest; its edge clears the bale's top
+constexpr float kBladeRest = 3.85f;    // blade centre at rest; its edge clears the bale's top
 constexpr float kBladeLowest = 1.36f;  // blade centre at its lowest; its edge below the bottom slice
 constexpr vec3 kBoxInner{1.6f, 0.85f, 1.6f};
 
@@ -41,7 +41,8 @@ GameObject* SolidBox(const std::string& name, Transform* parent, vec3 pos, vec3 
 
 void BuildCutter(SceneParts& s) {
     GameObject* machine = Node("CutterMachine", s.root, {kX, 0.0f, 0.0f});
-    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnCutterMachineState;
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
+        System::LevelStates::OnCutterMachineState;
     Transform* m = &machine->transform();
     auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
 
@@ -60,9 +61,11 @@ void BuildCutter(SceneParts& s) {
 
     // The intake table the bale slides along, ending at the blade.
     Part("IntakeTable", rounded({3.2f, 0.2f, 1.25f}, 0.07f), slate, {-1.6f, kTableTop - 0.1f, 0.0f}, m);
-    Part("IntakePedestal", rounded({2.4f, kTableTop - 0.2f, 1.0f}, 0.12f), coral, {-1.75f, (kTableTop - 0.2f) * 0.5f, 0.0f}, m);
+    Part("IntakePedestal", rounded({2.4f, kTableTop - 0.2f, 1.0f}, 0.12f), coral,
+         {-1.75f, (kTableTop - 0.2f) * 0.5f, 0.0f}, m);
     Part("IntakeTrim", rounded({2.5f, 0.1f, 1.1f}, 0.05f), cream, {-1.75f, 0.1f, 0.0f}, m);
-    for (float z : {-0.6f, 0.6f}) Part("IntakeGuide", rounded({3.0f, 0.16f, 0.06f}, 0.03f), yellow, {-1.6f, kTableTop + 0.08f, z}, m);
+    for (float z : {-0.6f, 0.6f})
+        Part("IntakeGuide", rounded({3.0f, 0.16f, 0.06f}, 0.03f), yellow, {-1.6f, kTableTop + 0.08f, z}, m);
 
     // The guillotine frame stands behind the blade, so nothing hides the cut from the front: a
     // back post on each side of the bale's path and a beam reaching over the blade.
@@ -74,18 +77,21 @@ void BuildCutter(SceneParts& s) {
     Part("Rail", rounded({0.08f, 3.4f, 0.08f}, 0.03f), steel, {0.0f, 2.9f, 0.8f}, m);
     Part("Beam", rounded({0.6f, 0.42f, 2.0f}, 0.16f), yellow, {0.0f, 4.85f, 0.1f}, m);
     Part("Motor", rounded({0.9f, 0.5f, 0.8f}, 0.2f), coralDark, {0.0f, 5.25f, 0.0f}, m);
-    Part("Lamp", Mesh::Sphere(0.14f, 16, 12), Looks::Glow("CutterLamp", Hex(0xFFEAA7)), {0.0f, 5.6f, 0.0f}, m);
+    Part("Lamp", Mesh::Sphere(0.14f, 16, 12), Looks::Glow("CutterLamp", Hex(0xFFEAA7)), {0.0f, 5.6f, 0.0f},
+         m);
     for (int i = 0; i < 5; ++i)  // hazard stripes on the beam's face
-        Part("Stripe", rounded({0.05f, 0.3f, 0.16f}, 0.02f), slate, {-0.31f, 4.85f, -0.8f + 0.4f * static_cast<float>(i)}, m,
-             {0.0f, 0.0f, 0.0f});
+        Part("Stripe", rounded({0.05f, 0.3f, 0.16f}, 0.02f), slate,
+             {-0.31f, 4.85f, -0.8f + 0.4f * static_cast<float>(i)}, m, {0.0f, 0.0f, 0.0f});
 
     // The blade on its rail; its first child is the cutting edge.
     GameObject* rail = Node("BladeRail", m, {0.0f, kBladeRest, 0.0f});
-    GameObject* blade = Part("_cutter", rounded({0.06f, kBladeHeight, 1.3f}, 0.02f), steel, {}, &rail->transform());
-    GameObject* edge = Part("_cutterEdge", rounded({0.07f, 0.08f, 1.3f}, 0.02f), edgeDark, {0.0f, -kBladeHeight * 0.5f, 0.0f},
-                            &blade->transform());
+    GameObject* blade =
+        Part("_cutter", rounded({0.06f, kBladeHeight, 1.3f}, 0.02f), steel, {}, &rail->transform());
+    GameObject* edge = Part("_cutterEdge", rounded({0.07f, 0.08f, 1.3f}, 0.02f), edgeDark,
+                            {0.0f, -kBladeHeight * 0.5f, 0.0f}, &blade->transform());
     (void)edge;
-    Part("BladeGrip", rounded({0.16f, 0.22f, 1.4f}, 0.06f), yellow, {0.0f, kBladeHeight * 0.5f, 0.0f}, &blade->transform());
+    Part("BladeGrip", rounded({0.16f, 0.22f, 1.4f}, 0.06f), yellow, {0.0f, kBladeHeight * 0.5f, 0.0f},
+         &blade->transform());
 
     GameObject* createPoint = Node("_baleCreatePoint", m, {-1.2f, kTableTop + 0.015f, 0.0f});
     GameObject* origin = Node("_originOfMachine", m, {0.0f, kTableTop, 0.0f});
@@ -98,7 +104,8 @@ void BuildCutter(SceneParts& s) {
     GameObject* box = Node("_moneyBox", m, boxStart->transform().localPosition());
     Transform* b = &box->transform();
     const float wall = 0.1f;
-    Part("BoxFloor", rounded({kBoxInner.x + 2 * wall, wall, kBoxInner.z + 2 * wall}, 0.03f), boxFloor, {0.0f, -wall * 0.5f, 0.0f}, b);
+    Part("BoxFloor", rounded({kBoxInner.x + 2 * wall, wall, kBoxInner.z + 2 * wall}, 0.03f), boxFloor,
+         {0.0f, -wall * 0.5f, 0.0f}, b);
     // Deep under the thin floor it looks like: a heap of forty-note columns presses the bottom
     // notes down hard, and a thin floor would let the solver push them through.
     const float floorDepth = 0.5f;
@@ -143,10 +150,11 @@ void BuildCutter(SceneParts& s) {
     cutter->SetSceneReferences(refs);
 
     AddMarkers(s, Game::Controllers::CameraController::Pose::Cutter, "_onCutterMachineState",
-                 {kX + 1.3f, 4.6f, -14.6f}, {kX + 0.1f, 1.95f, 0.0f});
+               {kX + 1.3f, 4.6f, -14.6f}, {kX + 0.1f, 1.95f, 0.0f});
 
     // The hint under the machine.
-    Floor::HintPill(Floor::StatePanel("CutterPanel", System::LevelStates::OnCutterMachineState), "DRAG DOWN TO CUT!");
+    Floor::HintPill(Floor::StatePanel("CutterPanel", System::LevelStates::OnCutterMachineState),
+                    "DRAG DOWN TO CUT!");
 }
 
 }  // namespace Game::Content

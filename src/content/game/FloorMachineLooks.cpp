@@ -24,7 +24,8 @@ engine::Transform* StatePanel(const std::string& name, System::LevelStates state
     return &panel->transform();
 }
 
-ui::Text* ShadowText(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor, vec2 pos) {
+ui::Text* ShadowText(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor,
+                     vec2 pos) {
     return UiBuild::ShadowLabel(parent, text, size, color, anchor, pos, Looks::Hex(0x2D2150, 0.45f))->Over;
 }
 
@@ -32,7 +33,9 @@ void HintPill(engine::Transform* panel, const std::string& text) {
     ui::RectTransform* pill = UiBuild::Node("HintPill", panel, {0.5f, 0}, {0.5f, 0}, {840, 150}, {0, 260});
     UiBuild::Picture(pill, "panel_money");
     ShadowText(&pill->transform(), text, 66, vec4(1.0f), vec2(0.5f), {0, 6});
-    engine::tween::Scale(pill->transform(), 1.05f, 0.6f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    engine::tween::Scale(pill->transform(), 1.05f, 0.6f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 void Shadow(engine::Transform* parent, glm::vec3 pos, float w, float d, float alpha) {

@@ -35,7 +35,8 @@ void MoneyCounterMachineController::SetSceneReferences(const SceneReferences& re
 
 void MoneyCounterMachineController::OnInstaller(engine::Container& c) {
     _levelManager = c.TryResolve<Game::Managers::LevelManager>();
-    if (!_baleEndPoint) LogManager::LogError(this, "The counting machine has no output point; notes stay where they are");
+    if (!_baleEndPoint)
+        LogManager::LogError(this, "The counting machine has no output point; notes stay where they are");
 }
 
 glm::vec3 MoneyCounterMachineController::GetBaleCreatePoint() const {
@@ -49,13 +50,14 @@ void MoneyCounterMachineController::EnterState(Game::Managers::LevelManager& lm)
     InitMoneyCounterMachine(lm.BaleObject(), lm.AllMoneyObject(), lm.DeltaSlicePos());
 }
 
-void MoneyCounterMachineController::InitMoneyCounterMachine(engine::Transform* baleObject,
-                                                            const std::vector<engine::GameObject*>& allMoneyObjectList,
-                                                            float deltaSlicePosY) {
+void MoneyCounterMachineController::InitMoneyCounterMachine(
+    engine::Transform* baleObject, const std::vector<engine::GameObject*>& allMoneyObjectList,
+    float deltaSlicePosY) {
     ++_session;
     Game::Managers::LevelManager* lm = _levelManager.Get();
     _ambience = lm ? lm->AudioManager() : nullptr;
-    if (Game::Audio::AudioManager* audio = _ambience.Get(); audio && !audio->IsPlaying(AudioType::PaintAmbience))
+    if (Game::Audio::AudioManager* audio = _ambience.Get();
+        audio && !audio->IsPlaying(AudioType::PaintAmbience))
         audio->Play(AudioType::PaintAmbience, true, 0.0f, 1.0f);
     IsStateDone = false;
     _isEndScheduled = false;
@@ -66,13 +68,15 @@ void MoneyCounterMachineController::InitMoneyCounterMachine(engine::Transform* b
     _deltaSlicePosY = deltaSlicePosY;
     _countedMoney = 0;
     _isMoving = false;
-    _moneyLocalScale = _moneyObjectList.empty() ? glm::vec3(1.0f) : _moneyObjectList[0]->transform().localScale();
+    _moneyLocalScale =
+        _moneyObjectList.empty() ? glm::vec3(1.0f) : _moneyObjectList[0]->transform().localScale();
     SetDisplay("0");
     _countedMoneyValue = 0;
     const System::LevelData* level = lm ? lm->CurrentLevelData.get() : nullptr;
     _levelMoneyValue = level && level->MoneyData ? level->MoneyData->Value : 0;
     if (engine::ParticleSystem* smoke = _smokeParticleEffect.Get()) smoke->gameObject().SetActive(false);
-    if (_moneyObjectList.empty()) LogManager::LogError(this, "The counting machine got no notes; one hold ends it");
+    if (_moneyObjectList.empty())
+        LogManager::LogError(this, "The counting machine got no notes; one hold ends it");
 }
 
 void MoneyCounterMachineController::SetDisplay(const std::string& text) {
@@ -88,13 +92,20 @@ glm::vec3 MoneyCounterMachineController::LandingPoint(int k) const {
 void MoneyCounterMachineController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch&) {
     using Game::Managers::TouchEventKind;
     switch (kind) {
-        case TouchEventKind::Begin: OnTouchBegin(); break;
+        case TouchEventKind::Begin:
+            OnTouchBegin();
+            break;
         case TouchEventKind::Moved:
-        case TouchEventKind::Stationary: OnTouchStationary(); break;
+        case TouchEventKind::Stationary:
+            OnTouchStationary();
+            break;
         // A cancelled touch stops the machine like a lifted one; its sound would run on otherwise.
         case TouchEventKind::Ended:
-        case TouchEventKind::Canceled: OnTouchEnded(); break;
-        default: break;
+        case TouchEventKind::Canceled:
+            OnTouchEnded();
+            break;
+        default:
+            break;
     }
 }
 
@@ -121,9 +132,12 @@ void MoneyCounterMachineController::OnTouchStationary() {
             _isEndScheduled = true;
             engine::Ref<MoneyCounterMachineController> self = this;
             const unsigned session = _session;
-            engine::tween::DelayedCall(kStateDoneDelay, [self, session] {
-                if (self) self->StateDone(session);
-            }, this);
+            engine::tween::DelayedCall(
+                kStateDoneDelay,
+                [self, session] {
+                    if (self) self->StateDone(session);
+                },
+                this);
         }
         return;
     }
@@ -177,12 +191,16 @@ void MoneyCounterMachineController::ShowValueLabel(int value) {
     engine::Transform* parent = _moneyTextParent.Get();
     if (!_moneyTextPrefab || !parent) return;
     engine::GameObject* label = engine::Instantiate(_moneyTextPrefab, parent);
-    if (engine::ui::Text* text = label->GetComponentInChildren<engine::ui::Text>()) text->text = std::to_string(value);
+    if (engine::ui::Text* text = label->GetComponentInChildren<engine::ui::Text>())
+        text->text = std::to_string(value);
     if (auto* animator = label->GetComponent<engine::Animator>()) animator->SetTrigger("Play");
     engine::Ref<engine::GameObject> ref = label;
-    engine::tween::DelayedCall(kLabelSeconds, [ref] {
-        if (engine::GameObject* g = ref.Get()) engine::Destroy(g);
-    }, label);
+    engine::tween::DelayedCall(
+        kLabelSeconds,
+        [ref] {
+            if (engine::GameObject* g = ref.Get()) engine::Destroy(g);
+        },
+        label);
 }
 
 void MoneyCounterMachineController::OnTouchEnded() {
@@ -201,7 +219,8 @@ void MoneyCounterMachineController::StateDone(unsigned session) {
     Game::Managers::LevelManager* lm = _levelManager.Get();
     // Only while counting is still the state: the next machine may have started this ambience.
     if (!lm || session != _session || lm->LevelState != State()) return;
-    if (Game::Audio::AudioManager* audio = _ambience.Get(); audio && audio->IsPlaying(AudioType::PaintAmbience))
+    if (Game::Audio::AudioManager* audio = _ambience.Get();
+        audio && audio->IsPlaying(AudioType::PaintAmbience))
         audio->Stop(AudioType::PaintAmbience, 0.0f);
     _ambience.Reset();
     if (IsStateDone) return;

@@ -58,7 +58,8 @@ public:
     void OnDestroy() override;
 
     glm::vec3 GetBaleCreatePoint() const;
-    void InitMoneyCounterMachine(engine::Transform* baleObject, const std::vector<engine::GameObject*>& allMoneyObjectList,
+    void InitMoneyCounterMachine(engine::Transform* baleObject,
+                                 const std::vector<engine::GameObject*>& allMoneyObjectList,
                                  float deltaSlicePosY);
     void OnTouchBegin();
     /// Every held frame, moving or still.

@@ -3,13 +3,13 @@
 #include <cmath>
 
 #include "core/LogManager.h"
+#include "engine/core/Random.h"
 #include "engine/core/Tween.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/core/Random.h"
 #include "feedback/AudioManager.h"
 #include "feedback/HapticManager.h"
 #include "level/LevelManager.h"
@@ -18,10 +18,10 @@
 
 namespace Game::Controllers {
 
+using engine::RigidbodyConstraints;
 using Game::Audio::AudioType;
 using Game::Managers::HapticManager;
 using LogSystem::LogManager;
-using engine::RigidbodyConstraints;
 
 namespace {
 
@@ -69,8 +69,10 @@ void CutterMachineController::OnInstaller(engine::Container& c) {
     _tutorialController = c.TryResolve<TutorialController>();
     _pieces.clear();
     _allRigidAddedMoney.clear();
-    if (engine::GameObject* blade = _cutter.Get()) _cutterFirstPosition = blade->transform().position();
-    else LogManager::LogError(this, "The cutter has no blade; it cannot cut");
+    if (engine::GameObject* blade = _cutter.Get())
+        _cutterFirstPosition = blade->transform().position();
+    else
+        LogManager::LogError(this, "The cutter has no blade; it cannot cut");
 }
 
 glm::vec3 CutterMachineController::GetCreateBalePoint() const {
@@ -103,7 +105,8 @@ void CutterMachineController::InitCutterMachine(engine::Transform* baleObject,
     ++_session;
     _isStateDone = false;
     _ambience = Audio();
-    if (Game::Audio::AudioManager* audio = _ambience.Get(); audio && !audio->IsPlaying(AudioType::PaintAmbience))
+    if (Game::Audio::AudioManager* audio = _ambience.Get();
+        audio && !audio->IsPlaying(AudioType::PaintAmbience))
         audio->Play(AudioType::PaintAmbience, true, 0.0f, 1.0f);
 
     _isBoxMoved = false;
@@ -121,7 +124,8 @@ void CutterMachineController::InitCutterMachine(engine::Transform* baleObject,
     _pieces.reserve(allMoneyObject.size());
     for (engine::GameObject* obj : allMoneyObject) {
         if (!obj) continue;
-        Piece piece{obj, obj->GetComponent<engine::Rigidbody>(), obj->GetComponent<Game::GameObjects::MoneyObject>()};
+        Piece piece{obj, obj->GetComponent<engine::Rigidbody>(),
+                    obj->GetComponent<Game::GameObjects::MoneyObject>()};
         if (engine::Rigidbody* body = piece.Body.Get()) HoldInBale(*body);
         _pieces.push_back(piece);
     }
@@ -158,33 +162,45 @@ void CutterMachineController::InitCutterMachine(engine::Transform* baleObject,
         _isStateDone = true;
         engine::Ref<CutterMachineController> self = this;
         const unsigned session = _session;
-        engine::tween::DelayedCall(0.0f, [self, session] {
-            if (self && self->_session == session) self->StateDone();
-        }, this);
+        engine::tween::DelayedCall(
+            0.0f,
+            [self, session] {
+                if (self && self->_session == session) self->StateDone();
+            },
+            this);
         return;
     }
 
     baleObject->SetRotation(transform().rotation());
     baleObject->SetParent(&transform(), true);
-    const float originX = _originOfMachine ? transform().InverseTransformPoint(_originOfMachine->position()).x : 0.0f;
+    const float originX =
+        _originOfMachine ? transform().InverseTransformPoint(_originOfMachine->position()).x : 0.0f;
     engine::Ref<CutterMachineController> self = this;
     const unsigned session = _session;
-    engine::tween::LocalMoveX(*baleObject, originX + 0.5f * _moneyEdgeXScale, kEntrySeconds).OnComplete([self, session] {
-        if (self && self->_session == session) self->IsStateReady = true;
-    });
+    engine::tween::LocalMoveX(*baleObject, originX + 0.5f * _moneyEdgeXScale, kEntrySeconds)
+        .OnComplete([self, session] {
+            if (self && self->_session == session) self->IsStateReady = true;
+        });
 }
 
 void CutterMachineController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) {
     using Game::Managers::TouchEventKind;
     if (!IsStateReady) return;
     switch (kind) {
-        case TouchEventKind::Begin: OnTouchBegin(); break;
-        case TouchEventKind::Moved: OnTouchMoving(glm::vec3(touch.deltaPosition, 0.0f)); break;
+        case TouchEventKind::Begin:
+            OnTouchBegin();
+            break;
+        case TouchEventKind::Moved:
+            OnTouchMoving(glm::vec3(touch.deltaPosition, 0.0f));
+            break;
         // A cancelled touch (the system took the finger) lets go of the blade like a lifted one;
         // otherwise the blade would stay down until the next touch ends.
         case TouchEventKind::Ended:
-        case TouchEventKind::Canceled: OnTouchEnded(); break;
-        default: break;
+        case TouchEventKind::Canceled:
+            OnTouchEnded();
+            break;
+        default:
+            break;
     }
 }
 
@@ -204,7 +220,8 @@ void CutterMachineController::OnTouchMoving(const glm::vec3& touchPos) {
         // Twice the drag in viewport units: a drag over the whole screen is two of the design's units.
         float viewportDy;
         if (engine::Camera* cam = engine::Camera::main()) {
-            viewportDy = cam->ScreenToViewportPoint(2.0f * touchPos).y - cam->ScreenToViewportPoint(glm::vec3(0.0f)).y;
+            viewportDy =
+                cam->ScreenToViewportPoint(2.0f * touchPos).y - cam->ScreenToViewportPoint(glm::vec3(0.0f)).y;
         } else {
             viewportDy = 2.0f * touchPos.y / static_cast<float>(std::max(1, engine::Screen::height()));
         }
@@ -214,7 +231,8 @@ void CutterMachineController::OnTouchMoving(const glm::vec3& touchPos) {
     if (!_isCutSoundPlayed && world.y <= _lowestWorldY) {
         _isCutSoundPlayed = true;
         Game::Audio::AudioManager* audio = Audio();
-        if (audio && !audio->IsPlaying(AudioType::CutMoney_Hit)) audio->Play(AudioType::CutMoney_Hit, false, 0.0f, 1.0f);
+        if (audio && !audio->IsPlaying(AudioType::CutMoney_Hit))
+            audio->Play(AudioType::CutMoney_Hit, false, 0.0f, 1.0f);
     }
 }
 
@@ -250,8 +268,10 @@ void CutterMachineController::BladeReturned() {
         }
     }
     _cutsMade += 1;
-    if (_moveCounter < _moneyCountOnSlice + 1) StepBale();
-    else LastColumn();
+    if (_moveCounter < _moneyCountOnSlice + 1)
+        StepBale();
+    else
+        LastColumn();
     _moveCounter += 1;
 }
 
@@ -259,7 +279,8 @@ void CutterMachineController::StepBale() {
     engine::Transform* bale = _baleObject.Get();
     _isBaleMoved = false;
     if (!bale) return;
-    const float step = (_moveCounter == 0 || _moveCounter == _moneyCountOnSlice + 1) ? _moneyEdgeXScale : _moneyXScale;
+    const float step =
+        (_moveCounter == 0 || _moveCounter == _moneyCountOnSlice + 1) ? _moneyEdgeXScale : _moneyXScale;
     engine::Ref<CutterMachineController> self = this;
     const unsigned session = _session;
     engine::tween::LocalMoveX(*bale, bale->localPosition().x + step, kStepSeconds)
@@ -269,13 +290,19 @@ void CutterMachineController::StepBale() {
         .OnComplete([self, session] {
             CutterMachineController* c = self.Get();
             if (!c || c->_session != session) return;
-            engine::tween::DelayedCall(kBoxDelay, [self, session] {
-                if (self && self->_session == session) self->MoveBox();
-            }, c);
+            engine::tween::DelayedCall(
+                kBoxDelay,
+                [self, session] {
+                    if (self && self->_session == session) self->MoveBox();
+                },
+                c);
             c->_isCutterUp = true;
-            engine::tween::DelayedCall(kFallDelay, [self, session] {
-                if (self && self->_session == session) self->MoneyFalled();
-            }, c);
+            engine::tween::DelayedCall(
+                kFallDelay,
+                [self, session] {
+                    if (self && self->_session == session) self->MoneyFalled();
+                },
+                c);
             c->FallHaptic();
             for (size_t index : c->_allRigidAddedMoney) {
                 Piece& piece = c->_pieces[index];
@@ -289,9 +316,12 @@ void CutterMachineController::LastColumn() {
     _isCutterUp = false;
     engine::Ref<CutterMachineController> self = this;
     const unsigned session = _session;
-    engine::tween::DelayedCall(kLastColumnSettle, [self, session] {
-        if (self && self->_session == session) self->FallHaptic();
-    }, this);
+    engine::tween::DelayedCall(
+        kLastColumnSettle,
+        [self, session] {
+            if (self && self->_session == session) self->FallHaptic();
+        },
+        this);
     for (Piece& piece : _pieces) {
         Game::GameObjects::MoneyObject* money = piece.Money.Get();
         engine::GameObject* obj = piece.Object.Get();
@@ -302,17 +332,23 @@ void CutterMachineController::LastColumn() {
         engine::tween::MoveX(t, t.position().x + _moneyXScale, kLastMoveSeconds).OnComplete([self, session] {
             CutterMachineController* c = self.Get();
             if (!c || c->_session != session) return;
-            engine::tween::DelayedCall(kBoxDelay, [self, session] {
-                if (self && self->_session == session) self->MoveBox();
-            }, c);
+            engine::tween::DelayedCall(
+                kBoxDelay,
+                [self, session] {
+                    if (self && self->_session == session) self->MoveBox();
+                },
+                c);
             if (!c->_isBeforeLastPieceSound) {
                 c->_isBeforeLastPieceSound = true;
                 c->PlayOnce(AudioType::MoneyFalling_2);
             }
             c->_isCutterUp = true;
-            engine::tween::DelayedCall(kLastColumnSettle, [self, session] {
-                if (self && self->_session == session) self->_isBaleMoved = true;
-            }, c);
+            engine::tween::DelayedCall(
+                kLastColumnSettle,
+                [self, session] {
+                    if (self && self->_session == session) self->_isBaleMoved = true;
+                },
+                c);
             c->DropReleased();
         });
     }
@@ -349,17 +385,21 @@ void CutterMachineController::MoveBox() {
     });
 }
 
-void CutterMachineController::FallHaptic() { HapticManager::LightImpact(kFallHapticSeconds, true); }
+void CutterMachineController::FallHaptic() {
+    HapticManager::LightImpact(kFallHapticSeconds, true);
+}
 
 void CutterMachineController::Release(Piece& piece, bool lastPiece) {
     piece.InBale = false;
     if (!lastPiece) {
         if (Game::Audio::AudioManager* audio = Audio()) {
             static constexpr AudioType kCutSounds[] = {AudioType::CutMoney_Loop_2, AudioType::CutMoney_Loop_1,
-                                                       AudioType::CutMoneyRandom_1, AudioType::CutMoneyRandom_2};
+                                                       AudioType::CutMoneyRandom_1,
+                                                       AudioType::CutMoneyRandom_2};
             // One draw in five plays nothing: a cut is not a machine gun.
             const int r = engine::Random::Range(0, 5);
-            if (r > 0 && !audio->IsPlaying(kCutSounds[r - 1])) audio->Play(kCutSounds[r - 1], false, 0.0f, 1.0f);
+            if (r > 0 && !audio->IsPlaying(kCutSounds[r - 1]))
+                audio->Play(kCutSounds[r - 1], false, 0.0f, 1.0f);
         }
     }
     _allRigidAddedMoney.push_back(static_cast<size_t>(&piece - _pieces.data()));
@@ -391,8 +431,10 @@ void CutterMachineController::FixedUpdate() {
                 if (!obj) continue;
                 const glm::vec3 p = obj->transform().position();
                 if (p.y < edgeY) continue;
-                if (p.x >= bladeX) Release(piece, false);
-                else if (lastColumn) Release(piece, true);
+                if (p.x >= bladeX)
+                    Release(piece, false);
+                else if (lastColumn)
+                    Release(piece, true);
             }
         }
     }
@@ -411,9 +453,10 @@ void CutterMachineController::FixedUpdate() {
         engine::Transform& t = obj->transform();
         engine::Ref<CutterMachineController> self = this;
         const unsigned session = _session;
-        engine::tween::MoveX(t, t.position().x + 2.0f * _moneyXScale, kLastPieceSeconds).OnComplete([self, session, index] {
-            if (self && self->_session == session) self->LastPieceArrived(index);
-        });
+        engine::tween::MoveX(t, t.position().x + 2.0f * _moneyXScale, kLastPieceSeconds)
+            .OnComplete([self, session, index] {
+                if (self && self->_session == session) self->LastPieceArrived(index);
+            });
     }
 }
 
@@ -429,9 +472,12 @@ void CutterMachineController::LastPieceArrived(size_t index) {
         if (TutorialController* tutorial = _tutorialController.Get()) tutorial->OnTouchEnded();
         engine::Ref<CutterMachineController> self = this;
         const unsigned session = _session;
-        engine::tween::DelayedCall(kStateDoneDelay, [self, session] {
-            if (self && self->_session == session) self->StateDone();
-        }, this);
+        engine::tween::DelayedCall(
+            kStateDoneDelay,
+            [self, session] {
+                if (self && self->_session == session) self->StateDone();
+            },
+            this);
     }
     _isCutted = false;
 }
@@ -474,8 +520,9 @@ int CutterMachineController::PiecesInBox() const {
         if (!obj) continue;
         const glm::vec3 local = box->InverseTransformPoint(obj->transform().position());
         // Up to twice the wall height: a full box heaps over its rim.
-        if (std::abs(local.x) <= 0.5f * _moneyBoxInnerSize.x && std::abs(local.z) <= 0.5f * _moneyBoxInnerSize.z &&
-            local.y >= -0.05f && local.y <= 2.0f * _moneyBoxInnerSize.y)
+        if (std::abs(local.x) <= 0.5f * _moneyBoxInnerSize.x &&
+            std::abs(local.z) <= 0.5f * _moneyBoxInnerSize.z && local.y >= -0.05f &&
+            local.y <= 2.0f * _moneyBoxInnerSize.y)
             ++count;
     }
     return count;

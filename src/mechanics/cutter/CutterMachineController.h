@@ -73,7 +73,8 @@ public:
 
     /// World position where the level builds this state's bale.
     glm::vec3 GetCreateBalePoint() const;
-    void InitCutterMachine(engine::Transform* baleObject, const std::vector<engine::GameObject*>& allMoneyObject);
+    void InitCutterMachine(engine::Transform* baleObject,
+                           const std::vector<engine::GameObject*>& allMoneyObject);
     void OnTouchBegin();
     /// `touchPos` carries the touch's screen delta since the last frame (z = 0).
     void OnTouchMoving(const glm::vec3& touchPos);

@@ -48,7 +48,8 @@ void SeparateMoneyController::OnInstaller(engine::Container& c) {
     _levelManager = c.TryResolve<Game::Managers::LevelManager>();
     _levelImageController = c.TryResolve<LevelImageController>();
     if (!_leftEndPoint || !_rightEndPoint)
-        LogManager::LogError(this, "An end point of the separation table is missing; notes stay on the table");
+        LogManager::LogError(this,
+                             "An end point of the separation table is missing; notes stay on the table");
 }
 
 glm::vec3 SeparateMoneyController::GetBaleCreatePoint() const {
@@ -69,21 +70,23 @@ std::shared_ptr<engine::Sprite> SeparateMoneyController::NoteSprite(const std::s
     std::string stem = imagePath.substr(imagePath.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
     std::shared_ptr<engine::Sprite> sprite;
-    if (_levelImageController) sprite = _levelImageController->GetSprite([&stem](const std::string& n) { return n == stem; });
+    if (_levelImageController)
+        sprite = _levelImageController->GetSprite([&stem](const std::string& n) { return n == stem; });
     if (!sprite)
         if (auto texture = engine::Texture::LoadPng(engine::Assets::Path(imagePath))) {
             sprite = std::make_shared<engine::Sprite>();
             sprite->name = stem;
             sprite->texture = texture;
-            sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+            sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->width()),
+                            static_cast<float>(texture->height())};
         }
     if (!sprite) LogManager::LogWarning(this, "No picture for " + imagePath);
     _noteSprites[imagePath] = sprite;
     return sprite;
 }
 
-void SeparateMoneyController::InitSeparationMachine(engine::Transform* baleObject,
-                                                    const std::vector<engine::GameObject*>& allMoneyObjectList) {
+void SeparateMoneyController::InitSeparationMachine(
+    engine::Transform* baleObject, const std::vector<engine::GameObject*>& allMoneyObjectList) {
     ++_session;
     _isStateDone = false;
     Game::Managers::LevelManager* lm = _levelManager.Get();
@@ -128,16 +131,21 @@ void SeparateMoneyController::InitSeparationMachine(engine::Transform* baleObjec
         LogManager::LogError(this, "The separation table got no notes; its state is skipped");
         engine::Ref<SeparateMoneyController> self = this;
         const unsigned session = _session;
-        engine::tween::DelayedCall(0.0f, [self, session] {
-            if (self) self->StateDone(session);
-        }, this);
+        engine::tween::DelayedCall(
+            0.0f,
+            [self, session] {
+                if (self) self->StateDone(session);
+            },
+            this);
     }
 }
 
 void SeparateMoneyController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch&) {
     using Game::Managers::TouchEventKind;
-    if (kind == TouchEventKind::SwipeRight) SwipeRight();
-    else if (kind == TouchEventKind::SwipeLeft) SwipeLeft();
+    if (kind == TouchEventKind::SwipeRight)
+        SwipeRight();
+    else if (kind == TouchEventKind::SwipeLeft)
+        SwipeLeft();
 }
 
 MoneyObject* SeparateMoneyController::TopNote() const {
@@ -201,9 +209,12 @@ void SeparateMoneyController::CheckStateCompleted() {
     if (lm) lm->SeparateStateDone();
     engine::Ref<SeparateMoneyController> self = this;
     const unsigned session = _session;
-    engine::tween::DelayedCall(kStateDoneDelay, [self, session] {
-        if (self) self->StateDone(session);
-    }, this);
+    engine::tween::DelayedCall(
+        kStateDoneDelay,
+        [self, session] {
+            if (self) self->StateDone(session);
+        },
+        this);
 }
 
 void SeparateMoneyController::StateDone(unsigned session) {
@@ -211,7 +222,8 @@ void SeparateMoneyController::StateDone(unsigned session) {
     // the colour machine plays this same ambience.
     Game::Managers::LevelManager* lm = _levelManager.Get();
     if (!lm || session != _session || lm->LevelState != State()) return;
-    if (Game::Audio::AudioManager* audio = lm->AudioManager(); audio && audio->IsPlaying(AudioType::PaintAmbience))
+    if (Game::Audio::AudioManager* audio = lm->AudioManager();
+        audio && audio->IsPlaying(AudioType::PaintAmbience))
         audio->Stop(AudioType::PaintAmbience, 0.0f);
     if (_isStateDone || RemainingNotes() > 0) return;
     _isStateDone = true;

@@ -53,7 +53,8 @@ public:
     void OnClearScene() override;
 
     glm::vec3 GetBaleCreatePoint() const;
-    void InitSeparationMachine(engine::Transform* baleObject, const std::vector<engine::GameObject*>& allMoneyObjectList);
+    void InitSeparationMachine(engine::Transform* baleObject,
+                               const std::vector<engine::GameObject*>& allMoneyObjectList);
     void SwipeLeft() { Swipe(SeparationSide::Left); }
     void SwipeRight() { Swipe(SeparationSide::Right); }
 
