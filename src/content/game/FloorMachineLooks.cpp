@@ -30,7 +30,7 @@ ui::Text* ShadowText(engine::Transform* parent, const std::string& text, int siz
 }
 
 void HintPill(engine::Transform* panel, const std::string& text) {
-    ui::RectTransform* pill = UiBuild::Node("HintPill", panel, {0.5f, 0}, {0.5f, 0}, {840, 150}, {0, 260});
+    ui::RectTransform* pill = UiBuild::Node("HintPill", panel, {0.5f, 0}, {0.5f, 0}, {840, 150}, {0, 420});
     UiBuild::Picture(pill, "panel_money");
     ShadowText(&pill->transform(), text, 66, vec4(1.0f), vec2(0.5f), {0, 6});
     engine::tween::Scale(pill->transform(), 1.05f, 0.6f)

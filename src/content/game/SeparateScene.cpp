@@ -33,7 +33,7 @@ constexpr float kEndOffset = 0.95f;
 void SwipeHints(Transform* panel) {
     for (int side = 0; side < 2; ++side) {
         const bool bad = side == 0;
-        const glm::vec2 at{bad ? -240.0f : 240.0f, 340.0f};
+        const glm::vec2 at{bad ? -240.0f : 240.0f, 430.0f};
         ui::RectTransform* pill =
             UiBuild::Node(bad ? "BadHint" : "GoodHint", panel, {0.5f, 0}, {0.5f, 0}, {430, 160}, at);
         UiBuild::Picture(pill, "panel_header", bad ? Hex(0xFF7675) : Hex(0x2ECC71));
@@ -50,7 +50,7 @@ void SwipeHints(Transform* panel) {
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo);
     }
-    Floor::ShadowText(panel, "SWIPE EACH NOTE!", 62, kInk, {0.5f, 0}, {0, 520});
+    Floor::ShadowText(panel, "SWIPE EACH NOTE!", 62, kInk, {0.5f, 0}, {0, 610});
 }
 }  // namespace
 
