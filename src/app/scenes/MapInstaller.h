@@ -5,6 +5,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
 
+namespace TouchSystem {
+class TouchInteractor;
+}
+
 namespace Game::Installers {
 
 /// The map scene's installer: owns the scene's container (a child of the application's),
@@ -28,6 +32,10 @@ public:
     static void ReleaseRetired();
 
 private:
+    /// The map's own components, in the order they rely on each other: the canvas first, the
+    /// scene's controller last, once everything it collects is injected.
+    void InjectMapComponents(engine::Container& container, TouchSystem::TouchInteractor* touch);
+
     std::unique_ptr<engine::Container> _container;
 };
 
