@@ -60,7 +60,7 @@ enum Col {
 constexpr uint32_t kColours[kColCount] = {
     0xFF4D5E, 0xFF7A6B, 0xFF9A2E, 0xFFD23F, 0xF5B800, 0x3DD66B, 0x5BC94A, 0x2E9E5B, 0x22C2B0, 0x6FD3FF,
     0x3B8BFF, 0x2D3E8C, 0xA064FF, 0xFF8CC6, 0xFFFFFF, 0xFFF1D6, 0xD9DDE8, 0x9AA3B5, 0x3B3F5C, 0xC98A4B,
-    0x8A5A35, 0x6B4A36, 0x4FC3F7, 0xBFEFFF, 0xDCE3EE, 0xFFF2A8, 0x8EDC5A, 0xF3DFA8, 0xFFF6E4, 0xD8DCEB,
+    0x8A5A35, 0x6B4A36, 0x4FC3F7, 0xBFEFFF, 0xDCE3EE, 0xFFF2A8, 0x8EDC5A, 0xF3DFA8, 0xE9D2A6, 0xE3E7F1,
     0xAEB5CC, 0xF0D9A8, 0xFF8A3D,
 };
 
@@ -532,9 +532,13 @@ void BuildBank(Transform* ground) {
     k.Box({0, 0.75f, -0.15f}, {2.0f, 1.1f, 1.2f}, Cream);
     for (int i = 0; i < 6; ++i) k.Cyl({-0.85f + 0.34f * i, 0.75f, 0.6f}, 0.085f, 1.1f, White);
     k.Box({0, 1.37f, 0.1f}, {2.2f, 0.16f, 1.55f}, White);
-    k.Pyramid({0, 1.7f, 0.1f}, 1.45f, 0.5f, Navy)->transform().SetLocalScale({2.1f, 0.5f, 1.5f});
+    // A hipped roof: the pyramid turned inside a stretched holder keeps its edges straight.
+    GameObject* roof = Looks::Node("Roof", &bank->transform(), {0, 1.7f, 0.1f});
+    roof->transform().SetLocalScale({2.1f, 0.55f, 1.5f});
+    Kit{&roof->transform(), false}.Pyramid({0, 0, 0}, 1.0f, 1.0f, Navy);
     k.Box({0, 1.5f, 0.9f}, {0.8f, 0.22f, 0.05f}, Gold);
-    k.Disc({0, 1.85f, 0.62f}, 0.2f, 0.06f, Gold)->transform().SetLocalEulerAngles({90 - 34, 0, 0});
+    k.Disc({0, 1.62f, 0.92f}, 0.2f, 0.06f, Gold);
+    k.Box({0, 1.62f, 0.96f}, {0.05f, 0.22f, 0.02f}, Gold);
     k.Box({0, 0.55f, 0.58f}, {0.4f, 0.6f, 0.04f}, Wood);
     k.Box({0, 0.55f, 0.6f}, {0.04f, 0.56f, 0.02f}, Gold);
     for (float x : {-0.7f, 0.7f}) k.Box({x, 0.85f, 0.46f}, {0.26f, 0.4f, 0.02f}, Glass);
@@ -563,7 +567,8 @@ void BuildGroundDressing(Transform* ground) {
     Kit k{&dressing->transform(), false};
     k.Box({0, -0.15f, 0}, {10.4f, 0.3f, 20.4f}, Grass);
     k.Box({0, -0.32f, 0}, {10.8f, 0.2f, 20.8f}, Sand);
-    k.Cyl({0, 0.0f, 0.2f}, 2.05f, 0.04f, Path);
+    k.Cyl({0, -0.005f, 0.2f}, 2.15f, 0.04f, Stone);
+    k.Cyl({0, 0.0f, 0.2f}, 2.0f, 0.04f, Path);
     // Paths from the plaza to the edges of town.
     k.Box({0, 0.0f, 5.9f}, {0.8f, 0.03f, 7.6f}, Path);
     k.Box({0, 0.0f, -5.8f}, {0.8f, 0.03f, 8.0f}, Path);
@@ -626,7 +631,6 @@ void BuildGift(Transform* ground, int id, vec3 at) {
     sparkle->radius = 0.3f;
     sparkle->startColor = Hex(0xFFE27A);
     sparkle->sizeOverLifetimeEnabled = true;
-    claim->SetActive(false);
 }
 
 // ---------------------------------------------------------------- interface
@@ -704,7 +708,8 @@ Game::Map::MapCanvasManager* BuildInterface(engine::Camera* camera) {
 
     ui::RectTransform* banner = Node("BannerBack", c, {0, 0}, {1, 0}, {0, 0}, {0, 0});
     banner->SetPivot({0.5f, 0.0f});
-    Plain(banner, kWhite);
+    // The same dimmed strip the game's HUD keeps under the banner advert.
+    Sprite(banner, "panel_dark", vec4(0, 0, 0, 0.35f));
     canvas->_bannerWhiteBack = banner;
     return canvas;
 }
