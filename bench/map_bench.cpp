@@ -119,7 +119,7 @@ void BM_MapFrameOffscreenGl(benchmark::State& state) {
     }
     render.RemoveUiLayer(&ui);
 }
-BENCHMARK(BM_MapFrameOffscreenGl)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MapFrameOffscreenGl)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 

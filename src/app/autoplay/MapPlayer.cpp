@@ -49,6 +49,10 @@ bool MapPlayer::Step(double now, const AutoplayOptions& options, const Shot& scr
     auto* data = c ? c->TryResolve<Game::Map::MapDataManager>() : nullptr;
     if (!canvas || !manager || !user || !user->Progress || !data) return false;
     auto& progress = *user->Progress;
+    if (_inVisit) {
+        _visit.Frames += 1;
+        _visit.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+    }
 
     if (_fingerDown) {
         // Lifted where it went down, so the press counts as a tap on that element.
@@ -61,6 +65,7 @@ bool MapPlayer::Step(double now, const AutoplayOptions& options, const Shot& scr
         _visit = Visit{};
         _visit.Level = progress.CompletedLevel;
         _visit.MoneyBefore = progress.CurrentMoney;
+        _wallStart = std::chrono::steady_clock::now();
         _since = now;
         _nextActionAt = now + 1.5;  // the map settles and shows its money first
         _boughtOne = _triedVideo = false;
@@ -178,7 +183,8 @@ nlohmann::ordered_json MapPlayer::Json() const {
                        {"bought", v.Bought},
                        {"free", v.Free},
                        {"money_spent", v.MoneyBefore - v.MoneyAfter},
-                       {"prices_paid", v.PricesPaid}});
+                       {"prices_paid", v.PricesPaid},
+                       {"fps", v.WallSeconds > 0.0 ? static_cast<double>(v.Frames) / v.WallSeconds : 0.0}});
     return out;
 }
 

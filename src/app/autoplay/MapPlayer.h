@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -34,6 +35,9 @@ private:
         std::vector<std::string> Bought;
         std::vector<std::string> Free;
         int64_t PricesPaid = 0;
+        // Frames drawn and real seconds spent on the map, for its frame rate in a window.
+        int Frames = 0;
+        double WallSeconds = 0.0;
     };
 
     void Tap(double now, float x, float y);
@@ -41,6 +45,7 @@ private:
     std::vector<Visit> _visits;
     Visit _visit;
     bool _inVisit = false;
+    std::chrono::steady_clock::time_point _wallStart;
     double _since = 0.0;
     double _nextActionAt = 0.0;
     bool _boughtOne = false;
