@@ -190,6 +190,19 @@ TEST_F(MapTest, ANewGiftIsPresentedOnceAndTheFlagSaved) {
     for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftIdleItem>(true)) EXPECT_EQ(shown(gift), gift->Id <= 3);
 }
 
+TEST_F(MapTest, AGiftWithoutAnObjectIsSkippedAndTheCameraCentres) {
+    user->Progress->OwnedGiftItems = {1, 2, 9};
+    user->Progress->NewGiftClaimed = true;
+    Open(5000);
+    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftItem>(true)) EXPECT_FALSE(gift->gameObject().activeSelf());
+    EXPECT_FALSE(user->Progress->NewGiftClaimed);
+    const glm::ivec2 screen = engine::Camera::screenSize();
+    const glm::vec3 centre = camera->MapPoint({screen.x / 2.0f, screen.y / 2.0f});
+    const glm::vec3 fountain = Item("fountain")->transform().position();
+    EXPECT_NEAR(centre.x, fountain.x, 1e-2f);
+    EXPECT_NEAR(centre.z, fountain.z, 1e-2f);
+}
+
 TEST_F(MapTest, CentringPicksTheAffordableItemElseTheFirstWaitingElseTheBank) {
     Open(0, {"fountain", "bench", "street_lamp"});
     EXPECT_EQ(manager->CentringTarget()->Id, "flower_bed");  // the advert item comes first
