@@ -49,7 +49,8 @@ struct MapWorld {
         mapData->OnInject(user.get());
         mapData->SetItemDatas(Game::Content::MapItemDatas());
         auto text = Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config");
-        Game::Config::ConfigData config = text ? Game::Config::ConfigData::Parse(*text) : Game::Config::ConfigData{};
+        Game::Config::ConfigData config =
+            text ? Game::Config::ConfigData::Parse(*text) : Game::Config::ConfigData{};
         for (const auto& d : mapData->ItemDatas()) user->Progress->OwnedMapItems.push_back(d->Id);
         for (const auto& g : Game::Content::GiftItemDatas()) user->Progress->OwnedGiftItems.push_back(g->Id);
         user->Progress->CurrentMoney = 1'234'567;
@@ -81,7 +82,7 @@ void BM_MapFrameHeadless(benchmark::State& state) {
     {
         MapWorld world;
         for (int i = 0; i < 180; ++i) runtime.Step(1.0f / 60.0f);  // past the opening sounds and tweens
-        for (auto _ : state) runtime.Step(1.0f / 60.0f);  // the null backend renders inside the step
+        for (auto _ : state) runtime.Step(1.0f / 60.0f);           // the null backend renders inside the step
         state.counters["drawCalls"] = render.stats().drawCalls;
         state.counters["instances"] = render.stats().instances;
     }
@@ -113,13 +114,18 @@ void BM_MapFrameOffscreenGl(benchmark::State& state) {
             window->Present();
             glFinish();
         }
-        state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+        state.counters["fps"] =
+            benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         state.counters["drawCalls"] = render.stats().drawCalls;
         state.counters["instances"] = render.stats().instances;
     }
     render.RemoveUiLayer(&ui);
 }
-BENCHMARK(BM_MapFrameOffscreenGl)->Unit(benchmark::kMillisecond)->MinWarmUpTime(1.0)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_MapFrameOffscreenGl)
+    ->Unit(benchmark::kMillisecond)
+    ->MinWarmUpTime(1.0)
+    ->MinTime(2.0)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -36,7 +36,9 @@ void MapCameraController::Start() {
     EnforceConstraints();
 }
 
-void MapCameraController::OnDestroy() { _flight.Kill(); }
+void MapCameraController::OnDestroy() {
+    _flight.Kill();
+}
 
 glm::vec3 MapCameraController::MapPoint(glm::vec2 screen) const {
     engine::Camera* cam = _camera.Get();
@@ -154,13 +156,16 @@ void MapCameraController::CenterCamOnItem(engine::Transform& item) {
     EnforceConstraints();
 }
 
-void MapCameraController::ZoomAndCenter(engine::Transform& item) { Fly(item, _minZoom, 0.0f, 1.0f, 0.5f, false); }
+void MapCameraController::ZoomAndCenter(engine::Transform& item) {
+    Fly(item, _minZoom, 0.0f, 1.0f, 0.5f, false);
+}
 
 void MapCameraController::ZoomAndCenterForGift(engine::Transform& item) {
     Fly(item, _minZoomForGift, 0.8f, 1.5f, 0.7f, true);
 }
 
-void MapCameraController::Fly(engine::Transform& item, float zoomIn, float drop, float hold, float zoomOut, bool haptic) {
+void MapCameraController::Fly(engine::Transform& item, float zoomIn, float drop, float hold, float zoomOut,
+                              bool haptic) {
     MapGround* map = _map.Get();
     engine::Camera* cam = _camera.Get();
     if (!map || !cam) return;

@@ -44,7 +44,8 @@ void MapCanvasManager::Start() {
     engine::ui::RectTransform* back = _bannerWhiteBack.Get();
     engine::ui::Canvas* canvas = _mainCanvas.Get();
     if (back && canvas && canvas->scaleFactor() > 0.0f) {
-        const float height = SafeAreaUtil::BannerHeight() / canvas->scaleFactor() + SafeAreaUtil::BottomAreaHeight();
+        const float height =
+            SafeAreaUtil::BannerHeight() / canvas->scaleFactor() + SafeAreaUtil::BottomAreaHeight();
         back->SetSizeDelta({back->sizeDelta().x, height});
     }
 }
@@ -55,7 +56,9 @@ void MapCanvasManager::OnDestroy() {
         if (auto* audio = _audioManager.Get()) audio->Stop(Game::Audio::AudioType::AtmosferKiyi);
 }
 
-Game::Audio::AudioManager* MapCanvasManager::audioManager() const { return _audioManager.Get(); }
+Game::Audio::AudioManager* MapCanvasManager::audioManager() const {
+    return _audioManager.Get();
+}
 
 void MapCanvasManager::SetMoneyText(int64_t amount, bool animate) {
     if (MapMoneyDisplay* display = _moneyText.Get()) display->SetMoney(amount, animate);
@@ -88,27 +91,33 @@ void MapCanvasManager::PlaceOnWorldCanvas(engine::ui::RectTransform& element, co
     if (!cam || !layer) return;
     engine::ui::Canvas* canvas = layer->gameObject().GetComponentInParent<engine::ui::Canvas>();
     const float factor = canvas && canvas->scaleFactor() > 0.0f ? canvas->scaleFactor() : 1.0f;
-    const float layerScale = layer->transform().localScale().x > 0.0f ? layer->transform().localScale().x : 1.0f;
+    const float layerScale =
+        layer->transform().localScale().x > 0.0f ? layer->transform().localScale().x : 1.0f;
     const glm::vec3 screen = cam->WorldToScreenPoint(world);
     const glm::vec2 half = glm::vec2(engine::Camera::screenSize()) * 0.5f;
     element.SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     element.SetAnchoredPosition((glm::vec2(screen) - half) / factor / layerScale);
     // A tag drawn in world units grows on screen as the camera closes in; the layer's own scale
     // (the pinch) takes that back.
-    const float size = cam->orthographicSize > 0.0f ? MapCameraController::InitialZoom / cam->orthographicSize : 1.0f;
+    const float size =
+        cam->orthographicSize > 0.0f ? MapCameraController::InitialZoom / cam->orthographicSize : 1.0f;
     element.transform().SetLocalScale({size, size, 1.0f});
 }
 
 void MapCanvasManager::Close() {
     if (_closing) return;
     _closing = true;
-    const int level = _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
-    DefaultNamespace::QuillonAnalyticManager::SendButtonEvent("map_close:" + Game::Config::GameRules::MapCloseButton, level);
+    const int level =
+        _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
+    DefaultNamespace::QuillonAnalyticManager::SendButtonEvent(
+        "map_close:" + Game::Config::GameRules::MapCloseButton, level);
     if (auto* audio = _audioManager.Get()) audio->Stop(Game::Audio::AudioType::AtmosferKiyi);
     for (ButtonBase* button : {_closeButtonBack.Get(), _closeButtonX.Get()})
         if (button) button->OnClickEvent = nullptr;
-    if (LoadGameScene) LoadGameScene();
-    else LogSystem::LogManager::LogError(this, "No way back to the game scene");
+    if (LoadGameScene)
+        LoadGameScene();
+    else
+        LogSystem::LogManager::LogError(this, "No way back to the game scene");
 }
 
 }  // namespace Game::Map

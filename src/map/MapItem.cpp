@@ -18,7 +18,8 @@ void MapItem::OnInject(MapCanvasManager* canvasManager) {
     _canvasManager = canvasManager;
     for (engine::Transform* child : transform().children()) {
         engine::GameObject& go = child->gameObject();
-        if (auto* model = go.GetComponent<MapItemModel>()) (model->IsActive ? _activeModel : _inactiveModel) = &go;
+        if (auto* model = go.GetComponent<MapItemModel>())
+            (model->IsActive ? _activeModel : _inactiveModel) = &go;
         if (go.GetComponent<MapItemParticle>()) _particle = &go;
     }
 }

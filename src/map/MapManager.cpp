@@ -61,12 +61,14 @@ void MapManager::OnInject(MapCanvasManager* canvasManager, MapDataManager* mapDa
     _onTouch = engine::Delegate<>([self] {
         if (MapManager* m = self.Get()) m->TouchDetected();
     });
-    _onRewarded = engine::Delegate<AdResult, const RewardedRequest&>([self](AdResult r, const RewardedRequest& q) {
-        if (MapManager* m = self.Get()) m->OnRewardedResult(r, q);
-    });
-    _onInterstitial = engine::Delegate<AdResult, const InterstitialRequest&>([self](AdResult r, const InterstitialRequest& q) {
-        if (MapManager* m = self.Get()) m->OnInterstitialResult(r, q);
-    });
+    _onRewarded =
+        engine::Delegate<AdResult, const RewardedRequest&>([self](AdResult r, const RewardedRequest& q) {
+            if (MapManager* m = self.Get()) m->OnRewardedResult(r, q);
+        });
+    _onInterstitial = engine::Delegate<AdResult, const InterstitialRequest&>(
+        [self](AdResult r, const InterstitialRequest& q) {
+            if (MapManager* m = self.Get()) m->OnInterstitialResult(r, q);
+        });
     if (touchInteractor) {
         touchInteractor->OnWaitingForTouch += _onWaiting;
         touchInteractor->TouchDetected += _onTouch;
@@ -93,7 +95,9 @@ void MapManager::OnDestroy() {
     UnsubscribeAdverts();
 }
 
-Helpers::Ads::AdManager* MapManager::Ads() const { return _adLifetime.expired() ? nullptr : _adManager; }
+Helpers::Ads::AdManager* MapManager::Ads() const {
+    return _adLifetime.expired() ? nullptr : _adManager;
+}
 
 void MapManager::UnsubscribeAdverts() {
     if (Helpers::Ads::AdManager* ads = Ads()) {
@@ -127,7 +131,8 @@ void MapManager::RefreshItems() {
     for (const auto& ref : _mapItems) {
         MapItem* item = ref.Get();
         if (!item) continue;
-        auto it = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r && r->Id == item->Id(); });
+        auto it = std::find_if(records.begin(), records.end(),
+                               [&](const auto& r) { return r && r->Id == item->Id(); });
         if (it == records.end()) continue;
         item->UpdateState(*it, money);
         item->Clicked = [self](const std::shared_ptr<MapItemData>& record) {
@@ -143,7 +148,8 @@ void MapManager::Start() {
 
 void MapManager::PresentGifts() {
     auto* progress = _userDataManager ? _userDataManager->Progress.get() : nullptr;
-    const int32_t lastOwnedId = progress && !progress->OwnedGiftItems.empty() ? progress->OwnedGiftItems.back() : 0;
+    const int32_t lastOwnedId =
+        progress && !progress->OwnedGiftItems.empty() ? progress->OwnedGiftItems.back() : 0;
     for (const auto& ref : _giftItems)
         if (auto* gift = ref.Get()) gift->gameObject().SetActive(false);
     for (const auto& ref : _giftIdleItems)
@@ -155,7 +161,8 @@ void MapManager::PresentGifts() {
             if (auto* gift = ref.Get(); gift && gift->Id == lastOwnedId) shown = gift;
         if (shown) {
             shown->gameObject().SetActive(true);
-            if (MapCameraController* cam = _mapCameraController.Get()) cam->ZoomAndCenterForGift(shown->transform());
+            if (MapCameraController* cam = _mapCameraController.Get())
+                cam->ZoomAndCenterForGift(shown->transform());
         } else {
             LogSystem::LogManager::LogWarning(this, "No gift object for gift " + std::to_string(lastOwnedId));
         }
@@ -176,7 +183,8 @@ std::shared_ptr<MapItemData> MapManager::CentringTarget() const {
     MapDataManager* data = _mapDataManager.Get();
     if (!data) return nullptr;
     MapDataManager::ItemList records = data->ItemDatas();
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->UnlockOrder < b->UnlockOrder; });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a->UnlockOrder < b->UnlockOrder; });
     const int64_t money = CurrentMoney();
     for (const auto& r : records)
         if (r->ForSale && !r->IsLocked && !r->Owned && r->Price <= money) return r;
@@ -191,8 +199,11 @@ void MapManager::CenterCamera() {
     std::shared_ptr<MapItemData> target = CentringTarget();
     engine::Transform* where = _bank.Get();
     if (target) {
-        if (MapItem* item = FindItem(target->Id)) where = &item->transform();
-        else LogSystem::LogManager::LogWarning(this, "No map item '" + target->Id + "' to centre on; the bank instead");
+        if (MapItem* item = FindItem(target->Id))
+            where = &item->transform();
+        else
+            LogSystem::LogManager::LogWarning(
+                this, "No map item '" + target->Id + "' to centre on; the bank instead");
     }
     if (where) cam->CenterCamOnItem(*where);
 }
@@ -214,7 +225,8 @@ void MapManager::OnItemClicked(const std::shared_ptr<MapItemData>& data) {
     _userDataManager->SaveUserData();
     if (MapCanvasManager* canvas = _canvasManager.Get()) canvas->SetMoneyText(progress.CurrentMoney, true);
     ClaimItem(data);
-    DefaultNamespace::QuillonAnalyticManager::SendButtonEvent("map_unlock_with_currency_id:" + data->Id, CompletedLevel());
+    DefaultNamespace::QuillonAnalyticManager::SendButtonEvent("map_unlock_with_currency_id:" + data->Id,
+                                                              CompletedLevel());
 }
 
 void MapManager::ClaimItem(const std::shared_ptr<MapItemData>& data) {
@@ -222,7 +234,8 @@ void MapManager::ClaimItem(const std::shared_ptr<MapItemData>& data) {
         item->Unlock();
         if (MapCameraController* cam = _mapCameraController.Get()) cam->ZoomAndCenter(item->transform());
     } else {
-        LogSystem::LogManager::LogWarning(this, "No map item '" + data->Id + "' to unlock; owned all the same");
+        LogSystem::LogManager::LogWarning(this,
+                                          "No map item '" + data->Id + "' to unlock; owned all the same");
     }
     _userDataManager->MapItemClaimed(*data);
     if (MapDataManager* manager = _mapDataManager.Get()) manager->UpdateItems();

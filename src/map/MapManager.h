@@ -76,7 +76,8 @@ private:
     void ShowRewarded(const std::shared_ptr<MapItemData>& data);
     void OnRewardedResult(Helpers::Ads::AdResult result, const Helpers::Ads::RewardedRequest& request);
     void RequestInterstitial(const std::string& placement);
-    void OnInterstitialResult(Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest& request);
+    void OnInterstitialResult(Helpers::Ads::AdResult result,
+                              const Helpers::Ads::InterstitialRequest& request);
     void OnWaitingForTouch();
     void TouchDetected();
     void RestoreSounds();

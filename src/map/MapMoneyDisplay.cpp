@@ -9,12 +9,15 @@ namespace Game::Map {
 void MapMoneyDisplay::SetMoney(int64_t money, bool animate) {
     const int64_t from = _currentMoney;
     _currentMoney = money;
-    if (animate) StartCoroutine(Count(from, money));
-    else Show(money);
+    if (animate)
+        StartCoroutine(Count(from, money));
+    else
+        Show(money);
 }
 
 void MapMoneyDisplay::Show(int64_t amount) {
-    if (engine::ui::Text* text = _moneyText.Get()) text->text = Helpers::Utils::CurrencyTyper::FormatNumber(amount);
+    if (engine::ui::Text* text = _moneyText.Get())
+        text->text = Helpers::Utils::CurrencyTyper::FormatNumber(amount);
 }
 
 engine::Routine MapMoneyDisplay::Count(int64_t from, int64_t to) {

@@ -26,8 +26,9 @@ TEST(MapAutoplay, EightDaysBuyInOrderAndTheSaveAgrees) {
     std::string dir = ::testing::TempDir() + "mintline_map_autoplay_XXXXXX";
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string out = dir + "/out.txt";
-    const std::string cmd = std::string("\"") + MINTLINE_BINARY + "\" --headless --autoplay 8 --seed 3 --data-dir \"" + dir +
-                            "\" > \"" + out + "\" 2>&1";
+    const std::string cmd = std::string("\"") + MINTLINE_BINARY +
+                            "\" --headless --autoplay 8 --seed 3 --data-dir \"" + dir + "\" > \"" + out +
+                            "\" 2>&1";
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
     json summary;

@@ -23,8 +23,9 @@ protected:
     /// Two fingers on a line through the centre going from `from` pixels apart to `to`.
     void Pinch(float from, float to) {
         const float half = (to - from) / 2;
-        const engine::Touch touches[] = {Finger(0, {270 - to / 2, 480}, {-half, 0}, engine::TouchPhase::Moved),
-                                         Finger(1, {270 + to / 2, 480}, {half, 0}, engine::TouchPhase::Moved)};
+        const engine::Touch touches[] = {
+            Finger(0, {270 - to / 2, 480}, {-half, 0}, engine::TouchPhase::Moved),
+            Finger(1, {270 + to / 2, 480}, {half, 0}, engine::TouchPhase::Moved)};
         camera->HandleTouches(touches);
     }
     void Drag(glm::vec2 from, glm::vec2 to) {

@@ -43,7 +43,8 @@ public:
     bool rewardedReady = true;
     int rewardedShown = 0;
     int interstitialShown = 0;
-    void OnInitialize(Helpers::Ads::AdManager&, const std::string&, Helpers::Config::EnvironmentType) override {}
+    void OnInitialize(Helpers::Ads::AdManager&, const std::string&,
+                      Helpers::Config::EnvironmentType) override {}
     bool IsInterstitialReady() override { return true; }
     bool IsRewardedReady() override { return rewardedReady; }
     void LoadInterstitialAd() override {}
@@ -88,7 +89,8 @@ protected:
         ASSERT_TRUE(text);
         config = Game::Config::ConfigData::Parse(*text);
         config.MapConfig.MaxItemsToShow = 1;
-        ads.Initialize("", Helpers::Config::EnvironmentType::Local, static_cast<Helpers::Ads::IAdProvider*>(&provider));
+        ads.Initialize("", Helpers::Config::EnvironmentType::Local,
+                       static_cast<Helpers::Ads::IAdProvider*>(&provider));
         app.BindInstance<Game::User::UserDataManager>(user.get());
         app.BindInstance<Game::Map::MapDataManager>(mapData);
         app.BindInstance<Helpers::Ads::AdManager>(&ads);

@@ -5,11 +5,11 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "level/AdPattern.h"
 #include "map/GiftIdleItem.h"
 #include "map/GiftItem.h"
 #include "map/MapMoneyDisplay.h"
 #include "map/MapPriceTag.h"
-#include "level/AdPattern.h"
 
 namespace maptest {
 namespace {
@@ -41,15 +41,28 @@ struct OpenCase {
 
 TEST_F(MapTest, ItemsShowTheirStateOnOpen) {
     const OpenCase cases[] = {
-        {"fresh, no money", 0, {}, {{"fountain", "tag-"}, {"bench", "locked"}, {"flower_bed", "locked"}}, false, false},
+        {"fresh, no money",
+         0,
+         {},
+         {{"fountain", "tag-"}, {"bench", "locked"}, {"flower_bed", "locked"}},
+         false,
+         false},
         {"exactly the price", 5000, {}, {{"fountain", "tag+"}, {"bench", "locked"}}, true, false},
         {"an advert item before the next priced one",
          0,
          {"fountain", "bench", "street_lamp"},
-         {{"fountain", "owned"}, {"street_lamp", "owned"}, {"flower_bed", "ad"}, {"kiosk", "tag-"}, {"bus_stop", "locked"}},
+         {{"fountain", "owned"},
+          {"street_lamp", "owned"},
+          {"flower_bed", "ad"},
+          {"kiosk", "tag-"},
+          {"bus_stop", "locked"}},
          false,
          true},
-        {"owned out of order", 1'000'000, {"bench"}, {{"bench", "owned"}, {"fountain", "tag+"}, {"street_lamp", "locked"}}, true,
+        {"owned out of order",
+         1'000'000,
+         {"bench"},
+         {{"bench", "owned"}, {"fountain", "tag+"}, {"street_lamp", "locked"}},
+         true,
          false},
     };
     for (const OpenCase& c : cases) {
@@ -160,7 +173,8 @@ TEST_F(MapTest, ClaimingARecordWithoutAnItemInTheSceneGoesOn) {
     Open(50000);
     engine::DestroyImmediate(&Item("fountain")->gameObject());
     auto records = mapData->ItemDatas();
-    auto fountain = *std::find_if(records.begin(), records.end(), [](const auto& r) { return r->Id == "fountain"; });
+    auto fountain =
+        *std::find_if(records.begin(), records.end(), [](const auto& r) { return r->Id == "fountain"; });
     manager->OnItemClicked(fountain);
     Step(1);
     EXPECT_TRUE(Owns("fountain"));
@@ -173,8 +187,10 @@ TEST_F(MapTest, ANewGiftIsPresentedOnceAndTheFlagSaved) {
     user->Progress->NewGiftClaimed = true;
     Open(0);
     auto shown = [](auto* gift) { return gift->gameObject().activeSelf(); };
-    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftItem>(true)) EXPECT_EQ(shown(gift), gift->Id == 3) << gift->Id;
-    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftIdleItem>(true)) EXPECT_EQ(shown(gift), gift->Id < 3) << gift->Id;
+    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftItem>(true))
+        EXPECT_EQ(shown(gift), gift->Id == 3) << gift->Id;
+    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftIdleItem>(true))
+        EXPECT_EQ(shown(gift), gift->Id < 3) << gift->Id;
     EXPECT_FALSE(user->Progress->NewGiftClaimed);
     Game::User::UserDataManager reread(*env, dataDir);
     reread.OnInitialize();
@@ -186,15 +202,18 @@ TEST_F(MapTest, ANewGiftIsPresentedOnceAndTheFlagSaved) {
 
     CloseScene();
     Open(0);  // the next visit: resting gifts up to the newest, no presentation
-    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftItem>(true)) EXPECT_FALSE(shown(gift));
-    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftIdleItem>(true)) EXPECT_EQ(shown(gift), gift->Id <= 3);
+    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftItem>(true))
+        EXPECT_FALSE(shown(gift));
+    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftIdleItem>(true))
+        EXPECT_EQ(shown(gift), gift->Id <= 3);
 }
 
 TEST_F(MapTest, AGiftWithoutAnObjectIsSkippedAndTheCameraCentres) {
     user->Progress->OwnedGiftItems = {1, 2, 9};
     user->Progress->NewGiftClaimed = true;
     Open(5000);
-    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftItem>(true)) EXPECT_FALSE(gift->gameObject().activeSelf());
+    for (auto* gift : engine::FindObjectsOfType<Game::Map::MapGift::GiftItem>(true))
+        EXPECT_FALSE(gift->gameObject().activeSelf());
     EXPECT_FALSE(user->Progress->NewGiftClaimed);
     const glm::ivec2 screen = engine::Camera::screenSize();
     const glm::vec3 centre = camera->MapPoint({screen.x / 2.0f, screen.y / 2.0f});

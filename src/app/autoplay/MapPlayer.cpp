@@ -31,7 +31,9 @@ void Inject(engine::InputEvent::Kind kind, glm::vec2 at) {
 }
 
 /// The centre of a UI element on screen, in pixels.
-glm::vec2 CentreOf(const engine::ui::RectTransform& rt) { return rt.worldBounds().center(); }
+glm::vec2 CentreOf(const engine::ui::RectTransform& rt) {
+    return rt.worldBounds().center();
+}
 }  // namespace
 
 void MapPlayer::Tap(double now, float x, float y) {
@@ -51,7 +53,8 @@ bool MapPlayer::Step(double now, const AutoplayOptions& options, const Shot& scr
     auto& progress = *user->Progress;
     if (_inVisit) {
         _visit.Frames += 1;
-        _visit.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
+        _visit.WallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - _wallStart).count();
     }
 
     if (_fingerDown) {
@@ -82,7 +85,8 @@ bool MapPlayer::Step(double now, const AutoplayOptions& options, const Shot& scr
     // A tap made last time: see whether it took.
     if (!_pendingId.empty()) {
         auto records = data->ItemDatas();
-        auto it = std::find_if(records.begin(), records.end(), [&](const auto& r) { return r->Id == _pendingId; });
+        auto it =
+            std::find_if(records.begin(), records.end(), [&](const auto& r) { return r->Id == _pendingId; });
         if (it != records.end() && (*it)->Owned) {
             (_pendingFree ? _visit.Free : _visit.Bought).push_back(_pendingId);
             if (!_pendingFree) _visit.PricesPaid += _pendingPrice;
@@ -109,7 +113,8 @@ bool MapPlayer::Step(double now, const AutoplayOptions& options, const Shot& scr
 
     // The next thing to take, in unlock order.
     auto records = data->ItemDatas();
-    std::stable_sort(records.begin(), records.end(), [](const auto& a, const auto& b) { return a->UnlockOrder < b->UnlockOrder; });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const auto& a, const auto& b) { return a->UnlockOrder < b->UnlockOrder; });
     std::shared_ptr<Game::Map::MapItemData> target;
     bool free = false;
     if (options.TakeVideo && !_triedVideo && !options.SkipAds)
@@ -145,9 +150,10 @@ bool MapPlayer::Step(double now, const AutoplayOptions& options, const Shot& scr
     if (!_closeAsked) {
         _closeAsked = true;
         _closeAskedAt = now;
-        ButtonBase* close = canvas->_closeButtonBack && canvas->_closeButtonBack->gameObject().activeInHierarchy()
-                                ? canvas->_closeButtonBack.Get()
-                                : canvas->_closeButtonX.Get();
+        ButtonBase* close =
+            canvas->_closeButtonBack && canvas->_closeButtonBack->gameObject().activeInHierarchy()
+                ? canvas->_closeButtonBack.Get()
+                : canvas->_closeButtonX.Get();
         auto* rt = close ? close->gameObject().GetComponent<engine::ui::RectTransform>() : nullptr;
         LogSystem::LogManager::Log(kLogName, "Closing the map");
         if (rt) {

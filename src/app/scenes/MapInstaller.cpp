@@ -1,8 +1,8 @@
 #include "app/scenes/MapInstaller.h"
 
+#include "app/scenes/TavoSceneManager.h"
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
-#include "app/scenes/TavoSceneManager.h"
 #include "engine/core/Prefab.h"
 #include "input/TouchInteractor.h"
 #include "map/MapCameraController.h"
@@ -55,7 +55,8 @@ void MapInstaller::InjectMapComponents(engine::Container& c, TouchSystem::TouchI
     auto* user = c.TryResolve<Game::User::UserDataManager>();
     canvas->OnInject(c.TryResolve<Game::UI::TransitionCanvas>(), user);
     canvas->LoadGameScene = [] {
-        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game, SceneUtils::TavoSceneManager::AppTransition);
+        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game,
+                                                SceneUtils::TavoSceneManager::AppTransition);
     };
     for (auto* camera : engine::FindObjectsOfType<Game::Map::MapCameraController>(true))
         if (inScene(camera)) camera->OnInject();
@@ -63,7 +64,8 @@ void MapInstaller::InjectMapComponents(engine::Container& c, TouchSystem::TouchI
         if (inScene(item)) item->OnInject(canvas);
     for (auto* manager : engine::FindObjectsOfType<Game::Map::MapManager>(true)) {
         if (!inScene(manager)) continue;
-        manager->OnInject(canvas, c.TryResolve<Game::Map::MapDataManager>(), user, c.TryResolve<Helpers::Ads::AdManager>(), touch);
+        manager->OnInject(canvas, c.TryResolve<Game::Map::MapDataManager>(), user,
+                          c.TryResolve<Helpers::Ads::AdManager>(), touch);
         manager->OnSceneCreated();
     }
 }

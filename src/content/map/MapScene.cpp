@@ -52,22 +52,54 @@ namespace ui = engine::ui;
 // ---------------------------------------------------------------- palette and shapes
 
 enum Col {
-    Red, Coral, Orange, Yellow, Gold, Green, Leaf, Pine, Teal, Sky, Blue, Navy, Purple, Pink,
-    White, Cream, Stone, Grey, Dark, Wood, Brown, Soil, Water, Glass, Silver, Lamp, Grass, Sand,
-    Path, Clay, ClayDark, Plot, Cone, kColCount
+    Red,
+    Coral,
+    Orange,
+    Yellow,
+    Gold,
+    Green,
+    Leaf,
+    Pine,
+    Teal,
+    Sky,
+    Blue,
+    Navy,
+    Purple,
+    Pink,
+    White,
+    Cream,
+    Stone,
+    Grey,
+    Dark,
+    Wood,
+    Brown,
+    Soil,
+    Water,
+    Glass,
+    Silver,
+    Lamp,
+    Grass,
+    Sand,
+    Path,
+    Clay,
+    ClayDark,
+    Plot,
+    Cone,
+    kColCount
 };
 
 constexpr uint32_t kColours[kColCount] = {
-    0xFF4D5E, 0xFF7A6B, 0xFF9A2E, 0xFFD23F, 0xF5B800, 0x3DD66B, 0x5BC94A, 0x2E9E5B, 0x22C2B0, 0x6FD3FF,
-    0x3B8BFF, 0x2D3E8C, 0xA064FF, 0xFF8CC6, 0xFFFFFF, 0xFFF1D6, 0xD9DDE8, 0x9AA3B5, 0x3B3F5C, 0xC98A4B,
-    0x8A5A35, 0x6B4A36, 0x4FC3F7, 0xBFEFFF, 0xDCE3EE, 0xFFF2A8, 0x8EDC5A, 0xF3DFA8, 0xE9D2A6, 0xE3E7F1,
-    0xAEB5CC, 0x9CC8F0, 0xFF8A3D,
+    0xFF4D5E, 0xFF7A6B, 0xFF9A2E, 0xFFD23F, 0xF5B800, 0x3DD66B, 0x5BC94A, 0x2E9E5B, 0x22C2B0,
+    0x6FD3FF, 0x3B8BFF, 0x2D3E8C, 0xA064FF, 0xFF8CC6, 0xFFFFFF, 0xFFF1D6, 0xD9DDE8, 0x9AA3B5,
+    0x3B3F5C, 0xC98A4B, 0x8A5A35, 0x6B4A36, 0x4FC3F7, 0xBFEFFF, 0xDCE3EE, 0xFFF2A8, 0x8EDC5A,
+    0xF3DFA8, 0xE9D2A6, 0xE3E7F1, 0xAEB5CC, 0x9CC8F0, 0xFF8A3D,
 };
 
 const std::shared_ptr<engine::Material>& Mat(Col c) {
     static std::array<std::shared_ptr<engine::Material>, kColCount> mats = [] {
         std::array<std::shared_ptr<engine::Material>, kColCount> m;
-        for (int i = 0; i < kColCount; ++i) m[i] = Looks::Lit("Map" + std::to_string(i), Hex(kColours[i]), 0.25f);
+        for (int i = 0; i < kColCount; ++i)
+            m[i] = Looks::Lit("Map" + std::to_string(i), Hex(kColours[i]), 0.25f);
         m[Gold] = Looks::Glow("MapGold", Hex(0xF5B800));
         m[Gold]->emissionColor = {0.35f, 0.25f, 0.0f, 1.0f};
         m[Lamp] = Looks::Glow("MapLamp", Hex(0xFFF2A8));
@@ -107,10 +139,13 @@ struct Kit {
     Transform* parent;
     bool ghost = false;
 
-    GameObject* Add(const std::shared_ptr<Mesh>& mesh, Col c, vec3 pos, vec3 scale, vec3 euler = vec3(0.0f)) const {
+    GameObject* Add(const std::shared_ptr<Mesh>& mesh, Col c, vec3 pos, vec3 scale,
+                    vec3 euler = vec3(0.0f)) const {
         return Looks::Part("Part", mesh, Mat(ghost ? Ghost(c) : c), pos, parent, euler, scale);
     }
-    GameObject* Box(vec3 pos, vec3 size, Col c, vec3 euler = vec3(0.0f)) const { return Add(Shapes().box, c, pos, size, euler); }
+    GameObject* Box(vec3 pos, vec3 size, Col c, vec3 euler = vec3(0.0f)) const {
+        return Add(Shapes().box, c, pos, size, euler);
+    }
     GameObject* Cyl(vec3 pos, float r, float h, Col c, vec3 euler = vec3(0.0f)) const {
         return Add(Shapes().cylinder, c, pos, {2 * r, h, 2 * r}, euler);
     }
@@ -201,11 +236,13 @@ void Mailbox(const Kit& k) {
 }
 
 void PalmTree(const Kit& k) {
-    for (int i = 0; i < 5; ++i) k.Cyl({0.03f * i, 0.12f + 0.24f * i, 0}, 0.09f - 0.008f * i, 0.24f, i % 2 ? Brown : Wood);
+    for (int i = 0; i < 5; ++i)
+        k.Cyl({0.03f * i, 0.12f + 0.24f * i, 0}, 0.09f - 0.008f * i, 0.24f, i % 2 ? Brown : Wood);
     const vec3 top{0.13f, 1.25f, 0};
     for (int i = 0; i < 6; ++i) {
         const float a = 6.2831853f * i / 6.0f;
-        k.Ball(top + vec3(std::cos(a) * 0.3f, -0.05f, std::sin(a) * 0.3f), 0.22f, i % 2 ? Leaf : Pine, {1.3f, 0.3f, 0.6f})
+        k.Ball(top + vec3(std::cos(a) * 0.3f, -0.05f, std::sin(a) * 0.3f), 0.22f, i % 2 ? Leaf : Pine,
+               {1.3f, 0.3f, 0.6f})
             ->transform()
             .SetLocalEulerAngles({0, -a * 57.29578f, -18});
     }
@@ -244,7 +281,8 @@ void Playground(const Kit& k) {
         for (float z : {-0.38f, -0.02f}) k.Cyl({x, 0.3f, z}, 0.03f, 0.6f, Red);
     k.Box({-0.3f, 0.35f, 0.25f}, {0.26f, 0.06f, 0.7f}, Yellow, {-38, 0, 0});
     k.Cone({-0.3f, 0.75f, -0.2f}, 0.3f, 0.28f, Red);
-    for (float x : {0.25f, 0.55f}) k.Box({x, 0.4f, 0.1f}, {0.05f, 0.8f, 0.05f}, Teal, {0, 0, x < 0.4f ? 8.0f : -8.0f});
+    for (float x : {0.25f, 0.55f})
+        k.Box({x, 0.4f, 0.1f}, {0.05f, 0.8f, 0.05f}, Teal, {0, 0, x < 0.4f ? 8.0f : -8.0f});
     k.Box({0.4f, 0.8f, 0.1f}, {0.42f, 0.05f, 0.05f}, Teal);
     k.Box({0.4f, 0.28f, 0.1f}, {0.16f, 0.04f, 0.1f}, Orange);
 }
@@ -312,7 +350,8 @@ void BicycleRack(const Kit& k) {
     k.Box({0, 0.02f, 0}, {1.0f, 0.04f, 0.3f}, Grey);
     for (float x : {-0.36f, -0.12f, 0.12f, 0.36f}) k.Box({x, 0.22f, -0.1f}, {0.04f, 0.4f, 0.04f}, Silver);
     k.Box({0, 0.42f, -0.1f}, {0.8f, 0.04f, 0.04f}, Silver);
-    for (float x : {-0.25f, 0.25f}) k.Add(Shapes().cylinder, Dark, {x, 0.2f, 0.1f}, {0.38f, 0.03f, 0.38f}, {90, 90, 0});
+    for (float x : {-0.25f, 0.25f})
+        k.Add(Shapes().cylinder, Dark, {x, 0.2f, 0.1f}, {0.38f, 0.03f, 0.38f}, {90, 90, 0});
     k.Box({0, 0.3f, 0.1f}, {0.5f, 0.04f, 0.04f}, Teal, {0, 0, 12});
     k.Box({-0.05f, 0.38f, 0.1f}, {0.04f, 0.26f, 0.04f}, Teal);
     k.Box({0.22f, 0.46f, 0.1f}, {0.05f, 0.04f, 0.2f}, Dark);
@@ -322,7 +361,8 @@ void Newsstand(const Kit& k) {
     k.Box({0, 0.36f, 0}, {0.9f, 0.72f, 0.52f}, Green);
     k.Box({0, 0.78f, 0.1f}, {1.0f, 0.08f, 0.7f}, Leaf, {10, 0, 0});
     const Col covers[] = {Red, Yellow, Sky, Pink};
-    for (int i = 0; i < 4; ++i) k.Box({-0.3f + 0.2f * i, 0.42f, 0.28f}, {0.15f, 0.22f, 0.03f}, covers[i], {-10, 0, 0});
+    for (int i = 0; i < 4; ++i)
+        k.Box({-0.3f + 0.2f * i, 0.42f, 0.28f}, {0.15f, 0.22f, 0.03f}, covers[i], {-10, 0, 0});
     k.Box({0, 0.18f, 0.29f}, {0.8f, 0.05f, 0.06f}, Wood);
 }
 
@@ -377,7 +417,11 @@ void MoneyTree(const Kit& k) {
     k.Ball({0, 0.95f, 0}, 0.42f, Leaf);
     k.Ball({-0.28f, 0.82f, 0.1f}, 0.26f, Green);
     k.Ball({0.28f, 0.85f, -0.05f}, 0.28f, Green);
-    const vec3 notes[] = {{-0.3f, 1.05f, 0.3f}, {0.25f, 1.15f, 0.28f}, {0.0f, 1.3f, 0.25f}, {0.4f, 0.8f, 0.2f}, {-0.42f, 0.72f, 0.22f}};
+    const vec3 notes[] = {{-0.3f, 1.05f, 0.3f},
+                          {0.25f, 1.15f, 0.28f},
+                          {0.0f, 1.3f, 0.25f},
+                          {0.4f, 0.8f, 0.2f},
+                          {-0.42f, 0.72f, 0.22f}};
     for (int i = 0; i < 5; ++i) k.Box(notes[i], {0.2f, 0.1f, 0.02f}, Green, {0, 0, -20.0f + 10.0f * i});
     const vec3 coins[] = {{0.1f, 0.98f, 0.4f}, {-0.12f, 1.18f, 0.34f}, {0.32f, 1.0f, 0.3f}};
     for (const vec3& c : coins) k.Disc(c, 0.07f, 0.02f, Gold);
@@ -390,28 +434,51 @@ struct ItemLook {
     ItemBuilder build;
 };
 constexpr ItemLook kLooks[] = {
-    {"fountain", Fountain},         {"bench", Bench},           {"street_lamp", StreetLamp}, {"flower_bed", FlowerBed},
-    {"kiosk", Kiosk},               {"bus_stop", BusStop},      {"mailbox", Mailbox},        {"palm_tree", PalmTree},
-    {"ice_cream_cart", IceCreamCart}, {"statue", Statue},       {"playground", Playground},  {"gazebo", Gazebo},
-    {"hot_dog_stand", HotDogStand}, {"bank_sign", BankSign},    {"clock_tower", ClockTower}, {"fire_hydrant", FireHydrant},
-    {"phone_booth", PhoneBooth},    {"bicycle_rack", BicycleRack}, {"newsstand", Newsstand}, {"vault_door", VaultDoor},
-    {"armored_truck", ArmoredTruck}, {"helipad", Helipad},      {"gold_statue", GoldStatue}, {"money_tree", MoneyTree},
+    {"fountain", Fountain},
+    {"bench", Bench},
+    {"street_lamp", StreetLamp},
+    {"flower_bed", FlowerBed},
+    {"kiosk", Kiosk},
+    {"bus_stop", BusStop},
+    {"mailbox", Mailbox},
+    {"palm_tree", PalmTree},
+    {"ice_cream_cart", IceCreamCart},
+    {"statue", Statue},
+    {"playground", Playground},
+    {"gazebo", Gazebo},
+    {"hot_dog_stand", HotDogStand},
+    {"bank_sign", BankSign},
+    {"clock_tower", ClockTower},
+    {"fire_hydrant", FireHydrant},
+    {"phone_booth", PhoneBooth},
+    {"bicycle_rack", BicycleRack},
+    {"newsstand", Newsstand},
+    {"vault_door", VaultDoor},
+    {"armored_truck", ArmoredTruck},
+    {"helipad", Helipad},
+    {"gold_statue", GoldStatue},
+    {"money_tree", MoneyTree},
 };
 
 // Spiralling out from the bank, so each next purchase is a short look away from the last.
 constexpr MapSlot kSlots[] = {
-    {"fountain", 0.0f, 2.3f, 0},        {"bench", 1.5f, 2.5f, -20},        {"street_lamp", -1.45f, 2.55f, 0},
-    {"flower_bed", 0.95f, 3.55f, 0},    {"kiosk", -2.2f, 4.0f, 20},        {"bus_stop", 2.45f, 4.3f, -15},
-    {"mailbox", -0.95f, 4.5f, 10},      {"palm_tree", 3.3f, 1.5f, 0},      {"ice_cream_cart", -3.15f, 1.6f, 25},
-    {"statue", 0.0f, 6.0f, 0},          {"playground", -2.7f, 6.7f, 15},   {"gazebo", 2.7f, 6.9f, 0},
-    {"hot_dog_stand", 1.1f, 8.2f, -10}, {"bank_sign", -2.3f, -0.9f, 20},   {"clock_tower", 2.9f, -1.5f, 0},
-    {"fire_hydrant", -3.5f, -2.3f, 0},  {"phone_booth", -1.6f, -3.3f, 10}, {"bicycle_rack", 1.6f, -3.2f, -10},
-    {"newsstand", -3.0f, -4.6f, 20},    {"vault_door", 0.0f, -4.7f, 0},    {"armored_truck", 2.8f, -5.2f, -25},
-    {"helipad", -2.5f, -7.3f, 0},       {"gold_statue", 0.3f, -6.9f, 0},   {"money_tree", 2.8f, -8.0f, 0},
+    {"fountain", 0.0f, 2.3f, 0},          {"bench", 1.5f, 2.5f, -20},
+    {"street_lamp", -1.45f, 2.55f, 0},    {"flower_bed", 0.95f, 3.55f, 0},
+    {"kiosk", -2.2f, 4.0f, 20},           {"bus_stop", 2.45f, 4.3f, -15},
+    {"mailbox", -0.95f, 4.5f, 10},        {"palm_tree", 3.3f, 1.5f, 0},
+    {"ice_cream_cart", -3.15f, 1.6f, 25}, {"statue", 0.0f, 6.0f, 0},
+    {"playground", -2.7f, 6.7f, 15},      {"gazebo", 2.7f, 6.9f, 0},
+    {"hot_dog_stand", 1.1f, 8.2f, -10},   {"bank_sign", -2.3f, -0.9f, 20},
+    {"clock_tower", 2.9f, -1.5f, 0},      {"fire_hydrant", -3.5f, -2.3f, 0},
+    {"phone_booth", -1.6f, -3.3f, 10},    {"bicycle_rack", 1.6f, -3.2f, -10},
+    {"newsstand", -3.0f, -4.6f, 20},      {"vault_door", 0.0f, -4.7f, 0},
+    {"armored_truck", 2.8f, -5.2f, -25},  {"helipad", -2.5f, -7.3f, 0},
+    {"gold_statue", 0.3f, -6.9f, 0},      {"money_tree", 2.8f, -8.0f, 0},
 };
 
 // Gifts rest along the town's edges, away from the items.
-constexpr vec3 kGiftSpots[] = {{-4.0f, 0, 8.7f}, {4.0f, 0, 9.0f}, {4.2f, 0, 3.0f}, {-4.2f, 0, -1.0f}, {-4.1f, 0, -8.9f}, {4.1f, 0, -9.2f}};
+constexpr vec3 kGiftSpots[] = {{-4.0f, 0, 8.7f},  {4.0f, 0, 9.0f},   {4.2f, 0, 3.0f},
+                               {-4.2f, 0, -1.0f}, {-4.1f, 0, -8.9f}, {4.1f, 0, -9.2f}};
 
 // ---------------------------------------------------------------- gifts
 
@@ -455,7 +522,8 @@ void GiftModel(const Kit& k, int id) {
             k.Disc({0, 0.32f, 0.1f}, 0.045f, 0.02f, Sky);
             for (float a : {0.0f, 120.0f, 240.0f}) {
                 const float r = a * 0.0174533f;
-                k.Box({std::sin(r) * 0.11f, 0.12f, std::cos(r) * 0.11f}, {0.03f, 0.14f, 0.08f}, Red, {0, a, 0});
+                k.Box({std::sin(r) * 0.11f, 0.12f, std::cos(r) * 0.11f}, {0.03f, 0.14f, 0.08f}, Red,
+                      {0, a, 0});
             }
             k.Cone({0, 0.05f, 0}, 0.06f, 0.1f, Orange, {180, 0, 0});
             break;
@@ -492,8 +560,10 @@ GameObject* UnlockBurst(Transform* parent, float height) {
 float ModelHeight(const char* id) {
     const std::string s = id;
     if (s == "clock_tower") return 2.1f;
-    if (s == "street_lamp" || s == "palm_tree" || s == "money_tree" || s == "gazebo" || s == "phone_booth") return 1.5f;
-    if (s == "fire_hydrant" || s == "bicycle_rack" || s == "flower_bed" || s == "helipad" || s == "bench") return 0.8f;
+    if (s == "street_lamp" || s == "palm_tree" || s == "money_tree" || s == "gazebo" || s == "phone_booth")
+        return 1.5f;
+    if (s == "fire_hydrant" || s == "bicycle_rack" || s == "flower_bed" || s == "helipad" || s == "bench")
+        return 0.8f;
     return 1.2f;
 }
 
@@ -593,9 +663,12 @@ void BuildGroundDressing(Transform* ground) {
         const float x = -4.0f + 8.0f * next(), z = -9.0f + 18.0f * next();
         const float kind = next();
         if (NearASlot(x, z) || std::abs(x) < 0.6f) continue;
-        if (kind < 0.35f) Tree(k, {x, 0, z}, 0.8f + 0.4f * next(), true);
-        else if (kind < 0.75f) k.Ball({x, 0.1f, z}, 0.16f, Green, {1.2f, 0.8f, 1.2f});
-        else k.Ball({x, 0.05f, z}, 0.05f, next() < 0.5f ? Pink : Yellow);
+        if (kind < 0.35f)
+            Tree(k, {x, 0, z}, 0.8f + 0.4f * next(), true);
+        else if (kind < 0.75f)
+            k.Ball({x, 0.1f, z}, 0.16f, Green, {1.2f, 0.8f, 1.2f});
+        else
+            k.Ball({x, 0.05f, z}, 0.05f, next() < 0.5f ? Pink : Yellow);
     }
 }
 
@@ -622,7 +695,8 @@ void BuildGift(Transform* ground, int id, vec3 at) {
     engine::tween::LocalRotate(spin->transform(), {0, 360, 0}, 4.0f, engine::RotateMode::FastBeyond360)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1, engine::LoopType::Restart);
-    auto* sparkle = Looks::Node("Sparkle", &claim->transform(), {0, 0.2f, 0}, {-90, 0, 0})->AddComponent<engine::ParticleSystem>();
+    auto* sparkle = Looks::Node("Sparkle", &claim->transform(), {0, 0.2f, 0}, {-90, 0, 0})
+                        ->AddComponent<engine::ParticleSystem>();
     sparkle->rateOverTime = 14.0f;
     sparkle->startLifetime = {0.6f, 1.0f};
     sparkle->startSpeed = {0.4f, 0.9f};
@@ -669,7 +743,9 @@ engine::Prefab AdButtonPrefab() {
                 Label(&go.transform(), "FREE", 52, kWhite, {200, 90}, {42, 6});
                 auto* button = go.AddComponent<ButtonBase>();
                 button->AnimationObject = &go.transform();
-                engine::tween::Scale(go.transform(), 1.06f, 0.6f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+                engine::tween::Scale(go.transform(), 1.06f, 0.6f)
+                    .SetEase(engine::Ease::InOutSine)
+                    .SetLoops(-1, engine::LoopType::Yoyo);
                 go.SetActive(false);
             }};
 }
@@ -699,8 +775,10 @@ Game::Map::MapCanvasManager* BuildInterface(engine::Camera* camera) {
     Sprite(title, "panel_header");
     Label(&title->transform(), "MONEY TOWN", 58, kWhite, {520, 100}, {0, 4});
 
-    canvas->_closeButtonBack = UiButton(Node("CloseBack", c, {0, 1}, {0, 1}, {150, 150}, {110, -130}), "button_back");
-    canvas->_closeButtonX = UiButton(Node("CloseX", c, {1, 1}, {1, 1}, {150, 150}, {-110, -130}), "button_close");
+    canvas->_closeButtonBack =
+        UiButton(Node("CloseBack", c, {0, 1}, {0, 1}, {150, 150}, {110, -130}), "button_back");
+    canvas->_closeButtonX =
+        UiButton(Node("CloseX", c, {1, 1}, {1, 1}, {150, 150}, {-110, -130}), "button_close");
 
     ui::RectTransform* locked = Node("Locked", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120}, {0, 0});
     Sprite(locked, "map_lock");
@@ -766,7 +844,8 @@ GameObject* BuildMapTown(engine::Scene& scene) {
     for (const ItemLook& look : kLooks)
         if (const MapSlot* slot = FindMapSlot(look.id)) BuildItem(g, *slot, look.build);
     const auto gifts = GiftItemDatas();
-    for (size_t i = 0; i < gifts.size() && i < std::size(kGiftSpots); ++i) BuildGift(g, gifts[i]->Id, kGiftSpots[i]);
+    for (size_t i = 0; i < gifts.size() && i < std::size(kGiftSpots); ++i)
+        BuildGift(g, gifts[i]->Id, kGiftSpots[i]);
 
     BuildInterface(camera);
     auto* manager = root->AddComponent<Game::Map::MapManager>();
