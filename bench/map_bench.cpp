@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/scenes/MapInstaller.h"
+#include "scenes/MapInstaller.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManagerBase.h"
@@ -65,7 +65,6 @@ struct MapWorld {
     }
     ~MapWorld() {
         engine::Runtime::Get().scenes().UnloadAll();
-        Game::Installers::MapInstaller::ReleaseRetired();
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }

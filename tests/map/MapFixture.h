@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/scenes/MapInstaller.h"
+#include "scenes/MapInstaller.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManagerBase.h"
@@ -98,7 +98,6 @@ protected:
 
     void TearDown() override {
         runtime->scenes().UnloadAll();
-        Game::Installers::MapInstaller::ReleaseRetired();
         ui.reset();
         input.reset();
         runtime.reset();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/autoplay/AutoplayBot.h"
-#include "app/scenes/MapInstaller.h"
+#include "scenes/MapInstaller.h"
 #include "core/LogManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/RectTransform.h"
