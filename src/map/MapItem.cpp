@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Tween.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "feedback/AudioManager.h"
@@ -92,7 +93,12 @@ void MapItem::Unlock() {
         particle->SetActive(true);
         for (auto* system : particle->GetComponentsInChildren<engine::ParticleSystem>()) system->Play();
     }
-    if (auto* model = _activeModel.Get()) model->SetActive(true);
+    if (auto* model = _activeModel.Get()) {
+        model->SetActive(true);
+        // A little pop, so the new look reads as just built rather than swapped in.
+        engine::tween::Kill(&model->transform(), true);
+        engine::tween::PunchScale(model->transform(), glm::vec3(0.25f), 0.5f, 6, 0.8f);
+    }
     if (auto* model = _inactiveModel.Get()) model->SetActive(false);
     Game::Managers::HapticManager::LightImpact(0.3f, false);
 }
