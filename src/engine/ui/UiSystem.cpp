@@ -179,7 +179,8 @@ void UiSystem::CollectDrawItemsInto(std::vector<DrawItem>& items) const {
 
 std::vector<RaycastResult> UiSystem::RaycastAll(glm::vec2 p) const {
     std::vector<RaycastResult> hits;
-    std::vector<DrawItem> items = CollectDrawItems();
+    std::vector<DrawItem>& items = _raycastScratch;
+    CollectDrawItemsInto(items);
     for (size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         Graphic* g = item.graphic;

@@ -80,6 +80,7 @@ private:
     std::vector<Canvas*> _canvasScratch;
     mutable std::vector<Canvas*> _rootScratch;
     std::vector<DrawItem> _drawScratch;
+    mutable std::vector<DrawItem> _raycastScratch;
     std::vector<Font*> _fontScratch;
     UiMesh _meshScratch;
 };
