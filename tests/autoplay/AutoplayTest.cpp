@@ -38,8 +38,8 @@ TEST_F(Autoplay, PlaysTheFirstDayToItsEndThroughTheTouchPath) {
     EXPECT_EQ(s["final_state"], "OnNewMachineProgressState");
     ASSERT_EQ(s["levels"].size(), 1u);
     EXPECT_EQ(s["levels"][0]["tubes"], json::array({"FullSuccess"}));
-    EXPECT_TRUE(app->userDataManager().Progress->IsColorTutorialDone);
-    EXPECT_TRUE(app->userDataManager().Progress->IsPrintTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsColorTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsPrintTutorialDone);
 }
 
 TEST_F(Autoplay, CollectsEachDayAtTheSuccessPopupAndStartsTheNext) {
@@ -55,8 +55,8 @@ TEST_F(Autoplay, CollectsEachDayAtTheSuccessPopupAndStartsTheNext) {
     EXPECT_EQ(s["levels"][0]["payout"], 7500);
     EXPECT_EQ(s["levels"][1]["payout"], 12000);
     EXPECT_EQ(s["levels"][1]["money"], 19500);
-    EXPECT_EQ(app->userDataManager().Progress->CompletedLevel, 2);
-    EXPECT_EQ(app->userDataManager().Progress->CurrentMoney, 19500);
+    EXPECT_EQ(UserData().Progress->CompletedLevel, 2);
+    EXPECT_EQ(UserData().Progress->CurrentMoney, 19500);
 }
 
 TEST_F(Autoplay, AnUnskilledBotMissesAndTheRunEndsOnTheFailure) {
@@ -74,7 +74,7 @@ TEST_F(Autoplay, AnUnskilledBotMissesAndTheRunEndsOnTheFailure) {
             EXPECT_EQ(Game::App::AutoplayBot::exitCode(), 0);
         } else {
             // The scene is reused: replay the same first day.
-            runtime->scenes().LoadScene(Game::Content::GameApp::kGameSceneName);
+            runtime->scenes().LoadScene(SceneUtils::SceneName(SceneUtils::TavoScene::Game));
             Step(2);
         }
     }
