@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "app/autoplay/AutoplayBot.h"
-#include "app/scenes/MapInstaller.h"
-#include "app/scenes/StartupSettings.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/StartupSettings.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupScenes.h"
 #include "engine/audio/AudioSystem.h"

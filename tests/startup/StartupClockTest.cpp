@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/scenes/StartupClock.h"
+#include "scenes/StartupClock.h"
 
 using SceneUtils::StartupClock;
 

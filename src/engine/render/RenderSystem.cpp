@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmallSort.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -239,7 +240,7 @@ void RenderSystem::BuildPlan() {
     auto& lights = _lights;
     lights.assign(Light::all().begin(), Light::all().end());
     auto power = [](const Light* l) { return l->intensity * std::max({l->color.r, l->color.g, l->color.b}); };
-    std::stable_sort(lights.begin(), lights.end(), [&](const Light* a, const Light* b) { return power(a) > power(b); });
+    StableSortSmall(lights.begin(), lights.end(), [&](const Light* a, const Light* b) { return power(a) > power(b); });
     for (const Light* l : lights) {
         if (static_cast<int>(_plan.lights.size()) >= Light::kMaxLights) break;
         _plan.lights.push_back({glm::normalize(l->direction()), glm::vec3(l->color) * l->intensity});
@@ -249,12 +250,12 @@ void RenderSystem::BuildPlan() {
 
     auto& cameras = _cameras;
     cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSortSmall(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras) BuildCamera(*c);
 
     auto& layers = _layers;
     layers.assign(_uiLayers.begin(), _uiLayers.end());
-    std::stable_sort(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order() < b->order(); });
+    StableSortSmall(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order() < b->order(); });
     while (_uiLists.size() < layers.size()) _uiLists.push_back(std::make_unique<UiDrawList>());
     for (size_t i = 0; i < layers.size(); ++i) {
         UiDrawList& list = *_uiLists[i];

@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmallSort.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -153,7 +154,7 @@ void UiSystem::CollectDrawItemsInto(std::vector<DrawItem>& items) const {
         if (!c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
         if (c->isRootCanvas() || c->overrideSorting) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+    StableSortSmall(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSequence() < b->enableSequence();
     });
