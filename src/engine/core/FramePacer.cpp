@@ -23,7 +23,9 @@ void FramePacer::EndFrame() {
         _nextDue = now;  // behind: start a fresh schedule instead of rushing to catch up
         return;
     }
-    std::this_thread::sleep_until(_nextDue);
+    // Wake a little early: with vsync the swap waits out the rest, and a late wake would miss a
+    // refresh. The schedule itself stays on the period, so the rate does not creep up.
+    std::this_thread::sleep_until(_nextDue - std::chrono::microseconds(500));
 }
 
 }  // namespace engine
