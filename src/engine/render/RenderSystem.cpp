@@ -105,7 +105,7 @@ struct Hasher {
             Word(w);
         }
         uint64_t tail = 0;
-        std::memcpy(&tail, p + i, n - i);
+        if (n > i) std::memcpy(&tail, p + i, n - i);  // an empty vector's data() may be null
         Word(tail ^ n);
     }
     template <typename T>
