@@ -10,8 +10,12 @@
 
 namespace bench {
 inline std::atomic<uint64_t> g_allocations{0};
-inline uint64_t Allocations() { return g_allocations.load(std::memory_order_relaxed); }
-inline void CountAllocation() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
+inline uint64_t Allocations() {
+    return g_allocations.load(std::memory_order_relaxed);
+}
+inline void CountAllocation() {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+}
 }  // namespace bench
 
 // glibc's own entry points, which the replacements below forward to.
@@ -34,7 +38,9 @@ void* realloc(void* p, std::size_t size) {
     bench::CountAllocation();
     return __libc_realloc(p, size);
 }
-void free(void* p) { __libc_free(p); }
+void free(void* p) {
+    __libc_free(p);
+}
 void* aligned_alloc(std::size_t alignment, std::size_t size) {
     bench::CountAllocation();
     return __libc_memalign(alignment, size);
@@ -67,17 +73,45 @@ inline void* NewAligned(std::size_t size, std::align_val_t al) {
 }
 }  // namespace bench::detail
 
-void* operator new(std::size_t size) { return bench::detail::New(size); }
-void* operator new[](std::size_t size) { return bench::detail::New(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
-void* operator new(std::size_t size, std::align_val_t al) { return bench::detail::NewAligned(size, al); }
-void* operator new[](std::size_t size, std::align_val_t al) { return bench::detail::NewAligned(size, al); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void* operator new(std::size_t size) {
+    return bench::detail::New(size);
+}
+void* operator new[](std::size_t size) {
+    return bench::detail::New(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size, std::align_val_t al) {
+    return bench::detail::NewAligned(size, al);
+}
+void* operator new[](std::size_t size, std::align_val_t al) {
+    return bench::detail::NewAligned(size, al);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}

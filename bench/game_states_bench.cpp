@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "app/autoplay/AutoplayBot.h"
-#include "scenes/MapInstaller.h"
-#include "scenes/StartupSettings.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupScenes.h"
 #include "engine/audio/AudioSystem.h"
@@ -34,6 +32,8 @@
 #include "engine/ui/UiSystem.h"
 #include "level/LevelManager.h"
 #include "model/LevelStates.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/StartupSettings.h"
 
 #include "AllocationCounter.h"
 
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
-    std::printf("%-28s %7s %9s %9s %9s %8s %8s %8s %7s\n", "warm frames", "frames", "us p50", "us p95", "us max",
-                "alloc50", "alloc95", "allocmax", "zero");
+    std::printf("%-28s %7s %9s %9s %9s %8s %8s %8s %7s\n", "warm frames", "frames", "us p50", "us p95",
+                "us max", "alloc50", "alloc95", "allocmax", "zero");
     for (auto& [name, s] : warm) Print(name.c_str(), s);
     std::printf("\n%-28s\n", "transition frames");
     Samples all;
@@ -162,9 +162,10 @@ int main(int argc, char** argv) {
         all.allocs.insert(all.allocs.end(), s.allocs.begin(), s.allocs.end());
     }
     Print("(all transitions)", all);
-    std::printf("\nlevels %d, frames %lld, game %.1f s, wall %.2f s, speed %.0fx real time, peak RSS %.1f MB\n", levels,
-                static_cast<long long>(frames), gameSeconds, wallSeconds, wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0,
-                usage.ru_maxrss / 1024.0);
+    std::printf(
+        "\nlevels %d, frames %lld, game %.1f s, wall %.2f s, speed %.0fx real time, peak RSS %.1f MB\n",
+        levels, static_cast<long long>(frames), gameSeconds, wallSeconds,
+        wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, usage.ru_maxrss / 1024.0);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
     return 0;
