@@ -17,6 +17,7 @@ struct LaunchOptions {
     std::string screenshot;        // PNG path, written at exit (or after screenshotFrame frames)
     int screenshotFrame = 0;
     std::string logFile;
+    std::string logLevel = "info";  // debug | info | warning | error
     bool offline = false;           // every reachability check answers false
     std::string remoteSettings;     // JSON object file standing in for the analytics remote settings
     bool listNotifications = false; // print the scheduled local notifications and exit

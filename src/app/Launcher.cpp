@@ -21,6 +21,7 @@
 #include "app/autoplay/AutoplayBot.h"
 #include "app/scenes/StartupSettings.h"
 #include "config/EnvironmentType.h"
+#include "config/RemoteSettings.h"
 #include "app/PrintLevel.h"
 #include "content/scenes/StartupScenes.h"
 #include "content/showcase/RenderShowcase.h"
@@ -42,13 +43,28 @@ bool ApplyPlatformOptions(const LaunchOptions& o) {
         return false;
     }
     engine::Platform::SetForcedOffline(o.offline);
-    if (!o.remoteSettings.empty()) sdk::DesktopAnalytics::SetRemoteSettingsFile(o.remoteSettings);
+    if (!o.remoteSettings.empty()) {
+        // A file that does not parse is a mistake on the command line, whatever the run is for.
+        std::string why;
+        if (!Helpers::Config::JsonRemoteSettings::FromFile(o.remoteSettings, &why)) {
+            std::cerr << "mintline: remote settings: " << why << "\n";
+            return false;
+        }
+        sdk::DesktopAnalytics::SetRemoteSettingsFile(o.remoteSettings);
+    }
     if (!o.safeArea.empty()) {
         int l = 0, b = 0, r = 0, t = 0;
         std::sscanf(o.safeArea.c_str(), "%d,%d,%d,%d", &l, &b, &r, &t);
         engine::Screen::SetSimulatedSafeArea(float(l), float(b), float(r), float(t));
     }
     return true;
+}
+
+engine::LogLevel ParseLogLevel(const std::string& name) {
+    if (name == "debug") return engine::LogLevel::Debug;
+    if (name == "warning") return engine::LogLevel::Warning;
+    if (name == "error") return engine::LogLevel::Error;
+    return engine::LogLevel::Info;
 }
 
 }  // namespace
@@ -59,6 +75,7 @@ int RunLauncher(int argc, char** argv) {
     if (!options) return exitCode;
     const LaunchOptions& o = *options;
 
+    engine::Log::SetMinimumLevel(ParseLogLevel(o.logLevel));
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
         engine::Log::Warning("Cannot open log file " + o.logFile);
     if (!ApplyPlatformOptions(o)) return 2;
@@ -70,10 +87,11 @@ int RunLauncher(int argc, char** argv) {
         return 0;
     }
 
-    if (o.printLevel > 0) return Game::Config::PrintLevel(o.printLevel, o.env, o.configUrl, o.remoteSettings);
-
+    // Seeded before anything draws: the level printer draws the same levels as a game run.
     uint32_t seed = o.seed ? *o.seed : std::random_device{}();
     engine::Random::InitState(seed);
+
+    if (o.printLevel > 0) return Game::Config::PrintLevel(o.printLevel, o.env, o.configUrl, o.remoteSettings);
     engine::Log::Info("Mintline starting (seed " + std::to_string(seed) + ", data " +
                       engine::Platform::DataDirectory() + ")");
 

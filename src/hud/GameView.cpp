@@ -53,12 +53,12 @@ void GameView::OnInstaller(engine::Container& container) {
     // The HUD is the only listener of a failed level, hence an assignment.
     if (_gameEvents) _gameEvents->OnLevelFailed = engine::Delegate<>::Bind(this, &GameView::OnLevelFailed);
 
-    auto bind = [this](const engine::Ref<HudButton>& button, void (GameView::*method)()) {
+    auto bind = [this](const engine::Ref<ButtonBase>& button, void (GameView::*method)()) {
         if (!button) return;
         engine::Ref<GameView> self = this;
-        button->OnClickEvent = [self, method] {
+        button->OnClickEvent = engine::Delegate<>([self, method] {
             if (self) (self.Get()->*method)();
-        };
+        });
     };
     bind(_resetButton, &GameView::ResetButtonClicked);
     bind(_mapButton, &GameView::MapButtonClicked);

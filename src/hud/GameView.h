@@ -15,7 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "hud/HudButton.h"
+#include "ui/widgets/ButtonBase.h"
 #include "hud/HudServices.h"
 #include "hud/ProgressController.h"
 
@@ -99,14 +99,14 @@ public:
     engine::Ref<engine::ui::Text> _tapToStart;
     engine::Ref<engine::ui::Text> _tapToScreenStartText;
     engine::Ref<engine::ui::Text> _levelText;
-    engine::Ref<HudButton> _mapButton;
-    engine::Ref<HudButton> _settingsButton;
-    engine::Ref<HudButton> _tapToStartButton;
-    engine::Ref<HudButton> _tapToStartScreenButton;
+    engine::Ref<ButtonBase> _mapButton;
+    engine::Ref<ButtonBase> _settingsButton;
+    engine::Ref<ButtonBase> _tapToStartButton;
+    engine::Ref<ButtonBase> _tapToStartScreenButton;
     engine::Ref<engine::Transform> _newIcon;
     engine::Ref<engine::Transform> _freeIcon;
     engine::Ref<engine::ui::Slider> _colorStateProgressSlider;
-    engine::Ref<HudButton> _resetButton;
+    engine::Ref<ButtonBase> _resetButton;
     engine::Ref<engine::ui::Image> _sliderFillImage;
     engine::Ref<engine::ui::Text> _levelIndicator;
     engine::Ref<engine::ui::Text> _levelIndicatorPrint;
@@ -125,7 +125,7 @@ public:
     engine::Ref<engine::ui::Image> _wrongRedImage;
     engine::Ref<engine::ui::Image> _fligranImage;
     engine::Ref<engine::ui::Canvas> _mainCanvas;
-    engine::Ref<HudButton> SortAtmResetButton;
+    engine::Ref<ButtonBase> SortAtmResetButton;
     engine::Ref<engine::Transform> _mechanicsProgressArea;
     /// Template of one marker (an Image at its root).
     engine::Prefab _defaultMechanicState;

@@ -17,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "hud/GameView.h"
-#include "hud/HudButton.h"
+#include "ui/widgets/ButtonBase.h"
 #include "hud/HudServices.h"
 #include "hud/SuccessPopup.h"
 #include "hud/SuccessRules.h"
@@ -78,8 +78,8 @@ protected:
         popup->_levelCompletedText = Node("Title", popupObject)->AddComponent<engine::ui::Text>();
         engine::GameObject* area = Node("Buttons", popupObject);
         popup->_buttonArea = &area->transform();
-        popup->_skipButton = Node("Collect", area)->AddComponent<Game::Views::HudButton>();
-        popup->_earnButton = Node("Video", area)->AddComponent<Game::Views::HudButton>();
+        popup->_skipButton = Node("Collect", area)->AddComponent<ButtonBase>();
+        popup->_earnButton = Node("Video", area)->AddComponent<ButtonBase>();
         popup->_giftItemDatas = {1, 2, 3};
         popup->OnInstaller(c);
         view->OnInstaller(c);

@@ -168,6 +168,19 @@ TEST_F(AdsTest, OnlyProductionUsesTheProductionAdUnits) {
     EXPECT_FALSE(AdUnitSettings::IsValidAdUnitId(std::string(32, 'A')));
 }
 
+TEST_F(AdsTest, TheShippedResourceGivesEveryOtherEnvironmentOneTestIdPerFormat) {
+    const AdUnitSettings shipped = AdUnitSettings::LoadBuiltIn();
+    const AdUnitIds& test = shipped.For(EnvironmentType::Development);
+    for (const auto* ids : {&test.Rewarded, &test.Banner, &test.Interstitial}) {
+        ASSERT_EQ(ids->size(), 1u);
+        EXPECT_TRUE(AdUnitSettings::IsValidAdUnitId(ids->front()));
+    }
+    EXPECT_EQ(&shipped.For(EnvironmentType::Local), &test);
+    // Three formats, three different units.
+    EXPECT_NE(test.Rewarded[0], test.Banner[0]);
+    EXPECT_NE(test.Banner[0], test.Interstitial[0]);
+}
+
 TEST_F(AdsTest, BeforeInitialiseNothingIsReadyButShowsStillRecordAndReport) {
     AdManager ads;
     EXPECT_FALSE(ads.IsInterstitialReady());

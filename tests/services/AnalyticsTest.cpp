@@ -46,10 +46,10 @@ TEST_F(AnalyticsTest, EachOperationSendsItsEventAndLogsItsLine) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {[&] { manager.LevelStarted(0); }, {"level_started", 0, ""}, "[QuillonAnalyticManager] => Level started - 0"},
-        {[&] { manager.LevelCompleted(4); }, {"level_completed", 4, ""}, "[QuillonAnalyticManager] => Level Completed - 4"},
+        {[&] { manager.LevelStarted(0); }, {"level_started", 0, ""}, "[DefaultNamespace.QuillonAnalyticManager] => Level started - 0"},
+        {[&] { manager.LevelCompleted(4); }, {"level_completed", 4, ""}, "[DefaultNamespace.QuillonAnalyticManager] => Level Completed - 4"},
         {[&] { manager.LevelFailed(2, "_sort_atm_"); }, {"level_failed", 2, ""},
-         "[QuillonAnalyticManager] => _sort_atm_ Failed - 2"},
+         "[DefaultNamespace.QuillonAnalyticManager] => _sort_atm_ Failed - 2"},
         // The first level's stage event carries level 0.
         {[] { QuillonAnalyticManager::SendStageEvent("level_0_color", 0); }, {"custom", 0, "level_0_color"},
          "Analytic Stage - level_0_color"},
@@ -89,7 +89,7 @@ TEST_F(AnalyticsTest, TheSocialSdkStartIsReportedForEachOutcome) {
     social->initialized = true;
     initializer.OnInitialize();
     EXPECT_EQ(social->activations, 1);
-    EXPECT_EQ(lines, std::vector<std::string>{"[FacebookInitializer] => Facebook Initialized!"});
+    EXPECT_EQ(lines, std::vector<std::string>{"[DefaultNamespace.FacebookInitializer] => Facebook Initialized!"});
 
     for (bool success : {true, false}) {
         lines.clear();
@@ -99,8 +99,8 @@ TEST_F(AnalyticsTest, TheSocialSdkStartIsReportedForEachOutcome) {
         EXPECT_TRUE(lines.empty()) << "nothing until the SDK answers";
         social->Complete(success);
         EXPECT_EQ(social->activations, success ? 1 : 0);
-        EXPECT_EQ(lines, std::vector<std::string>{success ? "[FacebookInitializer] => Facebook Initialize Completed!"
-                                                          : "E [FacebookInitializer] => Facebook Initialize Failed!"});
+        EXPECT_EQ(lines, std::vector<std::string>{success ? "[DefaultNamespace.FacebookInitializer] => Facebook Initialize Completed!"
+                                                          : "E [DefaultNamespace.FacebookInitializer] => Facebook Initialize Failed!"});
     }
 }
 

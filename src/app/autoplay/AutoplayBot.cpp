@@ -191,7 +191,7 @@ void LeaveMap(Run& r, double now) {
 /// Presses whichever start control the configuration shows.
 void PressStart(Run& r, Game::Views::GameView* view, double now) {
     if (!view || now < r.NextTapAt) return;
-    for (Game::Views::HudButton* button : {view->_tapToStartButton.Get(), view->_tapToStartScreenButton.Get()})
+    for (ButtonBase* button : {view->_tapToStartButton.Get(), view->_tapToStartScreenButton.Get()})
         if (button && button->IsClickable() && button->Click()) {
             r.NextTapAt = now + 1.0;
             return;

@@ -8,6 +8,7 @@
 #include "content/game/GameInstaller.h"
 #include "content/money/MoneyKinds.h"
 #include "core/LogManager.h"
+#include "services/analytics/QuillonAnalyticManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -59,6 +60,7 @@ GameApp::GameApp(GameStartOptions options) : _options(std::move(options)) {
     _container.BindInstance<Game::User::UserDataManager>(_userDataManager);
     _container.BindInstance<Helpers::Ads::AdManager>(_adManager);
     _container.BindInstance<Game::Managers::ResourceManager>(_resourceManager);
+    _container.BindSingle<DefaultNamespace::QuillonAnalyticManager>();
 }
 
 GameApp::~GameApp() {

@@ -13,7 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "hud/GameView.h"
-#include "hud/HudButton.h"
+#include "ui/widgets/ButtonBase.h"
 #include "hud/SuccessPopup.h"
 #include "level/StateUI.h"
 #include "ui/popup/PopupController.h"
@@ -107,9 +107,11 @@ ui::RectTransform* StatePanel(engine::Transform* parent, const std::string& name
     return panel;
 }
 
-Game::Views::HudButton* Button(ui::RectTransform* rt, const std::string& sprite) {
+ButtonBase* Button(ui::RectTransform* rt, const std::string& sprite) {
     Picture(rt, sprite)->raycastTarget = true;
-    return rt->gameObject().AddComponent<Game::Views::HudButton>();
+    auto* button = rt->gameObject().AddComponent<ButtonBase>();
+    button->AnimationObject = &rt->transform();
+    return button;
 }
 
 void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
@@ -131,6 +133,8 @@ void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
     screenRt->gameObject().GetComponent<ui::Image>()->color = vec4(0.0f);
     ui::RectTransform* screenPill = Node("Pill", &screenRt->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 150}, {0, -420});
     Picture(screenPill, "panel_money");
+    // The whole screen is the button; only its pill shows the press.
+    v._tapToStartScreenButton->AnimationObject = &screenPill->transform();
     v._tapToScreenStartText = OutlinedLabel(&screenPill->transform(), "TAP ANYWHERE TO START", 60, kInk, {900, 120}, {0, 4});
     screenRt->gameObject().SetActive(false);
 

@@ -25,6 +25,7 @@ const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Warning: return "W ";
         case LogLevel::Error: return "E ";
+        case LogLevel::Debug: return "D ";
         default: return "I ";
     }
 }
@@ -72,6 +73,11 @@ void Log::SetStderrEnabled(bool enabled) {
 void Log::SetMinimumLevel(LogLevel level) {
     std::lock_guard lock(State().mutex);
     State().minimum = level;
+}
+
+LogLevel Log::MinimumLevel() {
+    std::lock_guard lock(State().mutex);
+    return State().minimum;
 }
 
 }  // namespace engine

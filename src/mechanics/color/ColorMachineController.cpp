@@ -28,9 +28,9 @@
 #include "model/LevelData.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
+#include "services/analytics/QuillonAnalyticManager.h"
 #include "mechanics/color/HudCalls.h"
 #include "level/TutorialController.h"
-#include "sdk/Analytics.h"
 
 namespace Game::Controllers {
 
@@ -70,6 +70,7 @@ void ColorMachineController::OnInstaller(engine::Container& c) {
     _userDataManager = c.TryResolve<Game::User::UserDataManager>();
     _tutorialController = c.TryResolve<TutorialController>();
     _gameManager = c.TryResolve<Game::Managers::GameManager>();
+    _quillonAnalyticManager = c.TryResolve<DefaultNamespace::QuillonAnalyticManager>();
     _flowSpeed = 4500.0f;
     if (_colorTubeStartPoint && _colorTubeEndPoint)
         _distanceStartAndEnd =
@@ -288,6 +289,7 @@ void ColorMachineController::InitActiveTube() {
 }
 
 void ColorMachineController::OnTouchBegin() {
+    _finishPlayed = false;
     if (_activeColorTube) PlaySound(AudioType::PaintStart);
 }
 
@@ -308,7 +310,10 @@ void ColorMachineController::TouchStationary() {
             glm::vec3 scale = active->ColorMesh->localScale();
             scale.y -= _flowSpeed * engine::Time::deltaTime() / 20000.0f;
             active->ColorMesh->SetLocalScale(scale);
-        } else if (active) {
+        } else if (active && !_finishPlayed) {
+            // Once per hold: a finger resting on an empty column would otherwise start a voice
+            // every frame.
+            _finishPlayed = true;
             PlaySound(AudioType::PaintFinish);
             if (active->LiquidAnimator) active->LiquidAnimator->SetTrigger("PlayFinish");
         }
@@ -325,6 +330,7 @@ void ColorMachineController::TouchStationary() {
 
 void ColorMachineController::TouchEnded() {
     _hapticPlaying = false;
+    _finishPlayed = false;
     Game::Managers::HapticManager::StopContinuous();
     ColorTube* active = _activeColorTube.Get();
     if (_successState == SuccessState::Fail || !active || !_isStateReady) return;
@@ -421,7 +427,8 @@ void ColorMachineController::LevelFail() {
     LogManager::Log(this, "Fail");
     PlaySound(AudioType::Detected);
     if (_levelManager) _levelManager->DisableTutorialHand();
-    sdk::Analytics::Get().LevelFailed(CompletedLevel());
+    if (_quillonAnalyticManager) _quillonAnalyticManager->LevelFailed(CompletedLevel(), "_color_");
+    else LogManager::LogWarning(this, "No analytics manager: the colour failure is not reported");
     if (_levelManager) _levelManager->LevelState = System::LevelStates::OnUiState;
     _successState = SuccessState::Fail;
     if (_gameEvents) Helpers::Utils::SafeInvoke(_gameEvents->OnLevelFailed);

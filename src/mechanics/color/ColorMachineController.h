@@ -34,6 +34,10 @@ class GameView;
 namespace Game::User {
 class UserDataManager;
 }
+namespace DefaultNamespace {
+class QuillonAnalyticManager;
+}
+
 namespace Game::Controllers {
 class LevelImageController;
 class CameraController;
@@ -129,6 +133,7 @@ private:
     SuccessState _successState = SuccessState::FullSuccess;
     bool _isStateReady = false;
     bool _hapticPlaying = false;
+    bool _finishPlayed = false;  // the empty-column cue of this hold has sounded
     bool _isDone = false;
     bool _skipWhenLive = false;
     std::shared_ptr<System::LevelData> _currentLevelData;
@@ -142,6 +147,7 @@ private:
     Game::User::UserDataManager* _userDataManager = nullptr;
     TutorialController* _tutorialController = nullptr;
     Game::Managers::GameManager* _gameManager = nullptr;
+    DefaultNamespace::QuillonAnalyticManager* _quillonAnalyticManager = nullptr;
 };
 
 }  // namespace Game::Controllers
