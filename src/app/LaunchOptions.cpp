@@ -42,6 +42,9 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
     } catch (const CLI::CallForHelp& e) {
         exitCode = app.exit(e);
         return std::nullopt;
