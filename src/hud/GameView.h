@@ -42,6 +42,11 @@ public:
 
     void OnInstaller(engine::Container& container);
     void Start() override;
+    /// A window resized mid-run sizes the banner strip again.
+    void LateUpdate() override;
+    /// Sizes the banner strip to the banner and the bottom safe area, and lifts the pieces that
+    /// sit on the bottom edge (hints, reset buttons) above it.
+    void LayoutBannerStrip();
 
     void OnMenuState();
     void OnSuccessState();
@@ -132,9 +137,6 @@ public:
     engine::Ref<engine::ui::Text> _levelTextOnProgress;
     std::shared_ptr<engine::Sprite> _defaultProgressSprite;
     std::shared_ptr<engine::Sprite> _completedProgressSprite;
-    /// Banner strip height in reference units and bottom safe area in pixels.
-    float BannerHeight = 150.0f;
-    float BottomAreaHeight = 0.0f;
 
 private:
     void OnLevelFailed();
@@ -155,6 +157,9 @@ private:
     engine::RoutineHandle _badgeTimer;
     int _activeMarker = -1;
     bool _moneyCatchScreenShown = false;
+    glm::ivec2 _bannerLaidOutFor{-1, -1};
+    /// Bottom-anchored pieces with their authored height above the bottom edge.
+    std::vector<std::pair<engine::Ref<engine::ui::RectTransform>, float>> _aboveBanner;
 };
 
 }  // namespace Game::Views

@@ -164,7 +164,7 @@ ui::Canvas* MakeCanvas(const std::string& name, int order) {
     GameObject* go = ui::CreateUiObject(name, nullptr);
     ui::Canvas* canvas = go->AddComponent<ui::Canvas>();
     canvas->sortingOrder = order;
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
     return canvas;
 }
 

@@ -196,10 +196,10 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     v._checkImage1 = pc->CurrentCheckImage;
     v._checkImage2 = pc->MaxCheckImage;
 
-    ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 360});
+    ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
     v._resetButton = Button(reset, "button_reset");
     reset->gameObject().SetActive(false);
-    ui::RectTransform* sortReset = Node("SortAtmResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 360});
+    ui::RectTransform* sortReset = Node("SortAtmResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
     v.SortAtmResetButton = Button(sortReset, "button_reset");
     sortReset->gameObject().SetActive(false);
 
@@ -210,9 +210,10 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     Picture(counterPill, "panel_money");
     v._counterText = OutlinedLabel(&counterPill->transform(), "", 96, kInk, {300, 130}, {-40, 8});
     Label(&counterPill->transform(), "LEFT", 40, kWhite, {140, 60}, {130, 0});
-    v._levelIndicator = OutlinedLabel(color, "HOLD TO POUR, LET GO AT THE LINE!", 50, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
-    v._levelIndicatorPrint = OutlinedLabel(print, "HOLD TO PRINT!", 64, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
-    v._levelIndicatorSort = OutlinedLabel(root, "SORT THE NOTES!", 54, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
+    // Heights above the banner strip: the HUD lifts bottom pieces by the strip's height.
+    v._levelIndicator = OutlinedLabel(color, "HOLD TO POUR, LET GO AT THE LINE!", 46, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
+    v._levelIndicatorPrint = OutlinedLabel(print, "HOLD TO PRINT!", 64, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
+    v._levelIndicatorSort = OutlinedLabel(root, "SORT THE NOTES!", 54, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
     v._levelIndicatorSort->gameObject().SetActive(false);
 
     v._moneySeparateImage = Picture(Node("SeparateMoney", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 140}, {0, 500}), "icon_cash");
@@ -301,6 +302,9 @@ HudParts BuildGameHud(engine::Transform* parent, engine::Transform* popupParent)
     ui::RectTransform* root = ui::RectOf(*ui::CreateUiObject("GameViewCanvas", parent));
     auto* canvas = root->gameObject().AddComponent<ui::Canvas>();
     canvas->sortingOrder = 10;
+    // Never squeezed below the reference layout, so the top bar and the payout buttons keep
+    // their room in a short or wide window.
+    canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
     HudParts parts;
     parts.View = root->gameObject().AddComponent<Game::Views::GameView>();
     parts.View->_mainCanvas = canvas;

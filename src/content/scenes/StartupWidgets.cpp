@@ -17,7 +17,7 @@ ui::Canvas* Canvas(const std::string& name, int order) {
     engine::GameObject* go = ui::CreateUiObject(name, nullptr);
     ui::Canvas* canvas = go->AddComponent<ui::Canvas>();
     canvas->sortingOrder = order;
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
     return canvas;
 }
 

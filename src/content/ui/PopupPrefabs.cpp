@@ -65,6 +65,7 @@ ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     engine::GameObject* go = ui::CreateUiObject(name);
     auto* canvas = go->AddComponent<ui::Canvas>();
     canvas->sortingOrder = sortingOrder;
+    canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
     return canvas;
 }
 
@@ -172,6 +173,7 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
                 const float y = (i == 2) ? 40.0f : (i == 1 || i == 3) ? 25.0f : 0.0f;
                 ui::RectTransform* star = Node("Star" + std::to_string(i + 1), p, {0.5f, 0.5f}, {140, 140}, {x, y});
                 Picture(star, "icon_star");
+                star->gameObject().AddComponent<ButtonBase>()->AnimationObject = &star->transform();
                 popup->_starList.emplace_back(&star->transform());
             }
             popup->_rateUsButton = MakeButton(p, "RateButton", "button_green", {560, 170}, {0, -170}, "RATE");

@@ -52,6 +52,8 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
     if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
         return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blending in log space makes a screen twice as wide and half as tall come out at scale 1.
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);

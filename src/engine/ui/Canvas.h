@@ -8,6 +8,14 @@
 namespace engine::ui {
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+/// How ScaleWithScreenSize fits the reference resolution to the screen.
+enum class ScreenMatchMode {
+    /// Blend width and height by matchWidthOrHeight.
+    MatchWidthOrHeight,
+    /// The whole reference area stays on screen: the canvas grows along the longer side only, so
+    /// a layout made for the reference is never squeezed.
+    Expand,
+};
 
 /// Root of a screen-space UI hierarchy. A root canvas covers the screen; its units are reference
 /// pixels scaled to the real screen. Nested canvases with overrideSorting draw in their own turn.
@@ -19,6 +27,7 @@ public:
     bool overrideSorting = false;
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     /// 0 follows the screen width, 1 the height, between blends the two logarithmically.
     float matchWidthOrHeight = 0.0f;
     /// Scale used with ConstantPixelSize.
