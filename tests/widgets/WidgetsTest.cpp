@@ -131,7 +131,8 @@ TEST_F(WidgetsTest, PopupQueueAndDimmerRules) {
         }
         // The newest open dialog is drawn in front of the others.
         for (PopupType t : k.open) {
-            if (t != k.open.back()) EXPECT_LT(IndexOf(pc->Find(t)), IndexOf(pc->Find(k.open.back()))) << k.name;
+            if (t == k.open.back()) continue;
+            EXPECT_LT(IndexOf(pc->Find(t)), IndexOf(pc->Find(k.open.back()))) << k.name;
         }
         if (k.behind) {
             EXPECT_TRUE(layer.Backdrop->gameObject().activeSelf()) << k.name;

@@ -12,6 +12,7 @@
 #include "app/scenes/ContainerManager.h"
 #include "app/scenes/MapInstaller.h"
 #include "app/scenes/TavoSceneManager.h"
+#include "app/scenes/UserAgreementPopup.h"
 #include "userdata/UserDataManager.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupWidgets.h"
@@ -93,6 +94,7 @@ struct Run {
     double PopupSince = 0.0;
     // The map: when it was seen open, and whether the bot already asked to leave it.
     double MapSince = -1.0;
+    double AgreementSince = -1.0;
     bool MapCloseAsked = false;
     int RewardedWatched = 0, RewardedSkipped = 0, InterstitialsAnswered = 0;
 };
@@ -186,6 +188,19 @@ void LeaveMap(Run& r, double now) {
     auto* close = engine::FindObjectOfType<Game::Content::StartupUi::ClickAction>();
     if (close && close->OnClick) close->OnClick();
     else SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game, SceneUtils::TavoSceneManager::AppTransition);
+}
+
+/// A first run asks for the user agreement: the bot reads for half a second, then accepts.
+void AcceptAgreement(Run& r, double now) {
+    auto* agreement = engine::FindObjectOfType<Game::UI::Popup::UserAgreementPopup>();
+    if (!agreement || !agreement->IsWaitingForPlayer()) {
+        r.AgreementSince = -1.0;
+        return;
+    }
+    if (r.AgreementSince < 0.0) r.AgreementSince = now;
+    if (now - r.AgreementSince < 0.5) return;
+    LogSystem::LogManager::Log(kLogName, "Accepting the user agreement");
+    agreement->Accept();
 }
 
 /// Presses whichever start control the configuration shows.
@@ -346,6 +361,7 @@ public:
             Finish(r, "timeout", 1, level ? level->LevelState : LevelStates::OnMenuState);
             return;
         }
+        AcceptAgreement(r, r.Seconds);
         AnswerAdverts(r);
         LeaveMap(r, r.Seconds);
         if (!level) return;

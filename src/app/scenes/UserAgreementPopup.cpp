@@ -11,10 +11,25 @@
 
 namespace Game::UI::Popup {
 
+bool UserAgreementPopup::WasAccepted() { return engine::Prefs::GetInt(kPrefsKey, 0) == 1; }
+
 void UserAgreementPopup::Start() {
+    if (WasAccepted()) {
+        // Accepted on an earlier run: nothing to ask, and nothing drawn.
+        gameObject().SetActive(false);
+        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Opening);
+        return;
+    }
+    // The time the player takes to read is not start-up work.
     SceneUtils::StartupClock::BeginFixedWait();
+    _waiting = true;
+}
+
+void UserAgreementPopup::Accept() {
+    if (!_waiting) return;
+    _waiting = false;
     engine::Prefs::SetInt(kPrefsKey, 1);
-    // Written now rather than at the frame's end, so a crash during start-up keeps the marker.
+    // Written now rather than at the frame's end, so a crash during start-up keeps the answer.
     if (!engine::Prefs::Save()) LogSystem::LogManager::LogWarning(this, "The agreement marker could not be saved yet");
     engine::tween::Scale(transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
     engine::tween::DelayedCall(0.3f, [] {

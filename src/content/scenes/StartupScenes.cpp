@@ -103,16 +103,20 @@ void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& s
     Sprite(header, "panel_header");
     Label(&header->transform(), "WELCOME!", 76, kWhite);
     Label(&panel->transform(), "Before you start printing money, please read how we look after you and your data.",
-          46, kInk, {740, 300}, {0, 150});
+          46, kInk, {740, 260}, {0, 170});
     auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::UserAgreementPopup>();
     popup->TermsOfUseUrl = settings.TermsOfUseUrl;
     popup->PrivacyPolicyUrl = settings.PrivacyPolicyUrl;
     engine::Ref<Game::UI::Popup::UserAgreementPopup> ref = popup;
-    Button(&panel->transform(), "button_blue", "TERMS OF USE", {620, 150}, {0, -110})->OnClick = [ref] {
+    Button(&panel->transform(), "button_blue", "TERMS OF USE", {380, 120}, {-200, -50})->OnClick = [ref] {
         if (ref) ref->OnTermsOfUseClicked();
     };
-    Button(&panel->transform(), "button_purple", "PRIVACY POLICY", {620, 150}, {0, -290})->OnClick = [ref] {
+    Button(&panel->transform(), "button_purple", "PRIVACY POLICY", {380, 120}, {200, -50})->OnClick = [ref] {
         if (ref) ref->OnPrivacyPolicyClicked();
+    };
+    Label(&panel->transform(), "Tap ACCEPT to agree to both.", 40, kInk, {740, 80}, {0, -170});
+    Button(&panel->transform(), "button_green", "ACCEPT", {620, 170}, {0, -330})->OnClick = [ref] {
+        if (ref) ref->Accept();
     };
 }
 

@@ -83,7 +83,16 @@ ClickAction* Button(engine::Transform* parent, const std::string& sprite, const 
     ui::RectTransform* rt = Node("Button", parent, anchor, anchor, size, pos);
     Sprite(rt, sprite)->raycastTarget = true;
     if (!caption.empty()) Label(&rt->transform(), caption, static_cast<int>(size.y * 0.36f), glm::vec4(1.0f));
-    return rt->gameObject().AddComponent<ClickAction>();
+    auto* button = rt->gameObject().AddComponent<ClickAction>();
+    button->AnimationObject = &rt->transform();
+    engine::Ref<ClickAction> self = button;
+    button->OnClickEvent = engine::Delegate<>([self] {
+        // A copy: the callback may load a scene that destroys this button.
+        if (!self || !self->OnClick) return;
+        std::function<void()> onClick = self->OnClick;
+        onClick();
+    });
+    return button;
 }
 
 }  // namespace Game::Content::StartupUi
