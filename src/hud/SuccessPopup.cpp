@@ -224,6 +224,8 @@ void SuccessPopup::OnRewardedResult(RewardedOutcome result) {
         OnRewardedEarned();
     } else {
         SetButtonsEnabled(true, true);
+        // Back on the popup with the same two buttons: say why nothing was paid.
+        if (_services && _services->ShowNoRewardMessage) _services->ShowNoRewardMessage();
     }
     if (Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr)
         audio->ActivateAllSounds();

@@ -88,6 +88,7 @@ protected:
         events.OnMoneyCatchState += engine::Delegate<>([this] { ++moneyCatch; });
         events.OnGiftState += engine::Delegate<>([this] { ++gifts; });
         services.ShowNoRewardedMessage = [this] { ++noVideoMessages; };
+        services.ShowNoRewardMessage = [this] { ++noRewardMessages; };
         services.SendButtonEvent = [this](const std::string& name, int) { buttonEvents.push_back(name); };
     }
 
@@ -124,7 +125,7 @@ protected:
     PopupSystem::PopupController* popups = nullptr;
     Game::Views::GameView* view = nullptr;
     Game::UI::Popup::SuccessPopup* popup = nullptr;
-    int moneyCatch = 0, gifts = 0, noVideoMessages = 0;
+    int moneyCatch = 0, gifts = 0, noVideoMessages = 0, noRewardMessages = 0;
     std::vector<std::string> buttonEvents;
 };
 

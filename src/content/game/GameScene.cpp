@@ -795,6 +795,11 @@ std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app
         if (!info) info = Game::UI::InfoText::Instance();
         if (info) info->Show(Game::UI::InfoText::Type::NoRewarded);
     };
+    hooks->ShowNoRewardMessage = [a] {
+        auto* info = a->TryResolve<Game::UI::InfoText>();
+        if (!info) info = Game::UI::InfoText::Instance();
+        if (info) info->Show(Game::UI::InfoText::Type::NoReward);
+    };
     engine::Ref<PopupSystem::PopupController> popupRef = popups;
     hooks->ShowSettingsPopup = [popupRef] {
         if (popupRef) popupRef->ShowPopup(PopupSystem::PopupType::Settings, true);
