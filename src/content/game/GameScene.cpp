@@ -23,6 +23,7 @@
 #include "services/ads/AdManager.h"
 #include "services/analytics/QuillonAnalyticManager.h"
 #include "ui/messages/InfoText.h"
+#include "ui/popup/UpdatePopup.h"
 #include "core/CurrencyTyper.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ease.h"
@@ -862,6 +863,8 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     for (const auto& gift : GiftItemDatas()) hud.Success->_giftItemDatas.push_back(gift->Id);
     if (hud.ColorPieces && s.noteFrame) s.noteFrame->transform().SetParent(hud.ColorPieces, false);
     auto hooks = MakeHudServices(appContainer, popups.Controller);
+    // Over every dialog; it asks at most once per run, when the configuration names a newer version.
+    ::Helpers::UI::UpdatePopup::UpdatePopup* update = UiPrefabs::BuildUpdatePopup();
 
     // Built once per run; kept to the end, since the pools' templates point into it.
     static const auto* content = new Game::Installers::LevelFlowContent(FlowContent());
@@ -873,6 +876,7 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     });
     if (engine::Container* c = installer->container()) {
         UiPrefabs::InjectPopupLayer(*c, popups);
+        if (update) update->OnInstaller(*c);
         Hud::InstallHud(*c, hud);
         ApplyMaterialsAndMarkers(s, *c);
         WirePanels(s, *c);
