@@ -162,16 +162,16 @@ TEST_F(ColorMachine, AnEmptyColumnFinishesOncePerHoldAndReleasesAtZero) {
     s.y = 0.0f;
     t.ColorMesh->SetLocalScale(s);
     const int before = t.LiquidAnimator->clipsStarted();
-    auto* audio = level->AudioManager();
-    ASSERT_NE(audio, nullptr);
-    const size_t voices = audio->audioPool().size();
+    auto* audioManager = level->AudioManager();
+    ASSERT_NE(audioManager, nullptr);
+    const size_t voices = audioManager->audioPool().size();
     for (int i = 0; i < 120; ++i) {
         color->TouchStationary();
         Advance(1.0f / 60.0f);
     }
     // Two seconds on an empty column: one finish cue, not one per frame.
     EXPECT_EQ(t.LiquidAnimator->clipsStarted(), before + 1);
-    EXPECT_LE(audio->audioPool().size(), voices + 1);
+    EXPECT_LE(audioManager->audioPool().size(), voices + 1);
     EXPECT_FLOAT_EQ(t.FillLevel(), 0.0f);
     color->TouchEnded();  // 0.5 below the middle mark: inside B's wide band
     EXPECT_EQ(color->LastSuccessState(), SuccessState::Success);
