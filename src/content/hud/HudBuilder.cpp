@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
@@ -32,35 +33,12 @@ const vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 const vec4 kGreenInk{0.05f, 0.36f, 0.18f, 1.0f};
 const vec4 kGoldInk{0.55f, 0.33f, 0.02f, 1.0f};
 
-ui::RectTransform* Node(const std::string& name, engine::Transform* parent, vec2 aMin, vec2 aMax, vec2 size, vec2 pos) {
-    ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
-    rt->SetAnchors(aMin, aMax);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-ui::Image* Picture(ui::RectTransform* rt, const std::string& sprite, vec4 color = kWhite) {
-    auto* img = rt->gameObject().AddComponent<ui::Image>();
-    img->sprite = Looks::UiSprite(sprite);
-    if (img->sprite && img->sprite->border != vec4(0.0f)) img->type = ui::ImageType::Sliced;
-    img->color = color;
-    img->raycastTarget = false;
-    return img;
-}
+using UiBuild::Node;
+using UiBuild::Picture;
 
 ui::Text* Label(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 sizeDelta, vec2 pos,
                 vec2 anchor = vec2(0.5f)) {
-    ui::RectTransform* rt = Node("Label", parent, anchor, anchor, sizeDelta, pos);
-    auto* t = rt->gameObject().AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = ui::FontStyle::Bold;
-    t->color = color;
-    t->alignment = ui::TextAnchor::MiddleCenter;
-    t->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
-    t->raycastTarget = false;
-    return t;
+    return UiBuild::Label(parent, text, size, color, anchor, anchor, sizeDelta, pos);
 }
 
 /// Keeps the dark copies behind a label in step with it (text, shown or hidden), so the label
