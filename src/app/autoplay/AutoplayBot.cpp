@@ -17,6 +17,7 @@
 #include "scenes/TavoSceneManager.h"
 #include "scenes/UserAgreementPopup.h"
 #include "userdata/UserDataManager.h"
+#include "ui/popup/RateUsPopup.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupWidgets.h"
 #include "core/LogManager.h"
@@ -90,6 +91,11 @@ struct Run {
     bool VerdictPending = false;
     // Screenshots already taken.
     bool ShotMenu = false, ShotColor = false, ShotPrint = false, ShotSuccess = false, ShotSettings = false;
+    bool ShotPayout = false, ShotRate = false;
+    // The payout's count-up, for its picture; the run ends after it when that was the last day.
+    double PayoutAt = -1.0;
+    bool FinishAfterPayout = false;
+    double RateSince = -1.0;
     double SettingsOpenedAt = -1.0;
     // The success popup of this day: seen, money before it, video asked, payout counted.
     bool PopupSeen = false;
@@ -219,6 +225,23 @@ void LeaveMap(Run& r, double now) {
     else SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game, SceneUtils::TavoSceneManager::AppTransition);
 }
 
+/// The rate request: read for a moment (its picture taken), then "later", as most players do.
+void AnswerRateRequest(Run& r, engine::Container& c, double now) {
+    auto* rate = c.TryResolve<Game::UI::Popup::RateUsPopup>();
+    if (!rate || !rate->IsActive) {
+        r.RateSince = -1.0;
+        return;
+    }
+    if (r.RateSince < 0.0) r.RateSince = now;
+    if (!r.Options.ScreenshotDirectory.empty() && !r.ShotRate && now - r.RateSince > 0.3) {
+        r.ShotRate = true;
+        Screenshot(r, "rate.png");
+    }
+    if (now - r.RateSince < 1.0) return;
+    if (rate->_laterButton) rate->_laterButton->Click();
+    r.RateSince = -1.0;
+}
+
 /// A first run asks for the user agreement: the bot reads for half a second, then accepts.
 void AcceptAgreement(Run& r, double now) {
     auto* agreement = engine::FindObjectOfType<Game::UI::Popup::UserAgreementPopup>();
@@ -278,8 +301,18 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
         r.PopupSince = now;
     }
     if (popup->PayoutStarted()) {
-        if (r.PayoutCounted) return;
+        if (r.PayoutCounted) {
+            // Mid-count: the money started counting 1 s after the collect and takes 0.6 s.
+            if (!r.Options.ScreenshotDirectory.empty() && !r.ShotPayout && now - r.PayoutAt >= 1.25) {
+                r.ShotPayout = true;
+                Screenshot(r, "payout.png");
+            }
+            if (r.FinishAfterPayout && (r.Options.ScreenshotDirectory.empty() || r.ShotPayout))
+                Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+            return;
+        }
         r.PayoutCounted = true;
+        r.PayoutAt = now;
         auto* level = c.TryResolve<Game::Managers::LevelManager>();
         r.Current.Level = level && level->CurrentLevelData ? level->CurrentLevelData->Level : 0;
         r.Current.MoneyAfter = MoneyOf(&c);
@@ -290,9 +323,14 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
         r.Levels.push_back(r.Current);
         r.Current = LevelRecord{};
         r.LevelsEnded += 1;
-        if (r.LevelsEnded >= r.Options.Levels) Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+        if (r.LevelsEnded >= r.Options.Levels) {
+            if (r.Options.ScreenshotDirectory.empty() || r.ShotPayout) Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+            else r.FinishAfterPayout = true;
+        }
         return;
     }
+    // A dialog in front (the rate request) takes the taps until it is answered.
+    if (auto* rate = c.TryResolve<Game::UI::Popup::RateUsPopup>(); rate && rate->gameObject().activeInHierarchy()) return;
     if (!r.ShotSuccess && now - r.PopupSince > 1.0) {
         r.ShotSuccess = true;  // the bar is filling
         Screenshot(r, "success.png");
@@ -394,6 +432,7 @@ public:
         AnswerAdverts(r);
         LeaveMap(r, r.Seconds);
         if (!level) return;
+        AnswerRateRequest(r, *c, r.Seconds);
         auto* color = c->TryResolve<Game::Controllers::ColorMachineController>();
         auto* print = c->TryResolve<Game::Controllers::PrintMachineController>();
         if (r.VerdictPending && color) {

@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Tween.h"
+#include "engine/render/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "hud/GameView.h"
 #include "ui/widgets/ButtonBase.h"
 #include "hud/SuccessPopup.h"
@@ -170,9 +174,32 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     pc->CheckOpenedSprite = Looks::UiSprite("check_opened");
     pc->CurrentCheckImage = Picture(Node("Check80", &sliderRt->transform(), {0.5f, 0.8f}, {0.5f, 0.8f}, {80, 80}, {-70, 0}), "check_closed");
     pc->MaxCheckImage = Picture(Node("Check100", &sliderRt->transform(), {0.5f, 1}, {0.5f, 1}, {80, 80}, {-70, 0}), "check_closed");
+    // Each mark's pop when it opens: a sparkle that swells and fades over the tick.
+    auto checkPop = [](ui::Image* check) {
+        ui::RectTransform* pop = Node("CheckPop", &check->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {0, 0});
+        ui::Image* glow = Picture(pop, "particle_sparkle", vec4(1.0f, 0.95f, 0.6f, 1.0f));
+        auto* animator = pop->gameObject().AddComponent<engine::Animator>();
+        engine::Ref<ui::Image> glowRef = glow;
+        animator->AddTrigger("PlayCheck", [glowRef](engine::GameObject& go) {
+            engine::tween::Kill(&go.transform());
+            go.transform().SetLocalScale(glm::vec3(0.3f));
+            engine::tween::Scale(go.transform(), 1.3f, 0.35f).SetEase(engine::Ease::OutBack);
+            if (ui::Image* g = glowRef.Get()) {
+                engine::tween::Kill(g);
+                g->SetAlpha(1.0f);
+                engine::tween::Fade(*g, 0.0f, 0.4f).SetDelay(0.3f);
+            }
+        });
+        pop->gameObject().SetActive(false);
+        return animator;
+    };
+    pc->CurrentCheckAnimator = checkPop(pc->CurrentCheckImage.Get());
+    pc->MaxCheckAnimator = checkPop(pc->MaxCheckImage.Get());
     v._colorStateProgressSlider = slider;
     v._checkImage1 = pc->CurrentCheckImage;
     v._checkImage2 = pc->MaxCheckImage;
+    v._check1Animator = pc->CurrentCheckAnimator;
+    v._check2Animator = pc->MaxCheckAnimator;
 
     ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
     v._resetButton = Button(reset, "button_reset");
@@ -245,7 +272,8 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     slider->interactable = false;
     slider->fillRect = fillRt;
     p->_referanceSlider = slider;
-    ui::RectTransform* sparkles = Node("BarParticles", &sliderRt->transform(), {1, 0.5f}, {1, 0.5f}, {80, 80}, {0, 0});
+    // On the fill's right edge, so the sparkle runs along with the fill.
+    ui::RectTransform* sparkles = Node("BarParticles", &fillRt->transform(), {1, 0.5f}, {1, 0.5f}, {80, 80}, {0, 0});
     Picture(sparkles, "particle_sparkle");
     p->_particleBarLoop = &sparkles->transform();
 
@@ -263,12 +291,49 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     Picture(Node("CollectCoin", &collect->transform(), {0, 0.5f}, {0, 0.5f}, {90, 90}, {70, 4}), "icon_coin");
     p->_totalValueText = Label(&collect->transform(), "0", 60, kInk, {380, 120}, {50, 4});
 
-    ui::RectTransform* burst = Node("MoneyBurst", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 500}, {0, 0});
-    Picture(burst, "particle_confetti");
+    // The payout burst: coins thrown out in a ring with sparkles between them, falling and
+    // fading while the money counts up.
+    ui::RectTransform* burst = Node("MoneyBurst", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 40});
+    struct Piece {
+        engine::Ref<ui::RectTransform> Rt;
+        engine::Ref<ui::Image> Image;
+        vec2 Out;
+        float Spin;
+    };
+    auto pieces = std::make_shared<std::vector<Piece>>();
+    constexpr int kCoins = 12, kSparkles = 10;
+    for (int i = 0; i < kCoins + kSparkles; ++i) {
+        const bool coin = i < kCoins;
+        const int n = coin ? i : i - kCoins;
+        const float angle = 6.2831853f * (static_cast<float>(n) + (coin ? 0.0f : 0.5f)) / static_cast<float>(coin ? kCoins : kSparkles);
+        const float reach = coin ? 330.0f + 50.0f * static_cast<float>(n % 3) : 230.0f + 40.0f * static_cast<float>(n % 2);
+        const float size = coin ? 96.0f - 10.0f * static_cast<float>(n % 3) : 70.0f;
+        ui::RectTransform* piece = Node(coin ? "Coin" : "Sparkle", &burst->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}, {0, 0});
+        ui::Image* image = Picture(piece, coin ? "icon_coin" : "particle_sparkle", coin ? kWhite : vec4(1.0f, 0.95f, 0.6f, 1.0f));
+        pieces->push_back({piece, image, {std::cos(angle) * reach, std::sin(angle) * reach}, coin ? 200.0f : 90.0f});
+    }
     p->_moneyAnimator = burst->gameObject().AddComponent<engine::Animator>();
-    p->_moneyAnimator->AddTrigger("PlayMoneyCollect", [](engine::GameObject& go) {
-        go.transform().SetLocalScale(glm::vec3(0.3f));
-        engine::tween::Scale(go.transform(), 1.2f, 0.6f).SetEase(engine::Ease::OutBack);
+    p->_moneyAnimator->AddTrigger("PlayMoneyCollect", [pieces](engine::GameObject&) {
+        for (const Piece& piece : *pieces) {
+            ui::RectTransform* rt = piece.Rt.Get();
+            ui::Image* image = piece.Image.Get();
+            if (!rt || !image) continue;
+            engine::Transform& pt = rt->transform();
+            engine::tween::Kill(&pt);
+            engine::tween::Kill(image);
+            rt->SetAnchoredPosition({0, 0});
+            pt.SetLocalScale(glm::vec3(0.2f));
+            pt.SetLocalRotation(glm::quat(1, 0, 0, 0));
+            image->SetAlpha(1.0f);
+            // Out in 0.45 s, then a slow drift down while the money counts (1 s to 1.6 s after
+            // the collect), fading out before the popup closes at 2.5 s.
+            engine::tween::AnchorPos(*rt, piece.Out, 0.45f).SetEase(engine::Ease::OutQuad).OnComplete([rt = piece.Rt, out = piece.Out] {
+                if (rt) engine::tween::AnchorPos(*rt, out + vec2(0, -180), 1.7f).SetEase(engine::Ease::InQuad);
+            });
+            engine::tween::Scale(pt, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
+            engine::tween::Rotate(pt, {0, 0, piece.Spin}, 2.1f, engine::RotateMode::FastBeyond360);
+            engine::tween::Fade(*image, 0.0f, 0.5f).SetDelay(1.7f);
+        }
     });
     burst->gameObject().SetActive(false);
     return p;

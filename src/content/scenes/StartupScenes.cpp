@@ -103,19 +103,19 @@ void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& s
     Sprite(header, "panel_header");
     Label(&header->transform(), "WELCOME!", 76, kWhite);
     Label(&panel->transform(), "Before you start printing money, please read how we look after you and your data.",
-          46, kInk, {740, 260}, {0, 170});
+          46, kInk, {740, 260}, {0, 190});
     auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::UserAgreementPopup>();
     popup->TermsOfUseUrl = settings.TermsOfUseUrl;
     popup->PrivacyPolicyUrl = settings.PrivacyPolicyUrl;
     engine::Ref<Game::UI::Popup::UserAgreementPopup> ref = popup;
-    Button(&panel->transform(), "button_blue", "TERMS OF USE", {380, 120}, {-200, -50})->OnClick = [ref] {
+    Button(&panel->transform(), "button_blue", "TERMS OF USE", {560, 110}, {0, -10})->OnClick = [ref] {
         if (ref) ref->OnTermsOfUseClicked();
     };
-    Button(&panel->transform(), "button_purple", "PRIVACY POLICY", {380, 120}, {200, -50})->OnClick = [ref] {
+    Button(&panel->transform(), "button_purple", "PRIVACY POLICY", {560, 110}, {0, -140})->OnClick = [ref] {
         if (ref) ref->OnPrivacyPolicyClicked();
     };
-    Label(&panel->transform(), "Tap ACCEPT to agree to both.", 40, kInk, {740, 80}, {0, -170});
-    Button(&panel->transform(), "button_green", "ACCEPT", {620, 170}, {0, -330})->OnClick = [ref] {
+    Label(&panel->transform(), "Tap ACCEPT to agree to both.", 40, kInk, {740, 80}, {0, -245});
+    Button(&panel->transform(), "button_green", "ACCEPT", {600, 150}, {0, -375})->OnClick = [ref] {
         if (ref) ref->Accept();
     };
 }

@@ -87,7 +87,8 @@ Game::UI::Helpers::Toggle* MakeToggle(engine::Transform* parent, const std::stri
                                       const std::string& caption, glm::vec2 position) {
     ui::RectTransform* row = Node(name + "Row", parent, {0.5f, 0.5f}, {720, 150}, position);
     ui::RectTransform* badge = Node("IconBadge", &row->transform(), {0.0f, 0.5f}, {130, 130}, {65, 0});
-    Picture(badge, "panel_blue");
+    // A whole picture: the panel's slicing borders are wider than half this small badge.
+    Picture(badge, "panel_blue")->type = ui::ImageType::Simple;
     Picture(Node("Icon", &badge->transform(), {0.5f, 0.5f}, {92, 92}), icon)->raycastTarget = false;
     // Wide enough for the longest caption ("Vibration"), stopping short of the switch.
     Label(&row->transform(), caption, 58, kInk, {350, 110}, {-45, 0}, ui::TextAnchor::MiddleLeft);
