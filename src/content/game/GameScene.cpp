@@ -585,11 +585,12 @@ void BuildPanels(SceneParts& s) {
         Transform* p = &panel->transform();
         ui::RectTransform* back = UiBuild::Node("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         back->gameObject().AddComponent<ui::Image>()->color = Hex(0x5A1030, 0.35f);
-        ui::RectTransform* ribbon = UiBuild::Node("Ribbon", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 170}, {0, 200});
+        // Over the machine's base, clear of the tubes and their marks the player missed.
+        ui::RectTransform* ribbon = UiBuild::Node("Ribbon", p, {0.5f, 0.36f}, {0.5f, 0.36f}, {860, 210}, {0, 0});
         UiBuild::Picture(ribbon, "panel_header", Hex(0xFF8A8A));
-        ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.55f}, {0, 0});
-        // The HUD's reset button under this line restarts the machine.
-        ShadowLabel(p, "TRY AGAIN!", 64, kWhite, {0.5f, 0}, {0, 540});
+        ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.64f}, {0, 0});
+        // The HUD's reset button below restarts the machine.
+        ShadowLabel(&ribbon->transform(), "TAP TO TRY AGAIN", 44, kWhite, {0.5f, 0.27f}, {0, 0});
         s.failPanel = &panel->gameObject();
     }
 

@@ -95,6 +95,13 @@ void ColorMachineController::OnTouch(Game::Managers::TouchEventKind kind, const 
 }
 
 void ColorMachineController::OnCameraArrived() {
+    // The camera can reach the machine while the menu is still up: the marks wait for the tap.
+    if (_levelManager && _levelManager->LevelState == System::LevelStates::OnMenuState) return;
+    ShowTubeBars();
+}
+
+void ColorMachineController::ShowTubeBars() {
+    _barsShown = true;
     for (ColorTube* tube : GetAllColorTubes())
         if (tube->ColorBarCanvas) tube->ColorBarCanvas->SetActive(true);
 }
@@ -133,6 +140,7 @@ void ColorMachineController::InitColorMachine() {
     _isStateReady = false;
     _isDone = false;
     _skipWhenLive = false;
+    _barsShown = false;
     _allColorTubes.clear();
     _activeColorTube.Reset();
     _badMoneyPercentage = 0;
@@ -157,6 +165,9 @@ void ColorMachineController::InitColorMachine() {
 }
 
 void ColorMachineController::Update() {
+    if (!_barsShown && _levelManager && _levelManager->LevelState == System::LevelStates::OnColorMachineState &&
+        _levelManager->CameraMovedAfterTapToStart)
+        ShowTubeBars();
     if (!_skipWhenLive || !_levelManager) return;
     if (_levelManager->LevelState != System::LevelStates::OnColorMachineState ||
         !_levelManager->CameraMovedAfterTapToStart)
@@ -300,6 +311,9 @@ void ColorMachineController::InitActiveTube() {
         tube->IsActive = false;
         ShowObject(tube->ColorLineArrow.Get(), false);
         if (tube->Line) tube->Line->sprite = tube->DeactiveSprite;
+        // Only the tube being poured shows its line: tubes stand closer than a line and its
+        // arrow are long, so a neighbour's line would run under this tube's arrow.
+        ShowObject(tube->Line.Get(), tube.Get() == active);
     }
     active->IsActive = true;
     ShowObject(active->ColorLineArrow.Get(), true);

@@ -81,6 +81,8 @@ public:
     void OnCameraArrived() override;
     /// Ends a machine that could build no tube, once its state is live.
     void Update() override;
+    /// Shows every tube's mark, line and arrow.
+    void ShowTubeBars();
 
     /// Builds the row for the current level, prepares the screen note and activates tube 0.
     void InitColorMachine();
@@ -143,6 +145,7 @@ private:
     bool _isStateReady = false;
     bool _hapticPlaying = false;
     bool _finishPlayed = false;  // the empty-column cue of this hold has sounded
+    bool _barsShown = false;     // the tubes' marks are on screen (only once the level has begun)
     bool _isDone = false;
     bool _skipWhenLive = false;
     std::shared_ptr<System::LevelData> _currentLevelData;
