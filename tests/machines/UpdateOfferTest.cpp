@@ -29,7 +29,9 @@ TEST_F(UpdateOffer, TheGameSceneAsksOnceWhenTheConfigurationNamesANewerVersion) 
         TearDown();
         SetUp();
         Helpers::Config::GameConfigManagerBase::SetApplicationVersion(k.installed);
-        Step(1);  // the first game scene of the run
+        // Up to the first game scene of the run.
+        for (int i = 0; i < 60 * 10 && !Game::Installers::GameInstaller::MainContainer; ++i) Step(1);
+        Step(1);
         auto* popup = engine::FindObjectOfType<UpdatePopup>();
         ASSERT_NE(popup, nullptr) << "the game scene holds the update request";
         Step(1);

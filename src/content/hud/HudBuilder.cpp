@@ -315,19 +315,19 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     p->_moneyAnimator = burst->gameObject().AddComponent<engine::Animator>();
     p->_moneyAnimator->AddTrigger("PlayMoneyCollect", [pieces](engine::GameObject&) {
         for (const Piece& piece : *pieces) {
-            ui::RectTransform* rt = piece.Rt.Get();
+            ui::RectTransform* pieceRt = piece.Rt.Get();
             ui::Image* image = piece.Image.Get();
-            if (!rt || !image) continue;
-            engine::Transform& pt = rt->transform();
+            if (!pieceRt || !image) continue;
+            engine::Transform& pt = pieceRt->transform();
             engine::tween::Kill(&pt);
             engine::tween::Kill(image);
-            rt->SetAnchoredPosition({0, 0});
+            pieceRt->SetAnchoredPosition({0, 0});
             pt.SetLocalScale(glm::vec3(0.2f));
             pt.SetLocalRotation(glm::quat(1, 0, 0, 0));
             image->SetAlpha(1.0f);
             // Out in 0.45 s, then a slow drift down while the money counts (1 s to 1.6 s after
             // the collect), fading out before the popup closes at 2.5 s.
-            engine::tween::AnchorPos(*rt, piece.Out, 0.45f).SetEase(engine::Ease::OutQuad).OnComplete([rt = piece.Rt, out = piece.Out] {
+            engine::tween::AnchorPos(*pieceRt, piece.Out, 0.45f).SetEase(engine::Ease::OutQuad).OnComplete([rt = piece.Rt, out = piece.Out] {
                 if (rt) engine::tween::AnchorPos(*rt, out + vec2(0, -180), 1.7f).SetEase(engine::Ease::InQuad);
             });
             engine::tween::Scale(pt, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
