@@ -37,3 +37,33 @@ TEST_F(HudTest, TheBuiltHudShowsTheMenuAndItsPopupPaysTheDay) {
     EXPECT_EQ(user->Progress->CurrentMoney, 8700);
     EXPECT_FALSE(parts.Success->IsShown());
 }
+
+TEST_F(HudTest, HudAndPayoutButtonsGiveThePressFeedback) {
+    auto parts = Game::Content::Hud::BuildGameHud(nullptr);
+    c.BindInstance<Game::Views::GameView>(parts.View);
+    parts.View->OnInstaller(c);
+    Game::Content::Hud::InstallHud(c, parts);
+    std::vector<ButtonBase*> buttons = {parts.View->_mapButton.Get(), parts.View->_settingsButton.Get(),
+                                        parts.View->_tapToStartButton.Get(), parts.View->_resetButton.Get(),
+                                        parts.Success->_earnButton.Get(), parts.Success->_skipButton.Get()};
+    for (ButtonBase* b : buttons) {
+        ASSERT_NE(b, nullptr);
+        SCOPED_TRACE(b->gameObject().name());
+        ASSERT_TRUE(b->AnimationObject);
+        b->gameObject().SetActive(true);
+        b->PressStart();
+        Advance(0.3f);
+        EXPECT_NEAR(b->AnimationObject->localScale().x, ButtonBase::kPressedScale, 1e-3f);
+        b->PressExit();
+        Advance(0.3f);
+        EXPECT_NEAR(b->AnimationObject->localScale().x, 1.0f, 1e-3f);
+    }
+    // A payout button switched off during the payout reports the tap instead of taking it.
+    ButtonBase* collect = parts.Success->_skipButton.Get();
+    for (engine::Transform* t = &collect->transform(); t; t = t->parent()) t->gameObject().SetActive(true);
+    int refused = 0;
+    collect->OnClickNotEnable += engine::Delegate<>([&refused] { ++refused; });
+    collect->Enable = false;
+    EXPECT_FALSE(collect->Click());
+    EXPECT_EQ(refused, 1);
+}
