@@ -1,6 +1,11 @@
 #include "content/UiBuild.h"
 
+#include <algorithm>
+
 #include "content/game/GameLooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 
 namespace Game::Content::UiBuild {
 
@@ -47,7 +52,17 @@ ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     ui::Canvas* canvas = go->AddComponent<ui::Canvas>();
     canvas->sortingOrder = sortingOrder;
     canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
+    canvas->maxAspect = kMaxAspect;
     return canvas;
+}
+
+void LetterboxCamera::LateUpdate() {
+    engine::Camera* camera = gameObject().GetComponent<engine::Camera>();
+    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    if (!camera || w <= 0.0f || h <= 0.0f) return;
+    const float share = std::min(1.0f, kMaxAspect * h / w);
+    const glm::vec4 rect{(1.0f - share) * 0.5f, 0.0f, share, 1.0f};
+    if (camera->rect != rect) camera->rect = rect;
 }
 
 void TextSource::LateUpdate() {

@@ -98,7 +98,7 @@ void GameView::LayoutBannerStrip() {
     _bannerLaidOutFor = {engine::Screen::width(), engine::Screen::height()};
     const glm::vec2 screen(static_cast<float>(_bannerLaidOutFor.x), static_cast<float>(_bannerLaidOutFor.y));
     // From the screen rather than the canvas's last layout, which may not have run yet.
-    float scale = _mainCanvas ? _mainCanvas->ScaleFactorFor(screen) : 1.0f;
+    float scale = _mainCanvas ? _mainCanvas->ScaleFactorFor(_mainCanvas->AreaFor(screen)) : 1.0f;
     if (scale <= 0.0f) scale = 1.0f;
     // The banner sits on the bottom safe edge, both measured in screen pixels: the strip covers
     // the two, converted to canvas units together (an inset left in pixels would leave part of

@@ -172,6 +172,7 @@ void BuildCameraAndLights(SceneParts& s) {
     GameObject* camGo = engine::GameObject::Create("Main Camera");
     camGo->SetTag("MainCamera");
     s.camera = camGo->AddComponent<engine::Camera>();
+    camGo->AddComponent<UiBuild::LetterboxCamera>();
     s.camera->fieldOfView = 23.2f;
     s.camera->clearFlags = engine::CameraClearFlags::SolidColor;
     s.camera->backgroundColor = Hex(0xC1F0FD);

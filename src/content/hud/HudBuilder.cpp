@@ -348,6 +348,7 @@ HudParts BuildGameHud(engine::Transform* parent, engine::Transform* popupParent)
     // Never squeezed below the reference layout, so the top bar and the payout buttons keep
     // their room in a short or wide window.
     canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
+    canvas->maxAspect = UiBuild::kMaxAspect;
     HudParts parts;
     parts.View = root->gameObject().AddComponent<Game::Views::GameView>();
     parts.View->_mainCanvas = canvas;

@@ -61,13 +61,20 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
+glm::vec2 Canvas::AreaFor(glm::vec2 screen) const {
+    if (maxAspect > 0.0f && screen.y > 0.0f && screen.x > screen.y * maxAspect) return {screen.y * maxAspect, screen.y};
+    return screen;
+}
+
 void Canvas::ApplyScreen(glm::vec2 screen) {
     if (!isRootCanvas()) return;
-    _scaleFactor = ScaleFactorFor(screen);
+    // The covered area stays centred on the screen, so only its size differs from the screen's.
+    const glm::vec2 area = AreaFor(screen);
+    _scaleFactor = ScaleFactorFor(area);
     RectTransform* rt = RectOf(gameObject());
     rt->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
     rt->SetPivot(glm::vec2(0.5f));
-    rt->SetSizeDelta(screen / _scaleFactor);
+    rt->SetSizeDelta(area / _scaleFactor);
     Transform& t = transform();
     if (t.parent()) {
         t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});

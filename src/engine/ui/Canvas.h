@@ -32,6 +32,12 @@ public:
     float matchWidthOrHeight = 0.0f;
     /// Scale used with ConstantPixelSize.
     float constantScaleFactor = 1.0f;
+    /// Above 0: on a screen wider than this width-to-height ratio, a root canvas covers only a
+    /// centred column of that ratio (letterboxed), so a portrait layout is not stretched across
+    /// a landscape window.
+    float maxAspect = 0.0f;
+    /// The part of a screen of this size a root canvas covers (centred), from maxAspect.
+    glm::vec2 AreaFor(glm::vec2 screen) const;
     /// Kept for screens that set it; overlay canvases do not use a camera distance.
     float planeDistance = 100.0f;
 
