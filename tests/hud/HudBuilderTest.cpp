@@ -2,6 +2,8 @@
 #include "HudFixture.h"
 
 #include "content/hud/HudBuilder.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/RectTransform.h"
 
 using namespace hudtest;
 
@@ -66,4 +68,31 @@ TEST_F(HudTest, HudAndPayoutButtonsGiveThePressFeedback) {
     collect->Enable = false;
     EXPECT_FALSE(collect->Click());
     EXPECT_EQ(refused, 1);
+}
+
+TEST_F(HudTest, TheBannerStripCoversTheBannerAndTheSafeAreaAndTheHintsSitAboveIt) {
+    auto parts = Game::Content::Hud::BuildGameHud(nullptr);
+    Game::Views::GameView& view = *parts.View;
+    struct Case {
+        glm::ivec2 screen;
+        float dpi, inset;
+        float strip;  // canvas units
+    } cases[] = {
+        {{540, 960}, 420.0f, 0.0f, 262.5f},    // a 131.25 px banner at half scale
+        {{540, 960}, 420.0f, 120.0f, 502.5f},  // plus a 120 px notch inset, in the same units
+        {{1080, 1920}, 2000.0f, 0.0f, 50.0f},  // an untrusted DPI: the 50 px banner
+    };
+    auto* hint = engine::ui::RectOf(view._levelIndicatorPrint->transform().parent()->gameObject());
+    view.Start();
+    const float authored = hint->anchoredPosition().y - view._bannerBackground->rectTransform()->sizeDelta().y;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.screen.x << "x" << k.screen.y << " dpi " << k.dpi << " inset " << k.inset);
+        engine::Screen::SetSize(k.screen.x, k.screen.y);
+        engine::Screen::SetDpi(k.dpi);
+        engine::Screen::SetSimulatedSafeArea(0, k.inset, 0, 0);
+        view.LayoutBannerStrip();
+        EXPECT_NEAR(view._bannerBackground->rectTransform()->sizeDelta().y, k.strip, 0.01f);
+        EXPECT_NEAR(hint->anchoredPosition().y, authored + k.strip, 0.01f);
+    }
+    engine::Screen::Reset();
 }
