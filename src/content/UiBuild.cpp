@@ -58,7 +58,8 @@ ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
 
 void LetterboxCamera::LateUpdate() {
     engine::Camera* camera = gameObject().GetComponent<engine::Camera>();
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
     if (!camera || w <= 0.0f || h <= 0.0f) return;
     const float share = std::min(1.0f, kMaxAspect * h / w);
     const glm::vec4 rect{(1.0f - share) * 0.5f, 0.0f, share, 1.0f};

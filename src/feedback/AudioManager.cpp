@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "userdata/UserDataManager.h"
 #include "core/LogManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Audio {
 
@@ -87,9 +87,10 @@ void AudioManager::StartVoice(AudioItem& item, const SerializableAudioType& entr
     item.AudioType = entry.AudioType;
     item.StartedAt = ++_startCount;
     if (engine::Log::Enabled(engine::LogLevel::Debug)) {
-        const std::string group = source->outputAudioMixerGroup ? source->outputAudioMixerGroup->name() : "none";
-        LogSystem::LogManager::LogDebug(kLogName, "Sound " + std::string(AudioTypeName(entry.AudioType)) +
-                                                      " group " + group);
+        const std::string group =
+            source->outputAudioMixerGroup ? source->outputAudioMixerGroup->name() : "none";
+        LogSystem::LogManager::LogDebug(
+            kLogName, "Sound " + std::string(AudioTypeName(entry.AudioType)) + " group " + group);
     }
     source->clip = entry.AudioClip;
     source->volume = fade > 0.0f ? 0.0f : entry.Volume;

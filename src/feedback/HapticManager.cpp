@@ -1,8 +1,8 @@
 #include "feedback/HapticManager.h"
 
-#include "userdata/UserDataManager.h"
 #include <cstdio>
 #include <string>
+#include "userdata/UserDataManager.h"
 
 #include "core/LogManager.h"
 #include "core/TavoCoroutine.h"
@@ -13,15 +13,24 @@ namespace {
 
 const char* KindName(sdk::HapticType kind) {
     switch (kind) {
-        case sdk::HapticType::Selection: return "Selection";
-        case sdk::HapticType::Success: return "Success";
-        case sdk::HapticType::Warning: return "Warning";
-        case sdk::HapticType::Failure: return "Failure";
-        case sdk::HapticType::LightImpact: return "LightImpact";
-        case sdk::HapticType::MediumImpact: return "MediumImpact";
-        case sdk::HapticType::HeavyImpact: return "HeavyImpact";
-        case sdk::HapticType::RigidImpact: return "RigidImpact";
-        case sdk::HapticType::SoftImpact: return "SoftImpact";
+        case sdk::HapticType::Selection:
+            return "Selection";
+        case sdk::HapticType::Success:
+            return "Success";
+        case sdk::HapticType::Warning:
+            return "Warning";
+        case sdk::HapticType::Failure:
+            return "Failure";
+        case sdk::HapticType::LightImpact:
+            return "LightImpact";
+        case sdk::HapticType::MediumImpact:
+            return "MediumImpact";
+        case sdk::HapticType::HeavyImpact:
+            return "HeavyImpact";
+        case sdk::HapticType::RigidImpact:
+            return "RigidImpact";
+        case sdk::HapticType::SoftImpact:
+            return "SoftImpact";
     }
     return "Unknown";
 }
@@ -47,7 +56,9 @@ void HapticManager::Initialize(Game::User::UserDataManager* userDataManager,
 
 void HapticManager::HapticSettingsChanged(bool b) { _enabled = b; }
 
-void HapticManager::Pulse(sdk::HapticType kind) { Play(kind, 0.0f, false); }
+void HapticManager::Pulse(sdk::HapticType kind) {
+    Play(kind, 0.0f, false);
+}
 
 void HapticManager::Selection() { Play(sdk::HapticType::Selection, 0.0f, false); }
 void HapticManager::Warning() { Play(sdk::HapticType::Warning, 0.0f, false); }
@@ -85,7 +96,8 @@ void HapticManager::Reset() {
 void HapticManager::Play(sdk::HapticType kind, float duration, bool /*continuous*/) {
     if (!_enabled) return;
     if (engine::Log::Enabled(engine::LogLevel::Debug))
-        LogSystem::LogManager::LogDebug(kLogName, "Haptic " + std::string(KindName(kind)) + " " + Pattern(duration));
+        LogSystem::LogManager::LogDebug(kLogName,
+                                        "Haptic " + std::string(KindName(kind)) + " " + Pattern(duration));
     if (duration == 0.0f) {
         sdk::Haptics::Get().Haptic(kind);
         return;

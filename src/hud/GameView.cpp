@@ -2,10 +2,7 @@
 
 #include <cmath>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
-#include "engine/platform/Screen.h"
-#include "ui/widgets/SafeAreaUtil.h"
 #include "core/CurrencyTyper.h"
 #include "core/EventExtensionMethods.h"
 #include "core/LogManager.h"
@@ -13,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Tween.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +19,8 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "mechanics/stubs/FligranMachineController.h"
+#include "ui/widgets/SafeAreaUtil.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Views {
 
@@ -84,14 +84,17 @@ void GameView::Start() {
     for (engine::ui::RectTransform* rt : pieces) {
         // A label drawn with an outline sits centred in a holder that carries the anchors.
         if (rt && !onBottomEdge(rt) && rt->transform().parent())
-            if (auto* holder = engine::ui::RectOf(rt->transform().parent()->gameObject()); onBottomEdge(holder)) rt = holder;
+            if (auto* holder = engine::ui::RectOf(rt->transform().parent()->gameObject());
+                onBottomEdge(holder))
+                rt = holder;
         if (onBottomEdge(rt)) _aboveBanner.emplace_back(rt, rt->anchoredPosition().y);
     }
     LayoutBannerStrip();
 }
 
 void GameView::LateUpdate() {
-    if (_bannerLaidOutFor != glm::ivec2(engine::Screen::width(), engine::Screen::height())) LayoutBannerStrip();
+    if (_bannerLaidOutFor != glm::ivec2(engine::Screen::width(), engine::Screen::height()))
+        LayoutBannerStrip();
 }
 
 void GameView::LayoutBannerStrip() {

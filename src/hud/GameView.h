@@ -15,10 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "level/GameHud.h"
-#include "ui/widgets/ButtonBase.h"
 #include "hud/HudServices.h"
 #include "hud/ProgressController.h"
+#include "level/GameHud.h"
+#include "ui/widgets/ButtonBase.h"
 
 namespace Game::Managers {
 class LevelManager;

@@ -11,10 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "ui/widgets/ButtonBase.h"
 #include "hud/HudServices.h"
 #include "model/Mechanics.h"
 #include "ui/popup/PopupBase.h"
+#include "ui/widgets/ButtonBase.h"
 
 namespace Game::Managers {
 class LevelManager;

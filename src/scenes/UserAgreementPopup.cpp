@@ -11,7 +11,9 @@
 
 namespace Game::UI::Popup {
 
-bool UserAgreementPopup::WasAccepted() { return engine::Prefs::GetInt(kPrefsKey, 0) == 1; }
+bool UserAgreementPopup::WasAccepted() {
+    return engine::Prefs::GetInt(kPrefsKey, 0) == 1;
+}
 
 void UserAgreementPopup::Start() {
     if (WasAccepted()) {

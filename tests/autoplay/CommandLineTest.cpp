@@ -17,7 +17,8 @@ struct CliRun {
 CliRun Mintline(const std::string& args) {
     const std::string dir = ::testing::TempDir();
     const std::string out = dir + "mintline_cli_out.txt", err = dir + "mintline_cli_err.txt";
-    const std::string cmd = std::string("\"") + MINTLINE_BINARY + "\" " + args + " > \"" + out + "\" 2> \"" + err + "\"";
+    const std::string cmd =
+        std::string("\"") + MINTLINE_BINARY + "\" " + args + " > \"" + out + "\" 2> \"" + err + "\"";
     const int status = std::system(cmd.c_str());
     CliRun run;
     run.Code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -207,8 +207,9 @@ TEST_F(AudioManagerTest, EachSoundStartedIsLoggedAtDebugLevel) {
     manager->Play(AudioType::PaintAmbience, true);
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
     engine::Log::RemoveSink(sink);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[Game.Audio.AudioManager] => Sound Card group Effects",
-                                               "[Game.Audio.AudioManager] => Sound PaintAmbience group Music"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"[Game.Audio.AudioManager] => Sound Card group Effects",
+                                        "[Game.Audio.AudioManager] => Sound PaintAmbience group Music"}));
 }
 
 TEST_F(AudioManagerTest, TheSwitchesSetTheirMixerParameters) {

@@ -116,8 +116,9 @@ TEST_F(HapticManagerTest, EachPatternIsLoggedAtDebugLevel) {
     HapticManager::Warning();  // silent, so not logged
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
     engine::Log::RemoveSink(sink);
-    EXPECT_EQ(lines, (std::vector<std::string>{"[Game.Managers.HapticManager] => Haptic Selection pulse",
-                                               "[Game.Managers.HapticManager] => Haptic LightImpact train 0.75 s"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"[Game.Managers.HapticManager] => Haptic Selection pulse",
+                                        "[Game.Managers.HapticManager] => Haptic LightImpact train 0.75 s"}));
 }
 
 TEST_F(HapticManagerTest, StopContinuousStopsOnlyTheLatestTrain) {

@@ -45,9 +45,10 @@ TEST_F(HudTest, HudAndPayoutButtonsGiveThePressFeedback) {
     c.BindInstance<Game::Views::GameView>(parts.View);
     parts.View->OnInstaller(c);
     Game::Content::Hud::InstallHud(c, parts);
-    std::vector<ButtonBase*> buttons = {parts.View->_mapButton.Get(), parts.View->_settingsButton.Get(),
-                                        parts.View->_tapToStartButton.Get(), parts.View->_resetButton.Get(),
-                                        parts.Success->_earnButton.Get(), parts.Success->_skipButton.Get()};
+    std::vector<ButtonBase*> buttons = {
+        parts.View->_mapButton.Get(),        parts.View->_settingsButton.Get(),
+        parts.View->_tapToStartButton.Get(), parts.View->_resetButton.Get(),
+        parts.Success->_earnButton.Get(),    parts.Success->_skipButton.Get()};
     for (ButtonBase* b : buttons) {
         ASSERT_NE(b, nullptr);
         SCOPED_TRACE(b->gameObject().name());
@@ -72,7 +73,7 @@ TEST_F(HudTest, HudAndPayoutButtonsGiveThePressFeedback) {
 
 TEST_F(HudTest, TheBannerStripCoversTheBannerAndTheSafeAreaAndTheHintsSitAboveIt) {
     auto parts = Game::Content::Hud::BuildGameHud(nullptr);
-    Game::Views::GameView& view = *parts.View;
+    Game::Views::GameView& hud = *parts.View;
     struct Case {
         glm::ivec2 screen;
         float dpi, inset;
@@ -82,16 +83,18 @@ TEST_F(HudTest, TheBannerStripCoversTheBannerAndTheSafeAreaAndTheHintsSitAboveIt
         {{540, 960}, 420.0f, 120.0f, 502.5f},  // plus a 120 px notch inset, in the same units
         {{1080, 1920}, 2000.0f, 0.0f, 50.0f},  // an untrusted DPI: the 50 px banner
     };
-    auto* hint = engine::ui::RectOf(view._levelIndicatorPrint->transform().parent()->gameObject());
-    view.Start();
-    const float authored = hint->anchoredPosition().y - view._bannerBackground->rectTransform()->sizeDelta().y;
+    auto* hint = engine::ui::RectOf(hud._levelIndicatorPrint->transform().parent()->gameObject());
+    hud.Start();
+    const float authored =
+        hint->anchoredPosition().y - hud._bannerBackground->rectTransform()->sizeDelta().y;
     for (const Case& k : cases) {
-        SCOPED_TRACE(testing::Message() << k.screen.x << "x" << k.screen.y << " dpi " << k.dpi << " inset " << k.inset);
+        SCOPED_TRACE(testing::Message()
+                     << k.screen.x << "x" << k.screen.y << " dpi " << k.dpi << " inset " << k.inset);
         engine::Screen::SetSize(k.screen.x, k.screen.y);
         engine::Screen::SetDpi(k.dpi);
         engine::Screen::SetSimulatedSafeArea(0, k.inset, 0, 0);
-        view.LayoutBannerStrip();
-        EXPECT_NEAR(view._bannerBackground->rectTransform()->sizeDelta().y, k.strip, 0.01f);
+        hud.LayoutBannerStrip();
+        EXPECT_NEAR(hud._bannerBackground->rectTransform()->sizeDelta().y, k.strip, 0.01f);
         EXPECT_NEAR(hint->anchoredPosition().y, authored + k.strip, 0.01f);
     }
     engine::Screen::Reset();

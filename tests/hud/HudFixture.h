@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameRules.h"
+#include "core/CurrencyTyper.h"
 #include "engine/core/Container.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -17,15 +17,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "hud/GameView.h"
-#include "ui/widgets/ButtonBase.h"
 #include "hud/HudServices.h"
 #include "hud/SuccessPopup.h"
 #include "hud/SuccessRules.h"
-#include "core/CurrencyTyper.h"
 #include "level/GameEvents.h"
 #include "level/LevelManager.h"
 #include "sdk/testing/FakeSdks.h"
 #include "ui/popup/PopupController.h"
+#include "ui/widgets/ButtonBase.h"
+#include "userdata/UserDataManager.h"
 
 namespace hudtest {
 

@@ -129,7 +129,8 @@ TEST_F(ColorMachine, ThreePlainSuccessesLeave39PercentBadNotes) {
 TEST_F(ColorMachine, AMissFailsTheLevelAndNothingMoreIsEvaluated) {
     OpenColor("A", 2);
     std::vector<std::string> lines;
-    const int sink = engine::Log::AddSink([&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    const int sink =
+        engine::Log::AddSink([&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     int failedEvents = 0;
     Game::Installers::GameInstaller::MainContainer->Resolve<Game::Managers::GameEvents>().OnLevelFailed +=
         engine::Delegate<>([&failedEvents] { ++failedEvents; });
@@ -141,7 +142,8 @@ TEST_F(ColorMachine, AMissFailsTheLevelAndNothingMoreIsEvaluated) {
     EXPECT_EQ(analytics->events.back().kind, "level_failed");
     engine::Log::RemoveSink(sink);
     // Through the analytics manager, which logs the failure's placement.
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "[DefaultNamespace.QuillonAnalyticManager] => _color_ Failed - 2"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[DefaultNamespace.QuillonAnalyticManager] => _color_ Failed - 2"),
               lines.end());
     for (ColorTube* t : color->GetAllColorTubes()) EXPECT_FALSE(t->IsActive);
     // The failed tube stays the active one; further touches change nothing.

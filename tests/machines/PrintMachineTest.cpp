@@ -90,8 +90,10 @@ TEST_F(PrintMachine, TheDropsBuzzOnlyWithVibrationOn) {
         haptics->pulses.clear();
         for (int frames = 0; !print->IsStateDone() && frames < 600; ++frames) Hold(1);
         Advance(1.0f);  // every drop lands
-        if (vibration) EXPECT_GT(haptics->count(sdk::HapticType::LightImpact), 0u);
-        else EXPECT_TRUE(haptics->pulses.empty());
+        if (vibration)
+            EXPECT_GT(haptics->count(sdk::HapticType::LightImpact), 0u);
+        else
+            EXPECT_TRUE(haptics->pulses.empty());
         sdk::Haptics::Reset();
         TearDown();
         SetUp();

@@ -8,14 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/ContainerManager.h"
-#include "scenes/LoadingView.h"
-#include "scenes/MapInstaller.h"
-#include "scenes/OpeningView.h"
-#include "scenes/StartupClock.h"
-#include "scenes/TavoSceneManager.h"
-#include "scenes/UserAgreementPopup.h"
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "content/scenes/StartupScenes.h"
 #include "content/scenes/StartupWidgets.h"
@@ -33,7 +25,15 @@
 #include "engine/ui/UiSystem.h"
 #include "input/TouchInteractor.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/LoadingView.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/OpeningView.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
+#include "scenes/UserAgreementPopup.h"
 #include "sdk/testing/FakeSdks.h"
+#include "userdata/UserDataManager.h"
 
 using SceneUtils::TavoScene;
 using SceneUtils::TavoSceneManager;

@@ -73,11 +73,11 @@ TEST_F(RectTransformTest, ExpandNeverSqueezesAndWideScreensAreLetterboxed) {
         float left;            // screen x of the canvas's left edge
     } cases[] = {
         {{540, 960}, 0.0f, {1080, 1920}, 0},
-        {{540, 720}, 0.0f, {1440, 1920}, 0},      // short: taller than the reference, not squeezed
-        {{810, 960}, 0.0f, {1620, 1920}, 0},      // wide: wider, same height
-        {{360, 800}, 0.0f, {1080, 2400}, 0},      // tall phone: more height
-        {{960, 540}, 0.75f, {1440, 1920}, 277.5f}, // landscape: a 405 px column in the middle
-        {{540, 960}, 0.75f, {1080, 1920}, 0},     // portrait already: nothing to box
+        {{540, 720}, 0.0f, {1440, 1920}, 0},        // short: taller than the reference, not squeezed
+        {{810, 960}, 0.0f, {1620, 1920}, 0},        // wide: wider, same height
+        {{360, 800}, 0.0f, {1080, 2400}, 0},        // tall phone: more height
+        {{960, 540}, 0.75f, {1440, 1920}, 277.5f},  // landscape: a 405 px column in the middle
+        {{540, 960}, 0.75f, {1080, 1920}, 0},       // portrait already: nothing to box
     };
     canvas->screenMatchMode = engine::ui::ScreenMatchMode::Expand;
     for (const Case& c : cases) {

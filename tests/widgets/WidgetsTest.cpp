@@ -149,7 +149,9 @@ TEST_F(WidgetsTest, RateRequestOpensWithNoStarLitAndTheTappedStarsLight) {
     auto lit = [&] {
         int n = 0;
         for (auto& star : layer.RateUs->_starList)
-            if (star->gameObject().GetComponent<engine::ui::Image>()->color == Game::UI::Popup::RateUsPopup::kLitColor) ++n;
+            if (star->gameObject().GetComponent<engine::ui::Image>()->color ==
+                Game::UI::Popup::RateUsPopup::kLitColor)
+                ++n;
         return n;
     };
     layer.Controller->ShowPopup(PopupType::RateUs, false);

@@ -12,12 +12,6 @@
 
 #include "app/autoplay/MachinePlayer.h"
 #include "app/autoplay/MachinePlayers.h"
-#include "scenes/ContainerManager.h"
-#include "scenes/MapInstaller.h"
-#include "scenes/TavoSceneManager.h"
-#include "scenes/UserAgreementPopup.h"
-#include "userdata/UserDataManager.h"
-#include "ui/popup/RateUsPopup.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupWidgets.h"
 #include "core/LogManager.h"
@@ -29,15 +23,21 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Slider.h"
 #include "hud/GameView.h"
-#include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
 #include "hud/SuccessPopup.h"
-#include "model/LevelData.h"
 #include "level/LevelManager.h"
-#include "model/LevelStates.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
+#include "model/LevelData.h"
+#include "model/LevelStates.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/TavoSceneManager.h"
+#include "scenes/UserAgreementPopup.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/EditorAds.h"
+#include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
+#include "ui/popup/RateUsPopup.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::App {
 
@@ -324,13 +324,17 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
         r.Current = LevelRecord{};
         r.LevelsEnded += 1;
         if (r.LevelsEnded >= r.Options.Levels) {
-            if (r.Options.ScreenshotDirectory.empty() || r.ShotPayout) Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
-            else r.FinishAfterPayout = true;
+            if (r.Options.ScreenshotDirectory.empty() || r.ShotPayout)
+                Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+            else
+                r.FinishAfterPayout = true;
         }
         return;
     }
     // A dialog in front (the rate request) takes the taps until it is answered.
-    if (auto* rate = c.TryResolve<Game::UI::Popup::RateUsPopup>(); rate && rate->gameObject().activeInHierarchy()) return;
+    if (auto* rate = c.TryResolve<Game::UI::Popup::RateUsPopup>();
+        rate && rate->gameObject().activeInHierarchy())
+        return;
     if (!r.ShotSuccess && now - r.PopupSince > 1.0) {
         r.ShotSuccess = true;  // the bar is filling
         Screenshot(r, "success.png");

@@ -9,23 +9,16 @@
 #include <utility>
 #include <vector>
 
-#include "userdata/UserDataManager.h"
+#include "content/UiBuild.h"
 #include "content/audio/GameAudio.h"
 #include "content/game/GameInstaller.h"
-#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
+#include "content/game/LevelFlowInstaller.h"
 #include "content/game/SceneParts.h"
 #include "content/game/SceneWidgets.h"
 #include "content/hud/HudBuilder.h"
 #include "content/map/MapItems.h"
 #include "content/ui/PopupPrefabs.h"
-#include "scenes/TavoSceneManager.h"
-#include "hud/HudServices.h"
-#include "map/data/MapDataManager.h"
-#include "services/ads/AdManager.h"
-#include "services/analytics/QuillonAnalyticManager.h"
-#include "ui/messages/InfoText.h"
-#include "ui/popup/UpdatePopup.h"
 #include "core/CurrencyTyper.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ease.h"
@@ -53,21 +46,28 @@
 #include "engine/ui/UiTweens.h"
 #include "feedback/AudioManager.h"
 #include "hud/GameView.h"
+#include "hud/HudServices.h"
 #include "input/TouchInteractor.h"
 #include "level/BaleCreateController.h"
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
-#include "model/LevelData.h"
-#include "content/game/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
 #include "level/MintMachine.h"
 #include "level/MoneyObject.h"
+#include "level/SortBale.h"
 #include "level/StateUI.h"
+#include "level/TutorialController.h"
+#include "map/data/MapDataManager.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/color/ColorTube.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "level/SortBale.h"
-#include "level/TutorialController.h"
+#include "model/LevelData.h"
+#include "scenes/TavoSceneManager.h"
+#include "services/ads/AdManager.h"
+#include "services/analytics/QuillonAnalyticManager.h"
+#include "ui/messages/InfoText.h"
+#include "ui/popup/UpdatePopup.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Content {
 
@@ -587,7 +587,8 @@ void BuildPanels(SceneParts& s) {
         ui::RectTransform* back = UiBuild::Node("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         back->gameObject().AddComponent<ui::Image>()->color = Hex(0x5A1030, 0.35f);
         // Over the machine's base, clear of the tubes and their marks the player missed.
-        ui::RectTransform* ribbon = UiBuild::Node("Ribbon", p, {0.5f, 0.36f}, {0.5f, 0.36f}, {860, 210}, {0, 0});
+        ui::RectTransform* ribbon =
+            UiBuild::Node("Ribbon", p, {0.5f, 0.36f}, {0.5f, 0.36f}, {860, 210}, {0, 0});
         UiBuild::Picture(ribbon, "panel_header", Hex(0xFF8A8A));
         ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.64f}, {0, 0});
         // The HUD's reset button below restarts the machine.

@@ -24,7 +24,8 @@ void WorldSpanFollower::LateUpdate() {
     const glm::vec3 hi = cam->WorldToScreenPoint(Top->position());
     if (lo.z <= 0.0f || hi.z <= 0.0f) return;  // behind the camera
     // Screen pixels from the corner of the canvas's area, which is a centred column in a wide window.
-    const glm::vec2 screen(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    const glm::vec2 screen(static_cast<float>(engine::Screen::width()),
+                           static_cast<float>(engine::Screen::height()));
     const glm::vec2 origin = canvas ? (screen - canvas->AreaFor(screen)) * 0.5f : glm::vec2(0.0f);
     const glm::vec2 mid = ((glm::vec2(lo) + glm::vec2(hi)) * 0.5f - origin) / scale;
     rt->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});

@@ -18,10 +18,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 #include "hud/GameView.h"
-#include "ui/widgets/ButtonBase.h"
 #include "hud/SuccessPopup.h"
 #include "level/StateUI.h"
 #include "ui/popup/PopupController.h"
+#include "ui/widgets/ButtonBase.h"
 
 namespace Game::Content::Hud {
 
@@ -176,7 +176,8 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     pc->MaxCheckImage = Picture(Node("Check100", &sliderRt->transform(), {0.5f, 1}, {0.5f, 1}, {80, 80}, {-70, 0}), "check_closed");
     // Each mark's pop when it opens: a sparkle that swells and fades over the tick.
     auto checkPop = [](ui::Image* check) {
-        ui::RectTransform* pop = Node("CheckPop", &check->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {0, 0});
+        ui::RectTransform* pop =
+            Node("CheckPop", &check->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {0, 0});
         ui::Image* glow = Picture(pop, "particle_sparkle", vec4(1.0f, 0.95f, 0.6f, 1.0f));
         auto* animator = pop->gameObject().AddComponent<engine::Animator>();
         engine::Ref<ui::Image> glowRef = glow;
@@ -204,7 +205,8 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
     v._resetButton = Button(reset, "button_reset");
     reset->gameObject().SetActive(false);
-    ui::RectTransform* sortReset = Node("SortAtmResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
+    ui::RectTransform* sortReset =
+        Node("SortAtmResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
     v.SortAtmResetButton = Button(sortReset, "button_reset");
     sortReset->gameObject().SetActive(false);
 
@@ -216,7 +218,8 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     v._counterText = OutlinedLabel(&counterPill->transform(), "", 96, kInk, {300, 130}, {-40, 8});
     Label(&counterPill->transform(), "LEFT", 40, kWhite, {140, 60}, {130, 0});
     // Heights above the banner strip: the HUD lifts bottom pieces by the strip's height.
-    v._levelIndicator = OutlinedLabel(color, "HOLD TO POUR, LET GO AT THE LINE!", 46, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
+    v._levelIndicator =
+        OutlinedLabel(color, "HOLD TO POUR, LET GO AT THE LINE!", 46, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
     v._levelIndicatorPrint = OutlinedLabel(print, "HOLD TO PRINT!", 64, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
     v._levelIndicatorSort = OutlinedLabel(root, "SORT THE NOTES!", 54, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
     v._levelIndicatorSort->gameObject().SetActive(false);
@@ -273,7 +276,8 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     slider->fillRect = fillRt;
     p->_referanceSlider = slider;
     // On the fill's right edge, so the sparkle runs along with the fill.
-    ui::RectTransform* sparkles = Node("BarParticles", &fillRt->transform(), {1, 0.5f}, {1, 0.5f}, {80, 80}, {0, 0});
+    ui::RectTransform* sparkles =
+        Node("BarParticles", &fillRt->transform(), {1, 0.5f}, {1, 0.5f}, {80, 80}, {0, 0});
     Picture(sparkles, "particle_sparkle");
     p->_particleBarLoop = &sparkles->transform();
 
@@ -305,12 +309,17 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     for (int i = 0; i < kCoins + kSparkles; ++i) {
         const bool coin = i < kCoins;
         const int n = coin ? i : i - kCoins;
-        const float angle = 6.2831853f * (static_cast<float>(n) + (coin ? 0.0f : 0.5f)) / static_cast<float>(coin ? kCoins : kSparkles);
-        const float reach = coin ? 330.0f + 50.0f * static_cast<float>(n % 3) : 230.0f + 40.0f * static_cast<float>(n % 2);
+        const float angle = 6.2831853f * (static_cast<float>(n) + (coin ? 0.0f : 0.5f)) /
+                            static_cast<float>(coin ? kCoins : kSparkles);
+        const float reach =
+            coin ? 330.0f + 50.0f * static_cast<float>(n % 3) : 230.0f + 40.0f * static_cast<float>(n % 2);
         const float size = coin ? 96.0f - 10.0f * static_cast<float>(n % 3) : 70.0f;
-        ui::RectTransform* piece = Node(coin ? "Coin" : "Sparkle", &burst->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}, {0, 0});
-        ui::Image* image = Picture(piece, coin ? "icon_coin" : "particle_sparkle", coin ? kWhite : vec4(1.0f, 0.95f, 0.6f, 1.0f));
-        pieces->push_back({piece, image, {std::cos(angle) * reach, std::sin(angle) * reach}, coin ? 200.0f : 90.0f});
+        ui::RectTransform* piece = Node(coin ? "Coin" : "Sparkle", &burst->transform(), {0.5f, 0.5f},
+                                        {0.5f, 0.5f}, {size, size}, {0, 0});
+        ui::Image* image = Picture(piece, coin ? "icon_coin" : "particle_sparkle",
+                                   coin ? kWhite : vec4(1.0f, 0.95f, 0.6f, 1.0f));
+        pieces->push_back(
+            {piece, image, {std::cos(angle) * reach, std::sin(angle) * reach}, coin ? 200.0f : 90.0f});
     }
     p->_moneyAnimator = burst->gameObject().AddComponent<engine::Animator>();
     p->_moneyAnimator->AddTrigger("PlayMoneyCollect", [pieces](engine::GameObject&) {
@@ -327,9 +336,13 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
             image->SetAlpha(1.0f);
             // Out in 0.45 s, then a slow drift down while the money counts (1 s to 1.6 s after
             // the collect), fading out before the popup closes at 2.5 s.
-            engine::tween::AnchorPos(*pieceRt, piece.Out, 0.45f).SetEase(engine::Ease::OutQuad).OnComplete([rt = piece.Rt, out = piece.Out] {
-                if (rt) engine::tween::AnchorPos(*rt, out + vec2(0, -180), 1.7f).SetEase(engine::Ease::InQuad);
-            });
+            engine::tween::AnchorPos(*pieceRt, piece.Out, 0.45f)
+                .SetEase(engine::Ease::OutQuad)
+                .OnComplete([rt = piece.Rt, out = piece.Out] {
+                    if (rt)
+                        engine::tween::AnchorPos(*rt, out + vec2(0, -180), 1.7f)
+                            .SetEase(engine::Ease::InQuad);
+                });
             engine::tween::Scale(pt, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
             engine::tween::Rotate(pt, {0, 0, piece.Spin}, 2.1f, engine::RotateMode::FastBeyond360);
             engine::tween::Fade(*image, 0.0f, 0.5f).SetDelay(1.7f);

@@ -102,8 +102,9 @@ void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& s
     ui::RectTransform* header = Node("Header", &panel->transform(), {0.5f, 1}, {0.5f, 1}, {760, 170}, {0, -20});
     Sprite(header, "panel_header");
     Label(&header->transform(), "WELCOME!", 76, kWhite);
-    Label(&panel->transform(), "Before you start printing money, please read how we look after you and your data.",
-          46, kInk, {740, 260}, {0, 190});
+    Label(&panel->transform(),
+          "Before you start printing money, please read how we look after you and your data.", 46, kInk,
+          {740, 260}, {0, 190});
     auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::UserAgreementPopup>();
     popup->TermsOfUseUrl = settings.TermsOfUseUrl;
     popup->PrivacyPolicyUrl = settings.PrivacyPolicyUrl;

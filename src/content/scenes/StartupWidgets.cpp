@@ -14,7 +14,9 @@ namespace Game::Content::StartupUi {
 
 namespace ui = engine::ui;
 
-ui::Canvas* Canvas(const std::string& name, int order) { return UiBuild::MakeCanvas(name, order); }
+ui::Canvas* Canvas(const std::string& name, int order) {
+    return UiBuild::MakeCanvas(name, order);
+}
 
 ui::RectTransform* Node(const std::string& name, engine::Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                         glm::vec2 size, glm::vec2 pos) {

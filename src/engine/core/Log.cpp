@@ -25,7 +25,8 @@ const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Warning: return "W ";
         case LogLevel::Error: return "E ";
-        case LogLevel::Debug: return "D ";
+        case LogLevel::Debug:
+            return "D ";
         default: return "I ";
     }
 }

@@ -62,7 +62,8 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
 }
 
 glm::vec2 Canvas::AreaFor(glm::vec2 screen) const {
-    if (maxAspect > 0.0f && screen.y > 0.0f && screen.x > screen.y * maxAspect) return {screen.y * maxAspect, screen.y};
+    if (maxAspect > 0.0f && screen.y > 0.0f && screen.x > screen.y * maxAspect)
+        return {screen.y * maxAspect, screen.y};
     return screen;
 }
 

@@ -133,7 +133,9 @@ void UiSystem::LayoutIfNeeded() {
     if (frame != _layoutFrame || screenSize() != _laidOutFor) LayoutAll();
 }
 
-void UiSystem::BeginFrame() { _overlay->BeginFrame(); }
+void UiSystem::BeginFrame() {
+    _overlay->BeginFrame();
+}
 
 void UiSystem::Render() { LayoutIfNeeded(); }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
 #include "core/LogManager.h"
@@ -21,15 +20,16 @@
 #include "engine/ui/UiTweens.h"
 #include "feedback/AudioManager.h"
 #include "feedback/HapticManager.h"
-#include "level/GameHud.h"
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
+#include "level/GameHud.h"
 #include "level/GameManager.h"
-#include "model/LevelData.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
-#include "services/analytics/QuillonAnalyticManager.h"
 #include "level/TutorialController.h"
+#include "model/LevelData.h"
+#include "services/analytics/QuillonAnalyticManager.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Controllers {
 
@@ -165,7 +165,8 @@ void ColorMachineController::InitColorMachine() {
 }
 
 void ColorMachineController::Update() {
-    if (!_barsShown && _levelManager && _levelManager->LevelState == System::LevelStates::OnColorMachineState &&
+    if (!_barsShown && _levelManager &&
+        _levelManager->LevelState == System::LevelStates::OnColorMachineState &&
         _levelManager->CameraMovedAfterTapToStart)
         ShowTubeBars();
     if (!_skipWhenLive || !_levelManager) return;
@@ -461,8 +462,10 @@ void ColorMachineController::LevelFail() {
     LogManager::Log(this, "Fail");
     PlaySound(AudioType::Detected);
     if (_levelManager) _levelManager->DisableTutorialHand();
-    if (_quillonAnalyticManager) _quillonAnalyticManager->LevelFailed(CompletedLevel(), "_color_");
-    else LogManager::LogWarning(this, "No analytics manager: the colour failure is not reported");
+    if (_quillonAnalyticManager)
+        _quillonAnalyticManager->LevelFailed(CompletedLevel(), "_color_");
+    else
+        LogManager::LogWarning(this, "No analytics manager: the colour failure is not reported");
     if (_levelManager) _levelManager->LevelState = System::LevelStates::OnUiState;
     _successState = SuccessState::Fail;
     if (_gameEvents) Helpers::Utils::SafeInvoke(_gameEvents->OnLevelFailed);

@@ -30,7 +30,9 @@ void ButtonBase::PressExit() {
     ReleasePress();
 }
 
-bool ButtonBase::IsClickable() const { return isActiveAndEnabled() && Enable && static_cast<bool>(OnClickEvent); }
+bool ButtonBase::IsClickable() const {
+    return isActiveAndEnabled() && Enable && static_cast<bool>(OnClickEvent);
+}
 
 bool ButtonBase::Click() {
     if (!isActiveAndEnabled()) return false;
