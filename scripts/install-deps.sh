@@ -9,7 +9,7 @@ PACKAGES=(
   libbullet-dev libglm-dev nlohmann-json3-dev libcurl4-openssl-dev
   libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xvfb xauth python3
+  fonts-dejavu-core xvfb xauth python3 xdotool imagemagick
   clang
   mono-mcs mono-runtime
 )

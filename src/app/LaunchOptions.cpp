@@ -80,8 +80,10 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         ->transform(kWholeNumber)
         ->check(CLI::Range(0, 1000000000));
     app.add_option("--log", o.logFile, "Also append the log to this file");
-    app.add_flag("--verbose", o.verbose,
-                 "Also log debug lines, such as the whole player record at each save");
+    app.add_flag("--verbose", o.verbose, "Also log debug lines (the whole player record at each save; each sound and haptic)");
+    app.add_option("--log-level", o.logLevel, "Lowest level logged (debug also logs each sound and haptic)")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}, CLI::ignore_case));
+    app.set_version_flag("--version", MINTLINE_VERSION, "Print the game's version and exit");
     app.add_flag("--offline", o.offline, "Behave as if there were no network");
     app.add_option("--remote-settings", o.remoteSettings, "JSON file of remote key-value settings")
         ->check(CLI::ExistingFile);
@@ -106,6 +108,9 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForVersion& e) {
+        exitCode = app.exit(e);
+        return std::nullopt;
     } catch (const CLI::CallForHelp& e) {
         exitCode = app.exit(e);
         return std::nullopt;
@@ -115,6 +120,7 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         return std::nullopt;
     }
     for (auto& c : o.env) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : o.logLevel) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!o.safeArea.empty()) {
         int l, b, r, t;
         char tail;

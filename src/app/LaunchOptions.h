@@ -19,6 +19,7 @@ struct LaunchOptions {
     bool frameStats = false;  // windowed: print the frames' cost (mean, p95, worst) at exit
     std::string logFile;
     bool verbose = false;           // debug lines too (the whole player record at each save)
+    std::string logLevel = "info";  // debug | info | warning | error
     bool offline = false;           // every reachability check answers false
     std::string remoteSettings;     // JSON object file standing in for the analytics remote settings
     bool listNotifications = false; // print the scheduled local notifications and exit

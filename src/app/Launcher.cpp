@@ -8,6 +8,13 @@
 #include <random>
 
 #include "app/LaunchOptions.h"
+#include "app/PrintLevel.h"
+#include "app/autoplay/AutoplayBot.h"
+#include "config/EnvironmentType.h"
+#include "config/RemoteSettings.h"
+#include "content/scenes/StartupScenes.h"
+#include "content/showcase/RenderShowcase.h"
+#include "content/showcase/UiShowcase.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
@@ -18,18 +25,12 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
-#include "app/autoplay/AutoplayBot.h"
-#include "scenes/StartupSettings.h"
-#include "config/EnvironmentType.h"
-#include "app/PrintLevel.h"
-#include "content/scenes/StartupScenes.h"
-#include "content/showcase/RenderShowcase.h"
-#include "content/showcase/UiShowcase.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
+#include "scenes/StartupSettings.h"
 #include "sdk/DesktopAnalytics.h"
 #include "sdk/NotificationService.h"
 
@@ -42,7 +43,15 @@ bool ApplyPlatformOptions(const LaunchOptions& o) {
         return false;
     }
     engine::Platform::SetForcedOffline(o.offline);
-    if (!o.remoteSettings.empty()) sdk::DesktopAnalytics::SetRemoteSettingsFile(o.remoteSettings);
+    if (!o.remoteSettings.empty()) {
+        // A file that does not parse is a mistake on the command line, whatever the run is for.
+        std::string why;
+        if (!Helpers::Config::JsonRemoteSettings::FromFile(o.remoteSettings, &why)) {
+            std::cerr << "mintline: remote settings: " << why << "\n";
+            return false;
+        }
+        sdk::DesktopAnalytics::SetRemoteSettingsFile(o.remoteSettings);
+    }
     if (!o.safeArea.empty()) {
         int l = 0, b = 0, r = 0, t = 0;
         std::sscanf(o.safeArea.c_str(), "%d,%d,%d,%d", &l, &b, &r, &t);
@@ -78,6 +87,13 @@ void PrintFrameStats(const engine::FramePacer& pacer, int64_t drawn) {
                 1000.0 * work.back());
 }
 
+engine::LogLevel ParseLogLevel(const std::string& name) {
+    if (name == "debug") return engine::LogLevel::Debug;
+    if (name == "warning") return engine::LogLevel::Warning;
+    if (name == "error") return engine::LogLevel::Error;
+    return engine::LogLevel::Info;
+}
+
 }  // namespace
 
 int RunLauncher(int argc, char** argv) {
@@ -86,7 +102,7 @@ int RunLauncher(int argc, char** argv) {
     if (!options) return exitCode;
     const LaunchOptions& o = *options;
 
-    if (o.verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+    engine::Log::SetMinimumLevel(o.verbose ? engine::LogLevel::Debug : ParseLogLevel(o.logLevel));
     if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile)) {
         std::cerr << "mintline: cannot open the log file " << o.logFile << "\n";
         return 2;
@@ -100,10 +116,11 @@ int RunLauncher(int argc, char** argv) {
         return 0;
     }
 
-    if (o.printLevel > 0) return Game::Config::PrintLevel(o.printLevel, o.env, o.configUrl, o.remoteSettings);
-
+    // Seeded before anything draws: the level printer draws the same levels as a game run.
     uint32_t seed = o.seed ? *o.seed : std::random_device{}();
     engine::Random::InitState(seed);
+
+    if (o.printLevel > 0) return Game::Config::PrintLevel(o.printLevel, o.env, o.configUrl, o.remoteSettings);
     engine::Log::Info("Mintline starting (seed " + std::to_string(seed) + ", data " +
                       engine::Platform::DataDirectory() + ")");
 

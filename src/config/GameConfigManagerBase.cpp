@@ -21,7 +21,7 @@ namespace {
 using LogSystem::LogManager;
 
 std::string& ApplicationVersionStorage() {
-    static std::string version = "1.0";
+    static std::string version = MINTLINE_VERSION;
     return version;
 }
 

@@ -1,6 +1,11 @@
 #include "content/UiBuild.h"
 
+#include <algorithm>
+
 #include "content/game/GameLooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
 
 namespace Game::Content::UiBuild {
 
@@ -46,8 +51,19 @@ ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
     engine::GameObject* go = ui::CreateUiObject(name, nullptr);
     ui::Canvas* canvas = go->AddComponent<ui::Canvas>();
     canvas->sortingOrder = sortingOrder;
-    canvas->matchWidthOrHeight = 0.5f;
+    canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
+    canvas->maxAspect = kMaxAspect;
     return canvas;
+}
+
+void LetterboxCamera::LateUpdate() {
+    engine::Camera* camera = gameObject().GetComponent<engine::Camera>();
+    const float w = static_cast<float>(engine::Screen::width()),
+                h = static_cast<float>(engine::Screen::height());
+    if (!camera || w <= 0.0f || h <= 0.0f) return;
+    const float share = std::min(1.0f, kMaxAspect * h / w);
+    const glm::vec4 rect{(1.0f - share) * 0.5f, 0.0f, share, 1.0f};
+    if (camera->rect != rect) camera->rect = rect;
 }
 
 void TextSource::LateUpdate() {

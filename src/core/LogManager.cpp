@@ -18,6 +18,10 @@ void LogManager::Log(std::string_view source, std::string_view message) {
     engine::Log::Info(Format(source, message));
 }
 
+void LogManager::LogDebug(std::string_view source, std::string_view message) {
+    if (engine::Log::Enabled(engine::LogLevel::Debug)) engine::Log::Debug(Format(source, message));
+}
+
 void LogManager::LogWarning(std::string_view source, std::string_view message) {
     engine::Log::Warning(Format(source, message));
 }

@@ -10,6 +10,8 @@ namespace LogSystem {
 class LogManager {
 public:
     static void Log(std::string_view source, std::string_view message);
+    /// Dropped unless the log's minimum level is Debug.
+    static void LogDebug(std::string_view source, std::string_view message);
     static void LogWarning(std::string_view source, std::string_view message);
     static void LogError(std::string_view source, std::string_view message);
 

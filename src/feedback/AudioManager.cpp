@@ -3,12 +3,13 @@
 #include <memory>
 #include <string>
 
-#include "userdata/UserDataManager.h"
 #include "core/LogManager.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Audio {
 
@@ -44,9 +45,38 @@ const SerializableAudioType* AudioManager::FindEntry(AudioType audioType) const 
 AudioItem& AudioManager::GetAvailableItem() {
     for (AudioItem& item : _audioPool)
         if (!item.IsActive() && item.AudioSource) return item;
-    AudioItem& item = _audioPool.emplace_back();
-    item.AudioSource = gameObject().AddComponent<engine::AudioSource>();
-    return item;
+    if (_audioPool.size() < kMaxPoolSize) {
+        AudioItem& item = _audioPool.emplace_back();
+        item.AudioSource = gameObject().AddComponent<engine::AudioSource>();
+        return item;
+    }
+    // Every voice busy: a one-shot heard for longest is the least missed; loops (the ambiences)
+    // are taken only when nothing else is left.
+    AudioItem* oldest = nullptr;
+    for (int pass = 0; pass < 2 && !oldest; ++pass) {
+        for (AudioItem& item : _audioPool) {
+            engine::AudioSource* source = item.AudioSource.Get();
+            if (!source || (pass == 0 && source->loop)) continue;
+            if (!oldest || item.StartedAt < oldest->StartedAt) oldest = &item;
+        }
+    }
+    if (!oldest) oldest = &_audioPool.front();
+    oldest->FadeIn.Kill();
+    if (engine::AudioSource* source = oldest->AudioSource.Get()) {
+        engine::tween::Kill(source);
+        source->Stop();
+    } else {
+        oldest->AudioSource = gameObject().AddComponent<engine::AudioSource>();
+    }
+    return *oldest;
+}
+
+bool AudioManager::AtVoiceLimit(const SerializableAudioType& entry) const {
+    if (entry.MaxVoices <= 0) return false;
+    int playing = 0;
+    for (const AudioItem& item : _audioPool)
+        if (item.AudioType == entry.AudioType && item.IsActive()) ++playing;
+    return playing >= entry.MaxVoices;
 }
 
 void AudioManager::StartVoice(AudioItem& item, const SerializableAudioType& entry, bool loop, float fade,
@@ -55,6 +85,13 @@ void AudioManager::StartVoice(AudioItem& item, const SerializableAudioType& entr
     if (!source) return;
     source->outputAudioMixerGroup = entry.MixerGroup ? entry.MixerGroup : Mixer;
     item.AudioType = entry.AudioType;
+    item.StartedAt = ++_startCount;
+    if (engine::Log::Enabled(engine::LogLevel::Debug)) {
+        const std::string group =
+            source->outputAudioMixerGroup ? source->outputAudioMixerGroup->name() : "none";
+        LogSystem::LogManager::LogDebug(
+            kLogName, "Sound " + std::string(AudioTypeName(entry.AudioType)) + " group " + group);
+    }
     source->clip = entry.AudioClip;
     source->volume = fade > 0.0f ? 0.0f : entry.Volume;
     source->loop = loop;
@@ -75,7 +112,7 @@ void AudioManager::StartVoice(AudioItem& item, const SerializableAudioType& entr
 
 void AudioManager::Play(AudioType audioType, bool loop, float fade, float pitch) {
     const SerializableAudioType* entry = FindEntry(audioType);
-    if (!entry) return;
+    if (!entry || AtVoiceLimit(*entry)) return;
     StartVoice(GetAvailableItem(), *entry, loop, fade, &pitch);
 }
 
@@ -86,6 +123,10 @@ void AudioManager::Play(AudioType audioType, std::span<const AudioType> stoppedA
 }
 
 void AudioManager::PlayRandom(AudioType audioType, std::span<const AudioType> stoppedAudioTypes, bool loop) {
+    if (const SerializableAudioType* first = FindEntry(audioType); first && AtVoiceLimit(*first)) {
+        StopNow(stoppedAudioTypes);
+        return;
+    }
     AudioItem& item = GetAvailableItem();
     StopNow(stoppedAudioTypes);
     std::vector<const SerializableAudioType*> entries;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -30,6 +31,9 @@ struct SerializableAudioType {
     float Volume = 1.0f;  // 0..1
     /// None: the manager's default group.
     std::shared_ptr<engine::AudioMixerGroup> MixerGroup;
+    /// At most this many voices of the type at once (0: no limit). A request over the limit is
+    /// dropped: the sound is already audible, and a cue asked for every frame must not pile up.
+    int MaxVoices = 0;
 };
 
 /// One pooled voice. It keeps the type it last played after it falls silent.
@@ -40,6 +44,8 @@ struct AudioItem {
     bool IsActive() const;
 
     engine::Tween FadeIn;  // the fade-in still running on this voice, if any
+    /// Order in which voices were last started; the lowest is the first to be taken back.
+    uint64_t StartedAt = 0;
 };
 
 /// Plays every sound of the game through a growing pool of voices on its own object, so a sound
@@ -49,6 +55,9 @@ class AudioManager : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.Audio.AudioManager";
     static constexpr float kMutedDb = -80.0f;
+    /// The pool never holds more voices than this; a sound asked for when all are playing takes
+    /// back the voice started longest ago, preferring one that does not loop.
+    static constexpr size_t kMaxPoolSize = 32;
 
     /// The sound table (authored content).
     std::vector<SerializableAudioType> AllAudioTypes;
@@ -93,8 +102,8 @@ public:
     void ActivateAllSounds();
     void MuteAllSounds();
 
-    /// The first silent voice, or a new one on this object. The reference stays valid for the
-    /// manager's life (the pool only grows).
+    /// The first silent voice, or a new one on this object while the pool is below its cap, or
+    /// else the oldest voice, stopped. The reference stays valid for the manager's life.
     AudioItem& GetAvailableItem();
     /// The voices in creation order.
     const std::deque<AudioItem>& audioPool() const { return _audioPool; }
@@ -106,7 +115,10 @@ private:
     void StopNow(std::span<const AudioType> audioTypes);
     void SetParameter(const std::shared_ptr<engine::AudioMixerGroup>& group, const char* parameter, float db);
 
+    bool AtVoiceLimit(const SerializableAudioType& entry) const;
+
     std::deque<AudioItem> _audioPool;
+    uint64_t _startCount = 0;
     Game::User::UserDataManager* _userDataManager = nullptr;
 };
 

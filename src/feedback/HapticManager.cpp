@@ -1,9 +1,48 @@
 #include "feedback/HapticManager.h"
 
+#include <cstdio>
+#include <string>
 #include "userdata/UserDataManager.h"
+
+#include "core/LogManager.h"
 #include "core/TavoCoroutine.h"
+#include "engine/core/Log.h"
 
 namespace Game::Managers {
+namespace {
+
+const char* KindName(sdk::HapticType kind) {
+    switch (kind) {
+        case sdk::HapticType::Selection:
+            return "Selection";
+        case sdk::HapticType::Success:
+            return "Success";
+        case sdk::HapticType::Warning:
+            return "Warning";
+        case sdk::HapticType::Failure:
+            return "Failure";
+        case sdk::HapticType::LightImpact:
+            return "LightImpact";
+        case sdk::HapticType::MediumImpact:
+            return "MediumImpact";
+        case sdk::HapticType::HeavyImpact:
+            return "HeavyImpact";
+        case sdk::HapticType::RigidImpact:
+            return "RigidImpact";
+        case sdk::HapticType::SoftImpact:
+            return "SoftImpact";
+    }
+    return "Unknown";
+}
+
+std::string Pattern(float duration) {
+    if (duration == 0.0f) return "pulse";
+    char text[32];
+    std::snprintf(text, sizeof text, "train %.2f s", static_cast<double>(duration));
+    return text;
+}
+
+}  // namespace
 
 void HapticManager::Initialize(Game::User::UserDataManager* userDataManager,
                                engine::Multicast<bool>* vibrationSettingsChanged) {
@@ -16,6 +55,10 @@ void HapticManager::Initialize(Game::User::UserDataManager* userDataManager,
 }
 
 void HapticManager::HapticSettingsChanged(bool b) { _enabled = b; }
+
+void HapticManager::Pulse(sdk::HapticType kind) {
+    Play(kind, 0.0f, false);
+}
 
 void HapticManager::Selection() { Play(sdk::HapticType::Selection, 0.0f, false); }
 void HapticManager::Warning() { Play(sdk::HapticType::Warning, 0.0f, false); }
@@ -32,6 +75,8 @@ void HapticManager::LightImpact(float duration, bool continuous) {
 
 void HapticManager::PlayContinuous(float duration, sdk::HapticType fallback) {
     if (!_enabled) return;
+    if (engine::Log::Enabled(engine::LogLevel::Debug))
+        LogSystem::LogManager::LogDebug(kLogName, "Haptic Continuous " + Pattern(duration));
     sdk::Haptics::Get().PlayContinuous(0.3f, 0.3f, duration, fallback);
 }
 
@@ -50,6 +95,9 @@ void HapticManager::Reset() {
 
 void HapticManager::Play(sdk::HapticType kind, float duration, bool /*continuous*/) {
     if (!_enabled) return;
+    if (engine::Log::Enabled(engine::LogLevel::Debug))
+        LogSystem::LogManager::LogDebug(kLogName,
+                                        "Haptic " + std::string(KindName(kind)) + " " + Pattern(duration));
     if (duration == 0.0f) {
         sdk::Haptics::Get().Haptic(kind);
         return;

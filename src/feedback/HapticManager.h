@@ -31,6 +31,8 @@ public:
     static void HapticSettingsChanged(bool b);
     static bool enabled() { return _enabled; }
 
+    /// One pulse of any preset kind (the machines' own buzzes); silent with vibration off.
+    static void Pulse(sdk::HapticType kind);
     static void Selection();
     static void Warning();
     static void HeavyImpact();

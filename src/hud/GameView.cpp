@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/CurrencyTyper.h"
 #include "core/EventExtensionMethods.h"
@@ -11,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Tween.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +19,8 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "mechanics/stubs/FligranMachineController.h"
+#include "ui/widgets/SafeAreaUtil.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Views {
 
@@ -53,12 +55,12 @@ void GameView::OnInstaller(engine::Container& container) {
     // The HUD is the only listener of a failed level, hence an assignment.
     if (_gameEvents) _gameEvents->OnLevelFailed = engine::Delegate<>::Bind(this, &GameView::OnLevelFailed);
 
-    auto bind = [this](const engine::Ref<HudButton>& button, void (GameView::*method)()) {
+    auto bind = [this](const engine::Ref<ButtonBase>& button, void (GameView::*method)()) {
         if (!button) return;
         engine::Ref<GameView> self = this;
-        button->OnClickEvent = [self, method] {
+        button->OnClickEvent = engine::Delegate<>([self, method] {
             if (self) (self.Get()->*method)();
-        };
+        });
     };
     bind(_resetButton, &GameView::ResetButtonClicked);
     bind(_mapButton, &GameView::MapButtonClicked);
@@ -69,13 +71,49 @@ void GameView::OnInstaller(engine::Container& container) {
 }
 
 void GameView::Start() {
-    if (!_bannerBackground) return;
-    auto* rt = _bannerBackground->rectTransform();
-    if (!rt) return;
-    const float scale = _mainCanvas ? _mainCanvas->scaleFactor() : 1.0f;
-    // The safe-area part is added in screen pixels as it comes; only the banner is rescaled.
-    const float height = BannerHeight / (scale > 0.0f ? scale : 1.0f) + BottomAreaHeight;
-    rt->SetSizeDelta({rt->sizeDelta().x, height});
+    engine::ui::RectTransform* pieces[] = {
+        _levelIndicator ? _levelIndicator->rectTransform() : nullptr,
+        _levelIndicatorPrint ? _levelIndicatorPrint->rectTransform() : nullptr,
+        _levelIndicatorSort ? _levelIndicatorSort->rectTransform() : nullptr,
+        _resetButton ? engine::ui::RectOf(_resetButton->gameObject()) : nullptr,
+        SortAtmResetButton ? engine::ui::RectOf(SortAtmResetButton->gameObject()) : nullptr,
+    };
+    auto onBottomEdge = [](engine::ui::RectTransform* rt) {
+        return rt && rt->anchorMin().y == 0.0f && rt->anchorMax().y == 0.0f;
+    };
+    for (engine::ui::RectTransform* rt : pieces) {
+        // A label drawn with an outline sits centred in a holder that carries the anchors.
+        if (rt && !onBottomEdge(rt) && rt->transform().parent())
+            if (auto* holder = engine::ui::RectOf(rt->transform().parent()->gameObject());
+                onBottomEdge(holder))
+                rt = holder;
+        if (onBottomEdge(rt)) _aboveBanner.emplace_back(rt, rt->anchoredPosition().y);
+    }
+    LayoutBannerStrip();
+}
+
+void GameView::LateUpdate() {
+    if (_bannerLaidOutFor != glm::ivec2(engine::Screen::width(), engine::Screen::height()))
+        LayoutBannerStrip();
+}
+
+void GameView::LayoutBannerStrip() {
+    _bannerLaidOutFor = {engine::Screen::width(), engine::Screen::height()};
+    const glm::vec2 screen(static_cast<float>(_bannerLaidOutFor.x), static_cast<float>(_bannerLaidOutFor.y));
+    // From the screen rather than the canvas's last layout, which may not have run yet.
+    float scale = _mainCanvas ? _mainCanvas->ScaleFactorFor(_mainCanvas->AreaFor(screen)) : 1.0f;
+    if (scale <= 0.0f) scale = 1.0f;
+    // The banner sits on the bottom safe edge, both measured in screen pixels: the strip covers
+    // the two, converted to canvas units together (an inset left in pixels would leave part of
+    // the banner uncovered on any screen not at the reference scale).
+    const float height = (SafeAreaUtil::BannerHeight() + SafeAreaUtil::BottomAreaHeight()) / scale;
+    if (engine::ui::RectTransform* rt = _bannerBackground ? _bannerBackground->rectTransform() : nullptr) {
+        rt->SetPivot({rt->pivot().x, 0.0f});
+        rt->SetAnchoredPosition({rt->anchoredPosition().x, 0.0f});
+        rt->SetSizeDelta({rt->sizeDelta().x, height});
+    }
+    for (auto& [piece, authoredY] : _aboveBanner)
+        if (piece) piece->SetAnchoredPosition({piece->anchoredPosition().x, authoredY + height});
 }
 
 int GameView::CompletedLevel() const {

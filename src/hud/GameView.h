@@ -15,10 +15,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "hud/HudButton.h"
-#include "level/GameHud.h"
 #include "hud/HudServices.h"
 #include "hud/ProgressController.h"
+#include "level/GameHud.h"
+#include "ui/widgets/ButtonBase.h"
 
 namespace Game::Managers {
 class LevelManager;
@@ -43,6 +43,11 @@ public:
 
     void OnInstaller(engine::Container& container);
     void Start() override;
+    /// A window resized mid-run sizes the banner strip again.
+    void LateUpdate() override;
+    /// Sizes the banner strip to the banner and the bottom safe area, and lifts the pieces that
+    /// sit on the bottom edge (hints, reset buttons) above it.
+    void LayoutBannerStrip();
 
     void OnMenuState() override;
     void OnSuccessState() override;
@@ -100,14 +105,14 @@ public:
     engine::Ref<engine::ui::Text> _tapToStart;
     engine::Ref<engine::ui::Text> _tapToScreenStartText;
     engine::Ref<engine::ui::Text> _levelText;
-    engine::Ref<HudButton> _mapButton;
-    engine::Ref<HudButton> _settingsButton;
-    engine::Ref<HudButton> _tapToStartButton;
-    engine::Ref<HudButton> _tapToStartScreenButton;
+    engine::Ref<ButtonBase> _mapButton;
+    engine::Ref<ButtonBase> _settingsButton;
+    engine::Ref<ButtonBase> _tapToStartButton;
+    engine::Ref<ButtonBase> _tapToStartScreenButton;
     engine::Ref<engine::Transform> _newIcon;
     engine::Ref<engine::Transform> _freeIcon;
     engine::Ref<engine::ui::Slider> _colorStateProgressSlider;
-    engine::Ref<HudButton> _resetButton;
+    engine::Ref<ButtonBase> _resetButton;
     engine::Ref<engine::ui::Image> _sliderFillImage;
     engine::Ref<engine::ui::Text> _levelIndicator;
     engine::Ref<engine::ui::Text> _levelIndicatorPrint;
@@ -126,16 +131,13 @@ public:
     engine::Ref<engine::ui::Image> _wrongRedImage;
     engine::Ref<engine::ui::Image> _fligranImage;
     engine::Ref<engine::ui::Canvas> _mainCanvas;
-    engine::Ref<HudButton> SortAtmResetButton;
+    engine::Ref<ButtonBase> SortAtmResetButton;
     engine::Ref<engine::Transform> _mechanicsProgressArea;
     /// Template of one marker (an Image at its root).
     engine::Prefab _defaultMechanicState;
     engine::Ref<engine::ui::Text> _levelTextOnProgress;
     std::shared_ptr<engine::Sprite> _defaultProgressSprite;
     std::shared_ptr<engine::Sprite> _completedProgressSprite;
-    /// Banner strip height in reference units and bottom safe area in pixels.
-    float BannerHeight = 150.0f;
-    float BottomAreaHeight = 0.0f;
 
 private:
     void OnLevelFailed();
@@ -156,6 +158,9 @@ private:
     engine::RoutineHandle _badgeTimer;
     int _activeMarker = -1;
     bool _moneyCatchScreenShown = false;
+    glm::ivec2 _bannerLaidOutFor{-1, -1};
+    /// Bottom-anchored pieces with their authored height above the bottom edge.
+    std::vector<std::pair<engine::Ref<engine::ui::RectTransform>, float>> _aboveBanner;
 };
 
 }  // namespace Game::Views

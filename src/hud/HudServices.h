@@ -26,6 +26,8 @@ struct HudServices {
     std::function<void(const std::string& name, int level)> SendButtonEvent;
     std::function<void(int level)> SendLevelCompleted;
     std::function<void()> ShowNoRewardedMessage;
+    /// A video was skipped or failed: the player is told nothing was paid.
+    std::function<void()> ShowNoRewardMessage;
     std::function<void()> ShowSettingsPopup;
     std::function<bool()> IsRewardedReady;
     /// Shows a rewarded video; the callback gets its outcome once, on the main thread.

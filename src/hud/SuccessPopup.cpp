@@ -50,13 +50,13 @@ void SuccessPopup::OnInstaller(engine::Container& container) {
     _services = container.TryResolve<Game::Views::HudServices>();
     engine::Ref<SuccessPopup> self = this;
     if (_earnButton)
-        _earnButton->OnClickEvent = [self] {
+        _earnButton->OnClickEvent = engine::Delegate<>([self] {
             if (self) self->ShowRewardedAd();
-        };
+        });
     if (_skipButton)
-        _skipButton->OnClickEvent = [self] {
+        _skipButton->OnClickEvent = engine::Delegate<>([self] {
             if (self) self->OnEarnButtonClicked();
-        };
+        });
 }
 
 int SuccessPopup::CompletedLevel() const {
@@ -68,8 +68,8 @@ int SuccessPopup::CurrentLevel() const {
 }
 
 void SuccessPopup::SetButtonsEnabled(bool skip, bool earn) {
-    if (_skipButton) _skipButton->SetEnabled(skip);
-    if (_earnButton) _earnButton->SetEnabled(earn);
+    if (_skipButton) _skipButton->Enable = skip;
+    if (_earnButton) _earnButton->Enable = earn;
 }
 
 void SuccessPopup::Show(Callback callback, const Parameters& parameters) {
@@ -83,7 +83,7 @@ void SuccessPopup::Show(Callback callback, const Parameters& parameters) {
     _showParameters = parameters;
 
     if (_levelCompletedText) _levelCompletedText->text = "Day " + std::to_string(CurrentLevel()) + " Completed!";
-    if (_skipButton) _skipButton->SetEnabled(true);
+    if (_skipButton) _skipButton->Enable = true;
     if (_popupController)
         if (auto* canvas = _popupController->gameObject().GetComponentInParent<engine::ui::Canvas>())
             canvas->planeDistance = 100.0f;
@@ -191,7 +191,7 @@ void SuccessPopup::EnableButtonArea() {
         if (!self || self->_showId != id || !self->_skipButton) return;
         self->_skipButton->gameObject().SetActive(true);
         // A payout or a running video keeps the plain collect blocked.
-        self->_skipButton->SetEnabled(!self->_payoutStarted && !self->_videoRunning);
+        self->_skipButton->Enable = !self->_payoutStarted && !self->_videoRunning;
     }));
 }
 
@@ -224,6 +224,8 @@ void SuccessPopup::OnRewardedResult(RewardedOutcome result) {
         OnRewardedEarned();
     } else {
         SetButtonsEnabled(true, true);
+        // Back on the popup with the same two buttons: say why nothing was paid.
+        if (_services && _services->ShowNoRewardMessage) _services->ShowNoRewardMessage();
     }
     if (Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr)
         audio->ActivateAllSounds();
@@ -231,9 +233,9 @@ void SuccessPopup::OnRewardedResult(RewardedOutcome result) {
 
 void SuccessPopup::OnEarnButtonClicked() {
     if (_payoutStarted || _videoRunning) return;
-    if (_skipButton) _skipButton->SetEnabled(false);
+    if (_skipButton) _skipButton->Enable = false;
     if (_services && _services->SendButtonEvent) _services->SendButtonEvent("level_completed:lose_it", CompletedLevel());
-    if (_earnButton) _earnButton->SetEnabled(false);
+    if (_earnButton) _earnButton->Enable = false;
     Payout(SuccessRules::PlainReward(CompletedLevel()));
 }
 

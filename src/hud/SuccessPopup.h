@@ -11,10 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "hud/HudButton.h"
 #include "hud/HudServices.h"
 #include "model/Mechanics.h"
 #include "ui/popup/PopupBase.h"
+#include "ui/widgets/ButtonBase.h"
 
 namespace Game::Managers {
 class LevelManager;
@@ -64,11 +64,11 @@ public:
     // Scene references, set by the popup builder.
     engine::Ref<engine::ui::Text> _totalValueText;
     engine::Ref<engine::ui::Text> _totalRewardedText;
-    engine::Ref<Game::Views::HudButton> _earnButton;
+    engine::Ref<ButtonBase> _earnButton;
     engine::Ref<engine::ui::Image> _progressActiveImage;
     engine::Ref<engine::ui::Image> _progressPassiveImage;
     engine::Ref<engine::Transform> _buttonArea;
-    engine::Ref<Game::Views::HudButton> _skipButton;
+    engine::Ref<ButtonBase> _skipButton;
     engine::Ref<engine::ui::Text> _percentageText;
     engine::Ref<engine::Animator> _moneyAnimator;
     engine::Ref<engine::Transform> _particleBarLoop;

@@ -1,5 +1,7 @@
 #include "scenes/UserAgreementPopup.h"
 
+#include <limits>
+
 #include "scenes/StartupClock.h"
 #include "scenes/TavoSceneManager.h"
 #include "core/LogManager.h"
@@ -11,10 +13,27 @@
 
 namespace Game::UI::Popup {
 
+bool UserAgreementPopup::WasAccepted() {
+    return engine::Prefs::GetInt(kPrefsKey, 0) == 1;
+}
+
 void UserAgreementPopup::Start() {
-    SceneUtils::StartupClock::BeginFixedWait(kLeaveDelay);
+    if (WasAccepted()) {
+        // Accepted on an earlier run: nothing to ask, and nothing drawn.
+        gameObject().SetActive(false);
+        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Opening);
+        return;
+    }
+    // The time the player takes to read is not start-up work, however long it is.
+    SceneUtils::StartupClock::BeginFixedWait(std::numeric_limits<double>::infinity());
+    _waiting = true;
+}
+
+void UserAgreementPopup::Accept() {
+    if (!_waiting) return;
+    _waiting = false;
     engine::Prefs::SetInt(kPrefsKey, 1);
-    // Written now rather than at the frame's end, so a crash during start-up keeps the marker.
+    // Written now rather than at the frame's end, so a crash during start-up keeps the answer.
     if (!engine::Prefs::Save()) LogSystem::LogManager::LogWarning(this, "The agreement marker could not be saved yet");
     engine::tween::Scale(transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
     engine::tween::DelayedCall(kLeaveDelay, [] {

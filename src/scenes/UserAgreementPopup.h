@@ -5,8 +5,9 @@
 
 namespace Game::UI::Popup {
 
-/// The user agreement: records that it was shown, folds away and opens the opening scene. Its
-/// two buttons open the terms of use and the privacy policy in the browser.
+/// The user agreement: on the first run it waits for the player to accept, records the
+/// acceptance, folds away and opens the opening scene; once accepted, later runs pass straight
+/// through. Its two links open the terms of use and the privacy policy in the browser.
 class UserAgreementPopup : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.UI.Popup.UserAgreementPopup";
@@ -19,8 +20,18 @@ public:
     std::string PrivacyPolicyUrl;
 
     void Start() override;
+    /// The player agreed: stores the marker and moves on. Only the first call counts.
+    void Accept();
     void OnTermsOfUseClicked();
     void OnPrivacyPolicyClicked();
+
+    /// Shown and waiting for the player's answer.
+    bool IsWaitingForPlayer() const { return _waiting; }
+    /// Whether an earlier run stored the acceptance.
+    static bool WasAccepted();
+
+private:
+    bool _waiting = false;
 };
 
 }  // namespace Game::UI::Popup

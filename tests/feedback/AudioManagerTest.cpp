@@ -3,6 +3,7 @@
 #include <array>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "FeedbackFixture.h"
 #include "content/audio/GameAudio.h"
@@ -11,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "feedback/AudioManager.h"
 
@@ -170,6 +172,44 @@ TEST_F(AudioManagerTest, PlayRandomChoosesAmongTheEntriesOfTheType) {
     manager->PlayRandom(AudioType::Success);  // no entry: nothing starts
     EXPECT_FALSE(manager->IsPlaying(AudioType::Success));
     EXPECT_LE(manager->audioPool().size(), voices + 1);
+}
+
+TEST_F(AudioManagerTest, VoiceLimitsKeepTheCueAndThePoolBounded) {
+    // The finish cue is authored with one voice: asked for every frame, it is heard once.
+    for (int i = 0; i < 120; ++i) {
+        manager->Play(AudioType::PaintFinish);
+        Seconds(1.0f / 60.0f);
+    }
+    EXPECT_EQ(manager->audioPool().size(), 1u);
+    Seconds(1.0f);
+    manager->Play(AudioType::PaintFinish);  // over once it has ended: it plays again
+    EXPECT_TRUE(manager->IsPlaying(AudioType::PaintFinish));
+
+    // However many sounds overlap, the pool stops at its cap and the newest is always heard,
+    // taking the oldest one-shot before any loop.
+    manager->Play(AudioType::PaintAmbience, true);
+    for (size_t i = 0; i < AudioManager::kMaxPoolSize + 20; ++i) manager->Play(AudioType::Card);
+    EXPECT_EQ(manager->audioPool().size(), AudioManager::kMaxPoolSize);
+    EXPECT_TRUE(manager->IsPlaying(AudioType::PaintAmbience));
+    manager->Play(AudioType::Success);
+    EXPECT_TRUE(manager->IsPlaying(AudioType::Success));
+    EXPECT_EQ(manager->audioPool().size(), AudioManager::kMaxPoolSize);
+}
+
+TEST_F(AudioManagerTest, EachSoundStartedIsLoggedAtDebugLevel) {
+    std::vector<std::string> lines;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Debug) lines.emplace_back(line);
+    });
+    manager->Play(AudioType::Card);  // below the default level: nothing
+    engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+    manager->Play(AudioType::Card);
+    manager->Play(AudioType::PaintAmbience, true);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"[Game.Audio.AudioManager] => Sound Card group Effects",
+                                        "[Game.Audio.AudioManager] => Sound PaintAmbience group Music"}));
 }
 
 TEST_F(AudioManagerTest, TheSwitchesSetTheirMixerParameters) {

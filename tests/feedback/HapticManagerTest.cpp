@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "FeedbackFixture.h"
 #include "core/TavoCoroutine.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "feedback/HapticManager.h"
 #include "sdk/Haptics.h"
@@ -89,6 +92,7 @@ TEST_F(HapticManagerTest, WithVibrationOffNothingVibrates) {
     HapticManager::MediumImpact();
     HapticManager::MediumImpact(2.0f, false);
     HapticManager::LightImpact(0.0f, true);
+    HapticManager::Pulse(HapticType::Failure);  // the machines' own buzzes obey the switch too
     HapticManager::PlayContinuous(1.0f, HapticType::LightImpact);
     Seconds(2.5f);
     EXPECT_EQ(haptics->pulses.size(), before);
@@ -97,6 +101,24 @@ TEST_F(HapticManagerTest, WithVibrationOffNothingVibrates) {
     HapticManager::HapticSettingsChanged(true);
     HapticManager::Selection();
     EXPECT_EQ(haptics->pulses.size(), before + 1);
+}
+
+TEST_F(HapticManagerTest, EachPatternIsLoggedAtDebugLevel) {
+    std::vector<std::string> lines;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Debug) lines.emplace_back(line);
+    });
+    HapticManager::Selection();  // below the default level: nothing
+    engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+    HapticManager::Selection();
+    HapticManager::LightImpact(0.75f, false);
+    HapticManager::HapticSettingsChanged(false);
+    HapticManager::Warning();  // silent, so not logged
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"[Game.Managers.HapticManager] => Haptic Selection pulse",
+                                        "[Game.Managers.HapticManager] => Haptic LightImpact train 0.75 s"}));
 }
 
 TEST_F(HapticManagerTest, StopContinuousStopsOnlyTheLatestTrain) {

@@ -16,8 +16,8 @@ std::shared_ptr<engine::Sprite> Named(const char* name) {
 }  // namespace
 
 TEST_F(HudTest, TheStartControlVariantDecidesWhichControlShowsAndBlinks) {
-    view->_tapToStartButton = Node("Button", root)->AddComponent<Game::Views::HudButton>();
-    view->_tapToStartScreenButton = Node("Screen", root)->AddComponent<Game::Views::HudButton>();
+    view->_tapToStartButton = Node("Button", root)->AddComponent<ButtonBase>();
+    view->_tapToStartScreenButton = Node("Screen", root)->AddComponent<ButtonBase>();
     view->_tapToStart = Node("Label", root)->AddComponent<engine::ui::Text>();
     view->_tapToScreenStartText = Node("ScreenLabel", root)->AddComponent<engine::ui::Text>();
     for (const char* variant : {"A", "B"}) {
@@ -97,7 +97,7 @@ TEST_F(HudTest, TheMapButtonSendsItsPlacementAndTheBadgesFollowTheMap) {
     services.LoadMapScene = [&] { ++loads; };
     view->_newIcon = &Node("New", root)->transform();
     view->_freeIcon = &Node("Free", root)->transform();
-    view->_mapButton = Node("Map", root)->AddComponent<Game::Views::HudButton>();
+    view->_mapButton = Node("Map", root)->AddComponent<ButtonBase>();
     view->OnInstaller(c);
 
     level->LevelState = System::LevelStates::OnMenuState;

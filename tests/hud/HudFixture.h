@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameRules.h"
+#include "core/CurrencyTyper.h"
 #include "engine/core/Container.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -17,15 +17,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "hud/GameView.h"
-#include "hud/HudButton.h"
 #include "hud/HudServices.h"
 #include "hud/SuccessPopup.h"
 #include "hud/SuccessRules.h"
-#include "core/CurrencyTyper.h"
 #include "level/GameEvents.h"
 #include "level/LevelManager.h"
 #include "sdk/testing/FakeSdks.h"
 #include "ui/popup/PopupController.h"
+#include "ui/widgets/ButtonBase.h"
+#include "userdata/UserDataManager.h"
 
 namespace hudtest {
 
@@ -78,8 +78,8 @@ protected:
         popup->_levelCompletedText = Node("Title", popupObject)->AddComponent<engine::ui::Text>();
         engine::GameObject* area = Node("Buttons", popupObject);
         popup->_buttonArea = &area->transform();
-        popup->_skipButton = Node("Collect", area)->AddComponent<Game::Views::HudButton>();
-        popup->_earnButton = Node("Video", area)->AddComponent<Game::Views::HudButton>();
+        popup->_skipButton = Node("Collect", area)->AddComponent<ButtonBase>();
+        popup->_earnButton = Node("Video", area)->AddComponent<ButtonBase>();
         popup->_giftItemDatas = {1, 2, 3};
         popup->OnInstaller(c);
         view->OnInstaller(c);
@@ -88,6 +88,7 @@ protected:
         events.OnMoneyCatchState += engine::Delegate<>([this] { ++moneyCatch; });
         events.OnGiftState += engine::Delegate<>([this] { ++gifts; });
         services.ShowNoRewardedMessage = [this] { ++noVideoMessages; };
+        services.ShowNoRewardMessage = [this] { ++noRewardMessages; };
         services.SendButtonEvent = [this](const std::string& name, int) { buttonEvents.push_back(name); };
     }
 
@@ -124,7 +125,7 @@ protected:
     PopupSystem::PopupController* popups = nullptr;
     Game::Views::GameView* view = nullptr;
     Game::UI::Popup::SuccessPopup* popup = nullptr;
-    int moneyCatch = 0, gifts = 0, noVideoMessages = 0;
+    int moneyCatch = 0, gifts = 0, noVideoMessages = 0, noRewardMessages = 0;
     std::vector<std::string> buttonEvents;
 };
 

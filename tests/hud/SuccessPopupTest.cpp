@@ -63,6 +63,7 @@ TEST_F(HudTest, VideoPaysThreeTimesAndASkippedVideoGivesTheButtonsBack) {
 
     pending(RewardedOutcome::Skipped);
     EXPECT_EQ(user->Progress->CurrentMoney, 0);
+    EXPECT_EQ(noRewardMessages, 1);  // the player is told why nothing was paid
     EXPECT_TRUE(popup->VideoButtonReady());
     EXPECT_TRUE(popup->CollectButtonReady());
 
@@ -72,6 +73,7 @@ TEST_F(HudTest, VideoPaysThreeTimesAndASkippedVideoGivesTheButtonsBack) {
     done(RewardedOutcome::Completed);  // a second answer to the same request pays nothing
     EXPECT_EQ(user->Progress->CurrentMoney, 48600);
     EXPECT_EQ(user->Progress->CompletedLevel, 3);
+    EXPECT_EQ(noRewardMessages, 1);
 }
 
 TEST_F(HudTest, WithoutAVideoTheMessageShowsAndNothingChanges) {

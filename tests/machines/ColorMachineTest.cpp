@@ -1,8 +1,14 @@
 #include "machines/GameSceneFixture.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "feedback/AudioManager.h"
 #include "level/GameEvents.h"
 
 namespace machinestest {
@@ -122,6 +128,9 @@ TEST_F(ColorMachine, ThreePlainSuccessesLeave39PercentBadNotes) {
 
 TEST_F(ColorMachine, AMissFailsTheLevelAndNothingMoreIsEvaluated) {
     OpenColor("A", 2);
+    std::vector<std::string> lines;
+    const int sink =
+        engine::Log::AddSink([&lines](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     int failedEvents = 0;
     Game::Installers::GameInstaller::MainContainer->Resolve<Game::Managers::GameEvents>().OnLevelFailed +=
         engine::Delegate<>([&failedEvents] { ++failedEvents; });
@@ -131,6 +140,11 @@ TEST_F(ColorMachine, AMissFailsTheLevelAndNothingMoreIsEvaluated) {
     EXPECT_EQ(failedEvents, 1);
     ASSERT_FALSE(analytics->events.empty());
     EXPECT_EQ(analytics->events.back().kind, "level_failed");
+    engine::Log::RemoveSink(sink);
+    // Through the analytics manager, which logs the failure's placement.
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "[DefaultNamespace.QuillonAnalyticManager] => _color_ Failed - 2"),
+              lines.end());
     for (ColorTube* t : color->GetAllColorTubes()) EXPECT_FALSE(t->IsActive);
     // The failed tube stays the active one; further touches change nothing.
     const float fill = Active().FillLevel();
@@ -143,15 +157,23 @@ TEST_F(ColorMachine, AMissFailsTheLevelAndNothingMoreIsEvaluated) {
     EXPECT_TRUE(engine::GameObject::Find("FailPanel") != nullptr);
 }
 
-TEST_F(ColorMachine, AnEmptyColumnFinishesEveryHeldFrameAndReleasesAtZero) {
+TEST_F(ColorMachine, AnEmptyColumnFinishesOncePerHoldAndReleasesAtZero) {
     OpenColor("B");
     ColorTube& t = Active();
     glm::vec3 s = t.ColorMesh->localScale();
     s.y = 0.0f;
     t.ColorMesh->SetLocalScale(s);
     const int before = t.LiquidAnimator->clipsStarted();
-    for (int i = 0; i < 5; ++i) color->TouchStationary();
-    EXPECT_EQ(t.LiquidAnimator->clipsStarted(), before + 5);
+    auto* audioManager = level->AudioManager();
+    ASSERT_NE(audioManager, nullptr);
+    const size_t voices = audioManager->audioPool().size();
+    for (int i = 0; i < 120; ++i) {
+        color->TouchStationary();
+        Advance(1.0f / 60.0f);
+    }
+    // Two seconds on an empty column: one finish cue, not one per frame.
+    EXPECT_EQ(t.LiquidAnimator->clipsStarted(), before + 1);
+    EXPECT_LE(audioManager->audioPool().size(), voices + 1);
     EXPECT_FLOAT_EQ(t.FillLevel(), 0.0f);
     color->TouchEnded();  // 0.5 below the middle mark: inside B's wide band
     EXPECT_EQ(color->LastSuccessState(), SuccessState::Success);

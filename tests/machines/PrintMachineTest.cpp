@@ -1,5 +1,8 @@
 #include "machines/GameSceneFixture.h"
 
+#include "sdk/Haptics.h"
+#include "sdk/testing/FakeSdks.h"
+
 namespace machinestest {
 namespace {
 
@@ -75,6 +78,26 @@ TEST_F(PrintMachine, TheOutputStackRebuildsTheBaleAndTheStateEndsAfterSevenTenth
     Advance(0.25f);
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);
     EXPECT_TRUE(UserData().Progress->IsPrintTutorialDone);
+}
+
+TEST_F(PrintMachine, TheDropsBuzzOnlyWithVibrationOn) {
+    for (bool vibration : {true, false}) {
+        SCOPED_TRACE(vibration ? "vibration on" : "vibration off");
+        auto haptics = std::make_shared<sdk::fakes::RecordingHaptics>();
+        sdk::Haptics::Set(haptics);
+        OpenPrint();
+        Game::Managers::HapticManager::HapticSettingsChanged(vibration);
+        haptics->pulses.clear();
+        for (int frames = 0; !print->IsStateDone() && frames < 600; ++frames) Hold(1);
+        Advance(1.0f);  // every drop lands
+        if (vibration)
+            EXPECT_GT(haptics->count(sdk::HapticType::LightImpact), 0u);
+        else
+            EXPECT_TRUE(haptics->pulses.empty());
+        sdk::Haptics::Reset();
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

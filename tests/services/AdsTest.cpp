@@ -168,6 +168,19 @@ TEST_F(AdsTest, OnlyProductionUsesTheProductionAdUnits) {
     EXPECT_FALSE(AdUnitSettings::IsValidAdUnitId(std::string(32, 'A')));
 }
 
+TEST_F(AdsTest, TheShippedResourceGivesEveryOtherEnvironmentOneTestIdPerFormat) {
+    const AdUnitSettings shipped = AdUnitSettings::LoadBuiltIn();
+    const AdUnitIds& test = shipped.For(EnvironmentType::Development);
+    for (const auto* ids : {&test.Rewarded, &test.Banner, &test.Interstitial}) {
+        ASSERT_EQ(ids->size(), 1u);
+        EXPECT_TRUE(AdUnitSettings::IsValidAdUnitId(ids->front()));
+    }
+    EXPECT_EQ(&shipped.For(EnvironmentType::Local), &test);
+    // Three formats, three different units.
+    EXPECT_NE(test.Rewarded[0], test.Banner[0]);
+    EXPECT_NE(test.Banner[0], test.Interstitial[0]);
+}
+
 TEST_F(AdsTest, BeforeInitialiseNothingIsReadyButShowsStillRecordAndReport) {
     AdManager ads;
     EXPECT_FALSE(ads.IsInterstitialReady());
@@ -247,7 +260,7 @@ protected:
 
 TEST_F(EditorAdsTest, SkipIsOfferedForRewardedAdvertsOnly) {
     ads.ShowInterstitialAd({"LevelCompleted", 1});
-    runtime.Step(0.1f);
+    runtime.Step(EditorAds::kInputDelay);
     EXPECT_EQ(editor->PendingAd(), AdFormat::Interstitial);
     Tap(editor->SkipButtonRect());
     EXPECT_TRUE(results.empty()) << "an interstitial has no skip button";
@@ -256,12 +269,27 @@ TEST_F(EditorAdsTest, SkipIsOfferedForRewardedAdvertsOnly) {
     EXPECT_EQ(editor->PendingAd(), AdFormat::None);
 
     ads.ShowRewardedAd({"map", "map_item_2", 1});
-    runtime.Step(0.1f);
+    runtime.Step(EditorAds::kInputDelay);
     Tap(editor->SkipButtonRect());
     ads.ShowRewardedAd({"gift_claim_screen", "gift", 1});
-    runtime.Step(0.1f);
+    runtime.Step(EditorAds::kInputDelay);
     Tap(editor->CompleteButtonRect());
     EXPECT_EQ(results, (std::vector<std::string>{"interstitial:Completed", "rewarded:Skipped", "rewarded:Completed"}));
+}
+
+TEST_F(EditorAdsTest, ATapJustAfterTheAdvertOpensAnswersNothingAndSkipIsFarFromTheAskingButton) {
+    // The x3 button sits in the lower half of the screen: a second tap of a double tap lands there.
+    const glm::vec4 complete = editor->CompleteButtonRect(), skip = editor->SkipButtonRect();
+    EXPECT_GT(skip.y, 1920.0f * 0.75f);  // the overlay counts y from the bottom
+    EXPECT_LT(complete.y + complete.w, 1920.0f * 0.25f);
+    ads.ShowRewardedAd({"level_complete_screen", "x3_money", 1});
+    Tap(skip);  // 0.2 s in: too soon
+    Tap(complete);
+    EXPECT_TRUE(results.empty());
+    EXPECT_EQ(editor->PendingAd(), AdFormat::Rewarded);
+    runtime.Step(EditorAds::kInputDelay);
+    Tap(skip);
+    EXPECT_EQ(results, (std::vector<std::string>{"rewarded:Skipped"}));
 }
 
 TEST_F(EditorAdsTest, TheBotAnswersCompleteByDefaultAndSkipsOnRequest) {

@@ -46,22 +46,33 @@ TEST_F(AnalyticsTest, EachOperationSendsItsEventAndLogsItsLine) {
         std::string line;
     };
     const std::vector<Case> cases = {
-        {[&] { manager.LevelStarted(0); }, {"level_started", 0, ""}, "[QuillonAnalyticManager] => Level started - 0"},
-        {[&] { manager.LevelCompleted(4); }, {"level_completed", 4, ""}, "[QuillonAnalyticManager] => Level Completed - 4"},
-        {[&] { manager.LevelFailed(2, "_sort_atm_"); }, {"level_failed", 2, ""},
-         "[QuillonAnalyticManager] => _sort_atm_ Failed - 2"},
+        {[&] { manager.LevelStarted(0); },
+         {"level_started", 0, ""},
+         "[DefaultNamespace.QuillonAnalyticManager] => Level started - 0"},
+        {[&] { manager.LevelCompleted(4); },
+         {"level_completed", 4, ""},
+         "[DefaultNamespace.QuillonAnalyticManager] => Level Completed - 4"},
+        {[&] { manager.LevelFailed(2, "_sort_atm_"); },
+         {"level_failed", 2, ""},
+         "[DefaultNamespace.QuillonAnalyticManager] => _sort_atm_ Failed - 2"},
         // The first level's stage event carries level 0.
-        {[] { QuillonAnalyticManager::SendStageEvent("level_0_color", 0); }, {"custom", 0, "level_0_color"},
+        {[] { QuillonAnalyticManager::SendStageEvent("level_0_color", 0); },
+         {"custom", 0, "level_0_color"},
          "Analytic Stage - level_0_color"},
-        {[] { QuillonAnalyticManager::SendAdEvent("", "rewarded", 3); }, {"custom", 3, "_rewarded"},
+        {[] { QuillonAnalyticManager::SendAdEvent("", "rewarded", 3); },
+         {"custom", 3, "_rewarded"},
          "SendAdEvent - _rewarded_ level: 3"},
-        {[] { QuillonAnalyticManager::SendAdEvent("", "interstitial", 3); }, {"custom", 3, "_interstitial"},
+        {[] { QuillonAnalyticManager::SendAdEvent("", "interstitial", 3); },
+         {"custom", 3, "_interstitial"},
          "SendAdEvent - _interstitial_ level: 3"},
-        {[] { QuillonAnalyticManager::SendAdEvent("map", "rewarded", 6); }, {"custom", 6, "map_rewarded"},
+        {[] { QuillonAnalyticManager::SendAdEvent("map", "rewarded", 6); },
+         {"custom", 6, "map_rewarded"},
          "SendAdEvent - map_rewarded_ level: 6"},
-        {[] { QuillonAnalyticManager::SendButtonEvent("gift:lose_it", 5); }, {"custom", 5, "gift:lose_it"},
+        {[] { QuillonAnalyticManager::SendButtonEvent("gift:lose_it", 5); },
+         {"custom", 5, "gift:lose_it"},
          "SendButtonEvent Stage - gift:lose_it_ level: 5"},
-        {[] { QuillonAnalyticManager::SendButtonEvent("map_close:B", 1); }, {"custom", 1, "map_close:B"},
+        {[] { QuillonAnalyticManager::SendButtonEvent("map_close:B", 1); },
+         {"custom", 1, "map_close:B"},
          "SendButtonEvent Stage - map_close:B_ level: 1"},
     };
     for (const Case& c : cases) {
@@ -89,7 +100,8 @@ TEST_F(AnalyticsTest, TheSocialSdkStartIsReportedForEachOutcome) {
     social->initialized = true;
     initializer.OnInitialize();
     EXPECT_EQ(social->activations, 1);
-    EXPECT_EQ(lines, std::vector<std::string>{"[FacebookInitializer] => Facebook Initialized!"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"[DefaultNamespace.FacebookInitializer] => Facebook Initialized!"});
 
     for (bool success : {true, false}) {
         lines.clear();
@@ -99,8 +111,10 @@ TEST_F(AnalyticsTest, TheSocialSdkStartIsReportedForEachOutcome) {
         EXPECT_TRUE(lines.empty()) << "nothing until the SDK answers";
         social->Complete(success);
         EXPECT_EQ(social->activations, success ? 1 : 0);
-        EXPECT_EQ(lines, std::vector<std::string>{success ? "[FacebookInitializer] => Facebook Initialize Completed!"
-                                                          : "E [FacebookInitializer] => Facebook Initialize Failed!"});
+        EXPECT_EQ(lines,
+                  std::vector<std::string>{
+                      success ? "[DefaultNamespace.FacebookInitializer] => Facebook Initialize Completed!"
+                              : "E [DefaultNamespace.FacebookInitializer] => Facebook Initialize Failed!"});
     }
 }
 

@@ -35,7 +35,15 @@
 #include "engine/ui/UiSystem.h"
 #include "input/TouchInteractor.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/LoadingView.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/OpeningView.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
+#include "scenes/UserAgreementPopup.h"
 #include "sdk/testing/FakeSdks.h"
+#include "userdata/UserDataManager.h"
 
 using SceneUtils::TavoScene;
 using SceneUtils::TavoSceneManager;
@@ -201,14 +209,25 @@ protected:
         engine::Scene* scene = runtime->scenes().GetActiveScene();
         return scene ? scene->name() : std::string();
     }
-    /// Frames until the named scene is active (at most `limit`); the frames it took.
+    /// Frames until the named scene is active (at most `limit`); the frames it took. The user
+    /// agreement is accepted on the way unless it is the scene asked for.
     int RunUntil(const std::string& scene, int limit = 600) {
         int frames = 0;
         while (ActiveName() != scene && frames < limit) {
+            if (ActiveName() == "UserAgreement") AcceptAgreement();
             runtime->Step(kFrame);
             ++frames;
         }
         return frames;
+    }
+    /// Taps the agreement's accept button, as a player would.
+    void AcceptAgreement() {
+        auto* popup = engine::FindObjectOfType<Game::UI::Popup::UserAgreementPopup>();
+        if (!popup || !popup->IsWaitingForPlayer()) return;
+        for (auto* button : engine::FindObjectsOfType<Game::Content::StartupUi::ClickAction>()) {
+            engine::ui::Text* caption = button->gameObject().GetComponentInChildren<engine::ui::Text>();
+            if (caption && caption->text == "ACCEPT") button->Click();
+        }
     }
 };
 
@@ -218,7 +237,11 @@ TEST_F(StartupChainTest, RunsSplashAgreementOpeningAndLoadingIntoTheGameInOrder)
     EXPECT_EQ(ActiveName(), "Splash");
     const int splashFrames = RunUntil("UserAgreement");
     EXPECT_NEAR(splashFrames * kFrame, 2.4f, 0.1f);
-    runtime->Step(kFrame);  // the popup acts in the scene's first frame
+    // The first run waits for the player: nothing stored, nothing loaded until accepted.
+    runtime->StepFrames(120, kFrame);
+    EXPECT_EQ(ActiveName(), "UserAgreement");
+    EXPECT_EQ(engine::Prefs::GetInt("user_agreement", 0), 0);
+    AcceptAgreement();
     EXPECT_EQ(engine::Prefs::GetInt("user_agreement", 0), 1);
     engine::Prefs::Reload();  // it is on disk, not only in memory
     EXPECT_EQ(engine::Prefs::GetInt("user_agreement", 0), 1);
@@ -255,6 +278,21 @@ TEST_F(StartupChainTest, RunsSplashAgreementOpeningAndLoadingIntoTheGameInOrder)
     EXPECT_EQ(app->TryResolve<TouchSystem::TouchInteractor>()->gameObject().scene(),
               &runtime->scenes().dontDestroyOnLoadScene());
     EXPECT_EQ(TavoSceneManager::ActiveScene, TavoScene::Game);
+}
+
+TEST_F(StartupChainTest, OnceAcceptedTheAgreementIsNotAskedAgain) {
+    engine::Prefs::SetInt("user_agreement", 1);
+    RunUntil("UserAgreement");
+    runtime->Step(kFrame);
+    auto* popup = engine::FindObjectOfType<Game::UI::Popup::UserAgreementPopup>();
+    EXPECT_TRUE(popup == nullptr || !popup->IsWaitingForPlayer());
+    // Straight on to the opening scene, without a tap.
+    int frames = 0;
+    while (ActiveName() != "Opening" && frames < 30) {
+        runtime->Step(kFrame);
+        ++frames;
+    }
+    EXPECT_EQ(ActiveName(), "Opening");
 }
 
 TEST_F(StartupChainTest, TheLoadingBarEndsAtOneHundredPercent) {

@@ -63,6 +63,36 @@ TEST_F(RectTransformTest, AnchoringFollowsTheScreen) {
     }
 }
 
+// Expand keeps the whole reference area on screen; a maximum aspect letterboxes a wide screen
+// to a centred column.
+TEST_F(RectTransformTest, ExpandNeverSqueezesAndWideScreensAreLetterboxed) {
+    struct Case {
+        glm::vec2 screen;
+        float maxAspect;
+        glm::vec2 canvasSize;  // in reference units
+        float left;            // screen x of the canvas's left edge
+    } cases[] = {
+        {{540, 960}, 0.0f, {1080, 1920}, 0},
+        {{540, 720}, 0.0f, {1440, 1920}, 0},        // short: taller than the reference, not squeezed
+        {{810, 960}, 0.0f, {1620, 1920}, 0},        // wide: wider, same height
+        {{360, 800}, 0.0f, {1080, 2400}, 0},        // tall phone: more height
+        {{960, 540}, 0.75f, {1440, 1920}, 277.5f},  // landscape: a 405 px column in the middle
+        {{540, 960}, 0.75f, {1080, 1920}, 0},       // portrait already: nothing to box
+    };
+    canvas->screenMatchMode = engine::ui::ScreenMatchMode::Expand;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " max " << c.maxAspect);
+        canvas->maxAspect = c.maxAspect;
+        ui->SetScreenSize(c.screen);
+        EXPECT_NEAR(root()->rect().width, c.canvasSize.x, 0.5f);
+        EXPECT_NEAR(root()->rect().height, c.canvasSize.y, 0.5f);
+        EXPECT_NEAR(Corner(root(), 0).x, c.left, 0.5f);
+        EXPECT_NEAR(Corner(root(), 2).x, c.screen.x - c.left, 0.5f);
+    }
+    canvas->maxAspect = 0.0f;
+    canvas->screenMatchMode = engine::ui::ScreenMatchMode::MatchWidthOrHeight;
+}
+
 TEST_F(RectTransformTest, LocalScaleAndRotationShapeTheCornersAndHits) {
     RectTransform* box = Child(root(), "Box", {0.5f, 0.5f}, {100, 50});
     box->transform().SetLocalScale({2, 2, 1});

@@ -129,6 +129,11 @@ TEST_F(WidgetsTest, PopupQueueAndDimmerRules) {
             EXPECT_EQ(pc->Find(t)->gameObject().activeSelf(), open) << k.name << " type " << int(t);
             EXPECT_EQ(pc->Find(t)->IsActive, open) << k.name << " type " << int(t);
         }
+        // The newest open dialog is drawn in front of the others.
+        for (PopupType t : k.open) {
+            if (t == k.open.back()) continue;
+            EXPECT_LT(IndexOf(pc->Find(t)), IndexOf(pc->Find(k.open.back()))) << k.name;
+        }
         if (k.behind) {
             EXPECT_TRUE(layer.Backdrop->gameObject().activeSelf()) << k.name;
             EXPECT_EQ(DimmerIndex() + 1, IndexOf(k.behind)) << k.name;
@@ -137,6 +142,33 @@ TEST_F(WidgetsTest, PopupQueueAndDimmerRules) {
             EXPECT_FALSE(layer.Backdrop->gameObject().activeSelf()) << k.name;
         }
     }
+}
+
+TEST_F(WidgetsTest, RateRequestOpensWithNoStarLitAndTheTappedStarsLight) {
+    BuildLayer();
+    auto lit = [&] {
+        int n = 0;
+        for (auto& star : layer.RateUs->_starList)
+            if (star->gameObject().GetComponent<engine::ui::Image>()->color ==
+                Game::UI::Popup::RateUsPopup::kLitColor)
+                ++n;
+        return n;
+    };
+    layer.Controller->ShowPopup(PopupType::RateUs, false);
+    Step(0.5f);
+    EXPECT_EQ(lit(), 0);
+    ASSERT_EQ(layer.RateUs->_starList.size(), 5u);
+    EXPECT_TRUE(layer.RateUs->_starList[2]->gameObject().GetComponent<ButtonBase>()->Click());
+    EXPECT_EQ(lit(), 3);
+    EXPECT_EQ(layer.RateUs->selectedStars(), 3);
+    layer.RateUs->_starList[0]->gameObject().GetComponent<ButtonBase>()->Click();
+    EXPECT_EQ(lit(), 1);
+    // Shown again later, it asks afresh.
+    layer.RateUs->Later();
+    Step(0.5f);
+    layer.Controller->ShowPopup(PopupType::RateUs, false);
+    Step(0.5f);
+    EXPECT_EQ(lit(), 0);
 }
 
 TEST_F(WidgetsTest, ClosingTwiceCallsBackOnce) {

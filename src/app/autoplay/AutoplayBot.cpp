@@ -13,10 +13,6 @@
 
 #include "app/autoplay/MachinePlayer.h"
 #include "app/autoplay/MachinePlayers.h"
-#include "scenes/ContainerManager.h"
-#include "scenes/MapInstaller.h"
-#include "scenes/TavoSceneManager.h"
-#include "userdata/UserDataManager.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupWidgets.h"
 #include "core/LogManager.h"
@@ -28,15 +24,21 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Slider.h"
 #include "hud/GameView.h"
-#include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
 #include "hud/SuccessPopup.h"
-#include "model/LevelData.h"
 #include "level/LevelManager.h"
-#include "model/LevelStates.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
+#include "model/LevelData.h"
+#include "model/LevelStates.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/TavoSceneManager.h"
+#include "scenes/UserAgreementPopup.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/EditorAds.h"
+#include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
+#include "ui/popup/RateUsPopup.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::App {
 
@@ -90,6 +92,11 @@ struct Run {
     bool VerdictPending = false;
     // Screenshots already taken.
     bool ShotMenu = false, ShotColor = false, ShotPrint = false, ShotSuccess = false, ShotSettings = false;
+    bool ShotPayout = false, ShotRate = false;
+    // The payout's count-up, for its picture; the run ends after it when that was the last day.
+    double PayoutAt = -1.0;
+    bool FinishAfterPayout = false;
+    double RateSince = -1.0;
     double SettingsOpenedAt = -1.0;
     // The success popup of this day: seen, money before it, video asked, payout counted.
     bool PopupSeen = false;
@@ -99,6 +106,8 @@ struct Run {
     double PopupSince = 0.0;
     // The map: what each visit bought.
     MapPlayer Map;
+    // The user agreement: when it was seen waiting for its answer.
+    double AgreementSince = -1.0;
     int RewardedWatched = 0, RewardedSkipped = 0, InterstitialsAnswered = 0;
     // The machines' players by state, and the screenshots already taken by name.
     std::map<LevelStates, std::unique_ptr<MachinePlayer>> Players;
@@ -213,10 +222,40 @@ void LeaveMap(Run& r, double now) {
     r.Map.Step(now, r.Options, [&r](const char* file) { Screenshot(r, file); });
 }
 
+/// The rate request: read for a moment (its picture taken), then "later", as most players do.
+void AnswerRateRequest(Run& r, engine::Container& c, double now) {
+    auto* rate = c.TryResolve<Game::UI::Popup::RateUsPopup>();
+    if (!rate || !rate->IsActive) {
+        r.RateSince = -1.0;
+        return;
+    }
+    if (r.RateSince < 0.0) r.RateSince = now;
+    if (!r.Options.ScreenshotDirectory.empty() && !r.ShotRate && now - r.RateSince > 0.3) {
+        r.ShotRate = true;
+        Screenshot(r, "rate.png");
+    }
+    if (now - r.RateSince < 1.0) return;
+    if (rate->_laterButton) rate->_laterButton->Click();
+    r.RateSince = -1.0;
+}
+
+/// A first run asks for the user agreement: the bot reads for half a second, then accepts.
+void AcceptAgreement(Run& r, double now) {
+    auto* agreement = engine::FindObjectOfType<Game::UI::Popup::UserAgreementPopup>();
+    if (!agreement || !agreement->IsWaitingForPlayer()) {
+        r.AgreementSince = -1.0;
+        return;
+    }
+    if (r.AgreementSince < 0.0) r.AgreementSince = now;
+    if (now - r.AgreementSince < 0.5) return;
+    LogSystem::LogManager::Log(kLogName, "Accepting the user agreement");
+    agreement->Accept();
+}
+
 /// Presses whichever start control the configuration shows.
 void PressStart(Run& r, Game::Views::GameView* view, double now) {
     if (!view || now < r.NextTapAt) return;
-    for (Game::Views::HudButton* button : {view->_tapToStartButton.Get(), view->_tapToStartScreenButton.Get()})
+    for (ButtonBase* button : {view->_tapToStartButton.Get(), view->_tapToStartScreenButton.Get()})
         if (button && button->IsClickable() && button->Click()) {
             r.NextTapAt = now + 1.0;
             return;
@@ -258,8 +297,18 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
         r.PopupSince = now;
     }
     if (popup->PayoutStarted()) {
-        if (r.PayoutCounted) return;
+        if (r.PayoutCounted) {
+            // Mid-count: the money started counting 1 s after the collect and takes 0.6 s.
+            if (!r.Options.ScreenshotDirectory.empty() && !r.ShotPayout && now - r.PayoutAt >= 1.25) {
+                r.ShotPayout = true;
+                Screenshot(r, "payout.png");
+            }
+            if (r.FinishAfterPayout && (r.Options.ScreenshotDirectory.empty() || r.ShotPayout))
+                Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+            return;
+        }
         r.PayoutCounted = true;
+        r.PayoutAt = now;
         auto* level = c.TryResolve<Game::Managers::LevelManager>();
         r.Current.Level = level && level->CurrentLevelData ? level->CurrentLevelData->Level : 0;
         r.Current.MoneyAfter = MoneyOf(&c);
@@ -270,9 +319,18 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
         r.Levels.push_back(r.Current);
         r.Current = LevelRecord{};
         r.LevelsEnded += 1;
-        if (r.LevelsEnded >= r.Options.Levels) Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+        if (r.LevelsEnded >= r.Options.Levels) {
+            if (r.Options.ScreenshotDirectory.empty() || r.ShotPayout)
+                Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
+            else
+                r.FinishAfterPayout = true;
+        }
         return;
     }
+    // A dialog in front (the rate request) takes the taps until it is answered.
+    if (auto* rate = c.TryResolve<Game::UI::Popup::RateUsPopup>();
+        rate && rate->gameObject().activeInHierarchy())
+        return;
     if (!r.ShotSuccess && now - r.PopupSince > 1.0) {
         r.ShotSuccess = true;  // the bar is filling
         Screenshot(r, "success.png");
@@ -370,9 +428,11 @@ public:
             Finish(r, "timeout", 1, level ? level->LevelState : LevelStates::OnMenuState);
             return;
         }
+        AcceptAgreement(r, r.Seconds);
         AnswerAdverts(r);
         LeaveMap(r, r.Seconds);
         if (!level) return;
+        AnswerRateRequest(r, *c, r.Seconds);
         auto* color = c->TryResolve<Game::Controllers::ColorMachineController>();
         auto* print = c->TryResolve<Game::Controllers::PrintMachineController>();
         if (r.VerdictPending && color) {

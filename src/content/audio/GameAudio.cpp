@@ -28,7 +28,8 @@ constexpr std::array kSounds = {
     SoundRow{AudioType::MoneyFalling_1, 0.8f, SoundBus::Effects},
     SoundRow{AudioType::MoneyFalling_2, 0.8f, SoundBus::Effects},
     SoundRow{AudioType::PaintAmbience, 0.45f, SoundBus::Music},
-    SoundRow{AudioType::PaintFinish, 0.9f, SoundBus::EffectsPlus2},
+    // The finish cue is asked for on every frame a finger rests on an empty column.
+    SoundRow{AudioType::PaintFinish, 0.9f, SoundBus::EffectsPlus2, 1},
     SoundRow{AudioType::PaintProgress, 0.7f, SoundBus::Effects},
     SoundRow{AudioType::PaintStart, 0.8f, SoundBus::Effects},
     SoundRow{AudioType::PaintTruePoint, 0.9f, SoundBus::EffectsPlus2},
@@ -123,7 +124,7 @@ std::vector<Game::Audio::SerializableAudioType> BuildSoundTable(const GameAudioM
             LogSystem::LogManager::LogWarning(kLogName, "No clip for " + std::string(Game::Audio::AudioTypeName(row.type)));
             continue;
         }
-        table.push_back({row.type, std::move(clip), row.volume, BusGroup(mixer, row.bus)});
+        table.push_back({row.type, std::move(clip), row.volume, BusGroup(mixer, row.bus), row.maxVoices});
     }
     return table;
 }

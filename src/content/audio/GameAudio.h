@@ -35,6 +35,8 @@ struct SoundRow {
     Game::Audio::AudioType type;
     float volume;
     SoundBus bus;
+    /// Voices of this sound at once; 0 for no limit.
+    int maxVoices = 0;
 };
 
 /// The authored sound table: one row for every member of the sound vocabulary.

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "userdata/UserDataManager.h"
+#include "content/UiBuild.h"
 #include "content/audio/GameAudio.h"
 #include "content/game/CounterScene.h"
 #include "content/game/CutterScene.h"
@@ -17,17 +17,12 @@
 #include "content/game/SeparateScene.h"
 #include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
+#include "content/game/LevelFlowInstaller.h"
 #include "content/game/SceneParts.h"
 #include "content/game/SceneWidgets.h"
 #include "content/hud/HudBuilder.h"
 #include "content/map/MapItems.h"
 #include "content/ui/PopupPrefabs.h"
-#include "scenes/TavoSceneManager.h"
-#include "hud/HudServices.h"
-#include "map/data/MapDataManager.h"
-#include "services/ads/AdManager.h"
-#include "services/analytics/QuillonAnalyticManager.h"
-#include "ui/messages/InfoText.h"
 #include "core/CurrencyTyper.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/Ease.h"
@@ -57,21 +52,28 @@
 #include "engine/ui/UiTweens.h"
 #include "feedback/AudioManager.h"
 #include "hud/GameView.h"
+#include "hud/HudServices.h"
 #include "input/TouchInteractor.h"
 #include "level/BaleCreateController.h"
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
-#include "model/LevelData.h"
-#include "content/game/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
 #include "level/MintMachine.h"
 #include "level/MoneyObject.h"
+#include "level/SortBale.h"
 #include "level/StateUI.h"
+#include "level/TutorialController.h"
+#include "map/data/MapDataManager.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/color/ColorTube.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "level/SortBale.h"
-#include "level/TutorialController.h"
+#include "model/LevelData.h"
+#include "scenes/TavoSceneManager.h"
+#include "services/ads/AdManager.h"
+#include "services/analytics/QuillonAnalyticManager.h"
+#include "ui/messages/InfoText.h"
+#include "ui/popup/UpdatePopup.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Content {
 
@@ -176,6 +178,7 @@ void BuildCameraAndLights(SceneParts& s) {
     GameObject* camGo = engine::GameObject::Create("Main Camera");
     camGo->SetTag("MainCamera");
     s.camera = camGo->AddComponent<engine::Camera>();
+    camGo->AddComponent<UiBuild::LetterboxCamera>();
     s.camera->fieldOfView = 23.2f;
     s.camera->clearFlags = engine::CameraClearFlags::SolidColor;
     s.camera->backgroundColor = Hex(0xC1F0FD);
@@ -589,11 +592,13 @@ void BuildPanels(SceneParts& s) {
         Transform* p = &panel->transform();
         ui::RectTransform* back = UiBuild::Node("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         back->gameObject().AddComponent<ui::Image>()->color = Hex(0x5A1030, 0.35f);
-        ui::RectTransform* ribbon = UiBuild::Node("Ribbon", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 170}, {0, 200});
+        // Over the machine's base, clear of the tubes and their marks the player missed.
+        ui::RectTransform* ribbon =
+            UiBuild::Node("Ribbon", p, {0.5f, 0.36f}, {0.5f, 0.36f}, {860, 210}, {0, 0});
         UiBuild::Picture(ribbon, "panel_header", Hex(0xFF8A8A));
-        ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.55f}, {0, 0});
-        // The HUD's reset button under this line restarts the machine.
-        ShadowLabel(p, "TRY AGAIN!", 64, kWhite, {0.5f, 0}, {0, 540});
+        ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.64f}, {0, 0});
+        // The HUD's reset button below restarts the machine.
+        ShadowLabel(&ribbon->transform(), "TAP TO TRY AGAIN", 44, kWhite, {0.5f, 0.27f}, {0, 0});
         s.failPanel = &panel->gameObject();
     }
 
@@ -722,6 +727,11 @@ std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app
         if (!info) info = Game::UI::InfoText::Instance();
         if (info) info->Show(Game::UI::InfoText::Type::NoRewarded);
     };
+    hooks->ShowNoRewardMessage = [a] {
+        auto* info = a->TryResolve<Game::UI::InfoText>();
+        if (!info) info = Game::UI::InfoText::Instance();
+        if (info) info->Show(Game::UI::InfoText::Type::NoReward);
+    };
     engine::Ref<PopupSystem::PopupController> popupRef = popups;
     hooks->ShowSettingsPopup = [popupRef] {
         if (popupRef) popupRef->ShowPopup(PopupSystem::PopupType::Settings, true);
@@ -787,6 +797,8 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     for (const auto& gift : GiftItemDatas()) hud.Success->_giftItemDatas.push_back(gift->Id);
     if (hud.ColorPieces && s.noteFrame) s.noteFrame->transform().SetParent(hud.ColorPieces, false);
     auto hooks = MakeHudServices(appContainer, popups.Controller);
+    // Over every dialog; it asks at most once per run, when the configuration names a newer version.
+    ::Helpers::UI::UpdatePopup::UpdatePopup* update = UiPrefabs::BuildUpdatePopup();
 
     // Built once per run; kept to the end, since the pools' templates point into it.
     static const auto* content = new Game::Installers::LevelFlowContent(FlowContent());
@@ -798,6 +810,7 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     });
     if (engine::Container* c = installer->container()) {
         UiPrefabs::InjectPopupLayer(*c, popups);
+        if (update) update->OnInstaller(*c);
         Hud::InstallHud(*c, hud);
         ApplyMaterialsAndMarkers(s, *c);
         WirePanels(s, *c);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -22,7 +23,11 @@ void WorldSpanFollower::LateUpdate() {
     const glm::vec3 lo = cam->WorldToScreenPoint(Bottom->position());
     const glm::vec3 hi = cam->WorldToScreenPoint(Top->position());
     if (lo.z <= 0.0f || hi.z <= 0.0f) return;  // behind the camera
-    const glm::vec2 mid = (glm::vec2(lo) + glm::vec2(hi)) * 0.5f / scale;
+    // Screen pixels from the corner of the canvas's area, which is a centred column in a wide window.
+    const glm::vec2 screen(static_cast<float>(engine::Screen::width()),
+                           static_cast<float>(engine::Screen::height()));
+    const glm::vec2 origin = canvas ? (screen - canvas->AreaFor(screen)) * 0.5f : glm::vec2(0.0f);
+    const glm::vec2 mid = ((glm::vec2(lo) + glm::vec2(hi)) * 0.5f - origin) / scale;
     rt->SetAnchors({0.0f, 0.0f}, {0.0f, 0.0f});
     rt->SetAnchoredPosition(mid);
     rt->SetSizeDelta({Width, std::max(1.0f, (hi.y - lo.y) / scale)});

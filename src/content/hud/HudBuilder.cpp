@@ -2,21 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
+#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Tween.h"
+#include "engine/render/Animator.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiTweens.h"
 #include "hud/GameView.h"
-#include "hud/HudButton.h"
 #include "hud/SuccessPopup.h"
 #include "level/StateUI.h"
 #include "ui/popup/PopupController.h"
+#include "ui/widgets/ButtonBase.h"
 
 namespace Game::Content::Hud {
 
@@ -32,35 +37,12 @@ const vec4 kGold{1.0f, 0.84f, 0.25f, 1.0f};
 const vec4 kGreenInk{0.05f, 0.36f, 0.18f, 1.0f};
 const vec4 kGoldInk{0.55f, 0.33f, 0.02f, 1.0f};
 
-ui::RectTransform* Node(const std::string& name, engine::Transform* parent, vec2 aMin, vec2 aMax, vec2 size, vec2 pos) {
-    ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
-    rt->SetAnchors(aMin, aMax);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
-}
-
-ui::Image* Picture(ui::RectTransform* rt, const std::string& sprite, vec4 color = kWhite) {
-    auto* img = rt->gameObject().AddComponent<ui::Image>();
-    img->sprite = Looks::UiSprite(sprite);
-    if (img->sprite && img->sprite->border != vec4(0.0f)) img->type = ui::ImageType::Sliced;
-    img->color = color;
-    img->raycastTarget = false;
-    return img;
-}
+using UiBuild::Node;
+using UiBuild::Picture;
 
 ui::Text* Label(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 sizeDelta, vec2 pos,
                 vec2 anchor = vec2(0.5f)) {
-    ui::RectTransform* rt = Node("Label", parent, anchor, anchor, sizeDelta, pos);
-    auto* t = rt->gameObject().AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = ui::FontStyle::Bold;
-    t->color = color;
-    t->alignment = ui::TextAnchor::MiddleCenter;
-    t->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
-    t->raycastTarget = false;
-    return t;
+    return UiBuild::Label(parent, text, size, color, anchor, anchor, sizeDelta, pos);
 }
 
 /// Keeps the dark copies behind a label in step with it (text, shown or hidden), so the label
@@ -107,9 +89,11 @@ ui::RectTransform* StatePanel(engine::Transform* parent, const std::string& name
     return panel;
 }
 
-Game::Views::HudButton* Button(ui::RectTransform* rt, const std::string& sprite) {
+ButtonBase* Button(ui::RectTransform* rt, const std::string& sprite) {
     Picture(rt, sprite)->raycastTarget = true;
-    return rt->gameObject().AddComponent<Game::Views::HudButton>();
+    auto* button = rt->gameObject().AddComponent<ButtonBase>();
+    button->AnimationObject = &rt->transform();
+    return button;
 }
 
 void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
@@ -131,6 +115,8 @@ void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
     screenRt->gameObject().GetComponent<ui::Image>()->color = vec4(0.0f);
     ui::RectTransform* screenPill = Node("Pill", &screenRt->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 150}, {0, -420});
     Picture(screenPill, "panel_money");
+    // The whole screen is the button; only its pill shows the press.
+    v._tapToStartScreenButton->AnimationObject = &screenPill->transform();
     v._tapToScreenStartText = OutlinedLabel(&screenPill->transform(), "TAP ANYWHERE TO START", 60, kInk, {900, 120}, {0, 4});
     screenRt->gameObject().SetActive(false);
 
@@ -188,14 +174,39 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     pc->CheckOpenedSprite = Looks::UiSprite("check_opened");
     pc->CurrentCheckImage = Picture(Node("Check80", &sliderRt->transform(), {0.5f, 0.8f}, {0.5f, 0.8f}, {80, 80}, {-70, 0}), "check_closed");
     pc->MaxCheckImage = Picture(Node("Check100", &sliderRt->transform(), {0.5f, 1}, {0.5f, 1}, {80, 80}, {-70, 0}), "check_closed");
+    // Each mark's pop when it opens: a sparkle that swells and fades over the tick.
+    auto checkPop = [](ui::Image* check) {
+        ui::RectTransform* pop =
+            Node("CheckPop", &check->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {150, 150}, {0, 0});
+        ui::Image* glow = Picture(pop, "particle_sparkle", vec4(1.0f, 0.95f, 0.6f, 1.0f));
+        auto* animator = pop->gameObject().AddComponent<engine::Animator>();
+        engine::Ref<ui::Image> glowRef = glow;
+        animator->AddTrigger("PlayCheck", [glowRef](engine::GameObject& go) {
+            engine::tween::Kill(&go.transform());
+            go.transform().SetLocalScale(glm::vec3(0.3f));
+            engine::tween::Scale(go.transform(), 1.3f, 0.35f).SetEase(engine::Ease::OutBack);
+            if (ui::Image* g = glowRef.Get()) {
+                engine::tween::Kill(g);
+                g->SetAlpha(1.0f);
+                engine::tween::Fade(*g, 0.0f, 0.4f).SetDelay(0.3f);
+            }
+        });
+        pop->gameObject().SetActive(false);
+        return animator;
+    };
+    pc->CurrentCheckAnimator = checkPop(pc->CurrentCheckImage.Get());
+    pc->MaxCheckAnimator = checkPop(pc->MaxCheckImage.Get());
     v._colorStateProgressSlider = slider;
     v._checkImage1 = pc->CurrentCheckImage;
     v._checkImage2 = pc->MaxCheckImage;
+    v._check1Animator = pc->CurrentCheckAnimator;
+    v._check2Animator = pc->MaxCheckAnimator;
 
-    ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 360});
+    ui::RectTransform* reset = Node("ResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
     v._resetButton = Button(reset, "button_reset");
     reset->gameObject().SetActive(false);
-    ui::RectTransform* sortReset = Node("SortAtmResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 360});
+    ui::RectTransform* sortReset =
+        Node("SortAtmResetButton", root, {0.5f, 0}, {0.5f, 0}, {200, 200}, {0, 200});
     v.SortAtmResetButton = Button(sortReset, "button_reset");
     sortReset->gameObject().SetActive(false);
 
@@ -206,9 +217,11 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     Picture(counterPill, "panel_money");
     v._counterText = OutlinedLabel(&counterPill->transform(), "", 96, kInk, {300, 130}, {-40, 8});
     Label(&counterPill->transform(), "LEFT", 40, kWhite, {140, 60}, {130, 0});
-    v._levelIndicator = OutlinedLabel(color, "HOLD TO POUR, LET GO AT THE LINE!", 50, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
-    v._levelIndicatorPrint = OutlinedLabel(print, "HOLD TO PRINT!", 64, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
-    v._levelIndicatorSort = OutlinedLabel(root, "SORT THE NOTES!", 54, kInk, {1000, 90}, {0, 250}, {0.5f, 0});
+    // Heights above the banner strip: the HUD lifts bottom pieces by the strip's height.
+    v._levelIndicator =
+        OutlinedLabel(color, "HOLD TO POUR, LET GO AT THE LINE!", 46, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
+    v._levelIndicatorPrint = OutlinedLabel(print, "HOLD TO PRINT!", 64, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
+    v._levelIndicatorSort = OutlinedLabel(root, "SORT THE NOTES!", 54, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
     v._levelIndicatorSort->gameObject().SetActive(false);
 
     v._moneySeparateImage = Picture(Node("SeparateMoney", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 140}, {0, 500}), "icon_cash");
@@ -262,7 +275,9 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     slider->interactable = false;
     slider->fillRect = fillRt;
     p->_referanceSlider = slider;
-    ui::RectTransform* sparkles = Node("BarParticles", &sliderRt->transform(), {1, 0.5f}, {1, 0.5f}, {80, 80}, {0, 0});
+    // On the fill's right edge, so the sparkle runs along with the fill.
+    ui::RectTransform* sparkles =
+        Node("BarParticles", &fillRt->transform(), {1, 0.5f}, {1, 0.5f}, {80, 80}, {0, 0});
     Picture(sparkles, "particle_sparkle");
     p->_particleBarLoop = &sparkles->transform();
 
@@ -280,12 +295,58 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     Picture(Node("CollectCoin", &collect->transform(), {0, 0.5f}, {0, 0.5f}, {90, 90}, {70, 4}), "icon_coin");
     p->_totalValueText = Label(&collect->transform(), "0", 60, kInk, {380, 120}, {50, 4});
 
-    ui::RectTransform* burst = Node("MoneyBurst", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {500, 500}, {0, 0});
-    Picture(burst, "particle_confetti");
+    // The payout burst: coins thrown out in a ring with sparkles between them, falling and
+    // fading while the money counts up.
+    ui::RectTransform* burst = Node("MoneyBurst", t, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 40});
+    struct Piece {
+        engine::Ref<ui::RectTransform> Rt;
+        engine::Ref<ui::Image> Image;
+        vec2 Out;
+        float Spin;
+    };
+    auto pieces = std::make_shared<std::vector<Piece>>();
+    constexpr int kCoins = 12, kSparkles = 10;
+    for (int i = 0; i < kCoins + kSparkles; ++i) {
+        const bool coin = i < kCoins;
+        const int n = coin ? i : i - kCoins;
+        const float angle = 6.2831853f * (static_cast<float>(n) + (coin ? 0.0f : 0.5f)) /
+                            static_cast<float>(coin ? kCoins : kSparkles);
+        const float reach =
+            coin ? 330.0f + 50.0f * static_cast<float>(n % 3) : 230.0f + 40.0f * static_cast<float>(n % 2);
+        const float size = coin ? 96.0f - 10.0f * static_cast<float>(n % 3) : 70.0f;
+        ui::RectTransform* piece = Node(coin ? "Coin" : "Sparkle", &burst->transform(), {0.5f, 0.5f},
+                                        {0.5f, 0.5f}, {size, size}, {0, 0});
+        ui::Image* image = Picture(piece, coin ? "icon_coin" : "particle_sparkle",
+                                   coin ? kWhite : vec4(1.0f, 0.95f, 0.6f, 1.0f));
+        pieces->push_back(
+            {piece, image, {std::cos(angle) * reach, std::sin(angle) * reach}, coin ? 200.0f : 90.0f});
+    }
     p->_moneyAnimator = burst->gameObject().AddComponent<engine::Animator>();
-    p->_moneyAnimator->AddTrigger("PlayMoneyCollect", [](engine::GameObject& go) {
-        go.transform().SetLocalScale(glm::vec3(0.3f));
-        engine::tween::Scale(go.transform(), 1.2f, 0.6f).SetEase(engine::Ease::OutBack);
+    p->_moneyAnimator->AddTrigger("PlayMoneyCollect", [pieces](engine::GameObject&) {
+        for (const Piece& piece : *pieces) {
+            ui::RectTransform* pieceRt = piece.Rt.Get();
+            ui::Image* image = piece.Image.Get();
+            if (!pieceRt || !image) continue;
+            engine::Transform& pt = pieceRt->transform();
+            engine::tween::Kill(&pt);
+            engine::tween::Kill(image);
+            pieceRt->SetAnchoredPosition({0, 0});
+            pt.SetLocalScale(glm::vec3(0.2f));
+            pt.SetLocalRotation(glm::quat(1, 0, 0, 0));
+            image->SetAlpha(1.0f);
+            // Out in 0.45 s, then a slow drift down while the money counts (1 s to 1.6 s after
+            // the collect), fading out before the popup closes at 2.5 s.
+            engine::tween::AnchorPos(*pieceRt, piece.Out, 0.45f)
+                .SetEase(engine::Ease::OutQuad)
+                .OnComplete([rt = piece.Rt, out = piece.Out] {
+                    if (rt)
+                        engine::tween::AnchorPos(*rt, out + vec2(0, -180), 1.7f)
+                            .SetEase(engine::Ease::InQuad);
+                });
+            engine::tween::Scale(pt, 1.0f, 0.35f).SetEase(engine::Ease::OutBack);
+            engine::tween::Rotate(pt, {0, 0, piece.Spin}, 2.1f, engine::RotateMode::FastBeyond360);
+            engine::tween::Fade(*image, 0.0f, 0.5f).SetDelay(1.7f);
+        }
     });
     burst->gameObject().SetActive(false);
     return p;
@@ -297,6 +358,10 @@ HudParts BuildGameHud(engine::Transform* parent, engine::Transform* popupParent)
     ui::RectTransform* root = ui::RectOf(*ui::CreateUiObject("GameViewCanvas", parent));
     auto* canvas = root->gameObject().AddComponent<ui::Canvas>();
     canvas->sortingOrder = 10;
+    // Never squeezed below the reference layout, so the top bar and the payout buttons keep
+    // their room in a short or wide window.
+    canvas->screenMatchMode = ui::ScreenMatchMode::Expand;
+    canvas->maxAspect = UiBuild::kMaxAspect;
     HudParts parts;
     parts.View = root->gameObject().AddComponent<Game::Views::GameView>();
     parts.View->_mainCanvas = canvas;

@@ -103,17 +103,22 @@ void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& s
     ui::RectTransform* header = Node("Header", &panel->transform(), {0.5f, 1}, {0.5f, 1}, {760, 170}, {0, -20});
     Sprite(header, "panel_header");
     Label(&header->transform(), "WELCOME!", 76, kWhite);
-    Label(&panel->transform(), "Before you start printing money, please read how we look after you and your data.",
-          46, kInk, {740, 300}, {0, 150});
+    Label(&panel->transform(),
+          "Before you start printing money, please read how we look after you and your data.", 46, kInk,
+          {740, 260}, {0, 190});
     auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::UserAgreementPopup>();
     popup->TermsOfUseUrl = settings.TermsOfUseUrl;
     popup->PrivacyPolicyUrl = settings.PrivacyPolicyUrl;
     engine::Ref<Game::UI::Popup::UserAgreementPopup> ref = popup;
-    Button(&panel->transform(), "button_blue", "TERMS OF USE", {620, 150}, {0, -110})->OnClick = [ref] {
+    Button(&panel->transform(), "button_blue", "TERMS OF USE", {560, 110}, {0, -10})->OnClick = [ref] {
         if (ref) ref->OnTermsOfUseClicked();
     };
-    Button(&panel->transform(), "button_purple", "PRIVACY POLICY", {620, 150}, {0, -290})->OnClick = [ref] {
+    Button(&panel->transform(), "button_purple", "PRIVACY POLICY", {560, 110}, {0, -140})->OnClick = [ref] {
         if (ref) ref->OnPrivacyPolicyClicked();
+    };
+    Label(&panel->transform(), "Tap ACCEPT to agree to both.", 40, kInk, {740, 80}, {0, -245});
+    Button(&panel->transform(), "button_green", "ACCEPT", {600, 150}, {0, -375})->OnClick = [ref] {
+        if (ref) ref->Accept();
     };
 }
 

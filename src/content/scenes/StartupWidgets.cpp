@@ -1,5 +1,6 @@
 #include "content/scenes/StartupWidgets.h"
 
+#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
@@ -14,20 +15,12 @@ namespace Game::Content::StartupUi {
 namespace ui = engine::ui;
 
 ui::Canvas* Canvas(const std::string& name, int order) {
-    engine::GameObject* go = ui::CreateUiObject(name, nullptr);
-    ui::Canvas* canvas = go->AddComponent<ui::Canvas>();
-    canvas->sortingOrder = order;
-    canvas->matchWidthOrHeight = 0.5f;
-    return canvas;
+    return UiBuild::MakeCanvas(name, order);
 }
 
 ui::RectTransform* Node(const std::string& name, engine::Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
                         glm::vec2 size, glm::vec2 pos) {
-    ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
+    return UiBuild::Node(name, parent, anchorMin, anchorMax, size, pos);
 }
 
 ui::RectTransform* Fill(const std::string& name, engine::Transform* parent) {
@@ -35,12 +28,7 @@ ui::RectTransform* Fill(const std::string& name, engine::Transform* parent) {
 }
 
 ui::Image* Sprite(ui::RectTransform* rt, const std::string& sprite, glm::vec4 color) {
-    ui::Image* img = rt->gameObject().AddComponent<ui::Image>();
-    img->sprite = Looks::UiSprite(sprite);
-    if (img->sprite && img->sprite->border != glm::vec4(0.0f)) img->type = ui::ImageType::Sliced;
-    img->color = color;
-    img->raycastTarget = false;
-    return img;
+    return UiBuild::Picture(rt, sprite, color);
 }
 
 ui::Image* Plain(ui::RectTransform* rt, glm::vec4 color) {
@@ -52,20 +40,11 @@ ui::Image* Plain(ui::RectTransform* rt, glm::vec4 color) {
 
 ui::Text* Label(engine::Transform* parent, const std::string& text, int size, glm::vec4 color, glm::vec2 size2,
                 glm::vec2 pos) {
-    ui::RectTransform* rt = Node("Label", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, size2, pos);
-    if (size2 == glm::vec2(0.0f)) {
-        rt->SetAnchors({0, 0}, {1, 1});
-        rt->SetSizeDelta({0, 0});
-    }
-    ui::Text* t = rt->gameObject().AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = ui::FontStyle::Bold;
-    t->color = color;
-    t->alignment = ui::TextAnchor::MiddleCenter;
+    // No size: the label fills its parent. Start-up texts wrap inside their box.
+    const bool fill = size2 == glm::vec2(0.0f);
+    ui::Text* t = UiBuild::Label(parent, text, size, color, fill ? glm::vec2(0) : glm::vec2(0.5f),
+                                 fill ? glm::vec2(1) : glm::vec2(0.5f), size2, fill ? glm::vec2(0) : pos);
     t->horizontalOverflow = ui::HorizontalWrapMode::Wrap;
-    t->verticalOverflow = ui::VerticalWrapMode::Overflow;
-    t->raycastTarget = false;
     return t;
 }
 
@@ -83,7 +62,16 @@ ClickAction* Button(engine::Transform* parent, const std::string& sprite, const 
     ui::RectTransform* rt = Node("Button", parent, anchor, anchor, size, pos);
     Sprite(rt, sprite)->raycastTarget = true;
     if (!caption.empty()) Label(&rt->transform(), caption, static_cast<int>(size.y * 0.36f), glm::vec4(1.0f));
-    return rt->gameObject().AddComponent<ClickAction>();
+    auto* button = rt->gameObject().AddComponent<ClickAction>();
+    button->AnimationObject = &rt->transform();
+    engine::Ref<ClickAction> self = button;
+    button->OnClickEvent = engine::Delegate<>([self] {
+        // A copy: the callback may load a scene that destroys this button.
+        if (!self || !self->OnClick) return;
+        std::function<void()> onClick = self->OnClick;
+        onClick();
+    });
+    return button;
 }
 
 }  // namespace Game::Content::StartupUi

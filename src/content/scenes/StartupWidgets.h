@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/EventHandlers.h"
+#include "ui/widgets/ButtonBase.h"
 
 namespace engine::ui {
 class Canvas;
@@ -30,13 +30,11 @@ engine::ui::Text* Label(engine::Transform* parent, const std::string& text, int 
 /// The bright backdrop every start-up screen shares: a sky colour, soft turning rays.
 void Backdrop(engine::Transform* canvas, glm::vec4 top, glm::vec4 rays);
 
-/// A tappable sprite that calls back on a click.
-class ClickAction : public engine::Component, public engine::ui::IPointerClickHandler {
+/// A tappable sprite that calls back on a click, with the game's press feedback (it shrinks
+/// while held and gives the selection haptic).
+class ClickAction : public ButtonBase {
 public:
     std::function<void()> OnClick;
-    void OnPointerClick(engine::ui::PointerEventData&) override {
-        if (OnClick) OnClick();
-    }
 };
 /// A button: sprite, caption, and a click callback.
 ClickAction* Button(engine::Transform* parent, const std::string& sprite, const std::string& caption, glm::vec2 size,

@@ -1,5 +1,6 @@
 #include "content/ui/PopupPrefabs.h"
 
+#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -18,14 +19,7 @@ namespace {
 const glm::vec4 kInk = Hex(0x5A3E2B);
 const glm::vec4 kWhite{1.0f};
 
-ui::RectTransform* Node(const std::string& name, engine::Transform* parent, glm::vec2 anchor, glm::vec2 size,
-                        glm::vec2 position = {0, 0}) {
-    ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
-    rt->SetAnchors(anchor, anchor);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(position);
-    return rt;
-}
+using UiBuild::Node;
 
 ui::RectTransform* Stretch(const std::string& name, engine::Transform* parent) {
     ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
@@ -34,24 +28,20 @@ ui::RectTransform* Stretch(const std::string& name, engine::Transform* parent) {
     return rt;
 }
 
+// Dialog pictures take clicks: a button's face is its hit area, and a panel keeps taps off
+// what lies behind it.
 ui::Image* Picture(ui::RectTransform* rt, const std::string& sprite, glm::vec4 color = glm::vec4(1.0f)) {
-    auto* img = rt->gameObject().AddComponent<ui::Image>();
-    img->sprite = Looks::UiSprite(sprite);
-    img->color = color;
-    if (img->sprite && img->sprite->border != glm::vec4(0.0f)) img->type = ui::ImageType::Sliced;
+    ui::Image* img = UiBuild::Picture(rt, sprite, color);
+    img->raycastTarget = true;
     return img;
 }
 
+// Dialog texts wrap inside their box.
 ui::Text* Label(engine::Transform* parent, const std::string& text, int size, glm::vec4 color, glm::vec2 box,
                 glm::vec2 position = {0, 0}, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    ui::RectTransform* rt = Node("Label", parent, {0.5f, 0.5f}, box, position);
-    auto* t = rt->gameObject().AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = ui::FontStyle::Bold;
-    t->color = color;
-    t->alignment = align;
-    t->raycastTarget = false;
+    ui::Text* t = UiBuild::Label(parent, text, size, color, {0.5f, 0.5f}, {0.5f, 0.5f}, box, position, align);
+    t->horizontalOverflow = ui::HorizontalWrapMode::Wrap;
+    t->verticalOverflow = ui::VerticalWrapMode::Truncate;
     return t;
 }
 
@@ -61,12 +51,7 @@ ui::Text* ShadowLabel(engine::Transform* parent, const std::string& text, int si
     return Label(parent, text, size, kWhite, box, position);
 }
 
-ui::Canvas* MakeCanvas(const std::string& name, int sortingOrder) {
-    engine::GameObject* go = ui::CreateUiObject(name);
-    auto* canvas = go->AddComponent<ui::Canvas>();
-    canvas->sortingOrder = sortingOrder;
-    return canvas;
-}
+using UiBuild::MakeCanvas;
 
 // The dialog frame: a header ribbon with the title and a rounded body.
 ui::RectTransform* Frame(engine::Transform* parent, const std::string& name, glm::vec2 size, const std::string& title) {
@@ -102,7 +87,8 @@ Game::UI::Helpers::Toggle* MakeToggle(engine::Transform* parent, const std::stri
                                       const std::string& caption, glm::vec2 position) {
     ui::RectTransform* row = Node(name + "Row", parent, {0.5f, 0.5f}, {720, 150}, position);
     ui::RectTransform* badge = Node("IconBadge", &row->transform(), {0.0f, 0.5f}, {130, 130}, {65, 0});
-    Picture(badge, "panel_blue");
+    // A whole picture: the panel's slicing borders are wider than half this small badge.
+    Picture(badge, "panel_blue")->type = ui::ImageType::Simple;
     Picture(Node("Icon", &badge->transform(), {0.5f, 0.5f}, {92, 92}), icon)->raycastTarget = false;
     // Wide enough for the longest caption ("Vibration"), stopping short of the switch.
     Label(&row->transform(), caption, 58, kInk, {350, 110}, {-45, 0}, ui::TextAnchor::MiddleLeft);
@@ -172,6 +158,7 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
                 const float y = (i == 2) ? 40.0f : (i == 1 || i == 3) ? 25.0f : 0.0f;
                 ui::RectTransform* star = Node("Star" + std::to_string(i + 1), p, {0.5f, 0.5f}, {140, 140}, {x, y});
                 Picture(star, "icon_star");
+                star->gameObject().AddComponent<ButtonBase>()->AnimationObject = &star->transform();
                 popup->_starList.emplace_back(&star->transform());
             }
             popup->_rateUsButton = MakeButton(p, "RateButton", "button_green", {560, 170}, {0, -170}, "RATE");

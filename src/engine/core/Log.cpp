@@ -75,4 +75,9 @@ void Log::SetMinimumLevel(LogLevel level) {
     State().minimum = level;
 }
 
+LogLevel Log::MinimumLevel() {
+    std::lock_guard lock(State().mutex);
+    return State().minimum;
+}
+
 }  // namespace engine

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-/// Debug lines are dropped unless the minimum level is lowered to them.
+/// Debug lines are dropped unless the minimum level is lowered to Debug.
 enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 /// The engine's log: every line goes to each sink (standard error by default, a file on request).
@@ -13,6 +13,7 @@ class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view message) { Write(LogLevel::Debug, message); }
     static void Info(std::string_view message) { Write(LogLevel::Info, message); }
     static void Warning(std::string_view message) { Write(LogLevel::Warning, message); }
     static void Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -26,6 +27,9 @@ public:
     static void SetStderrEnabled(bool enabled);
     /// Lines below this level are dropped before reaching any sink.
     static void SetMinimumLevel(LogLevel level);
+    static LogLevel MinimumLevel();
+    /// Cheap check before building a line that would be dropped.
+    static bool Enabled(LogLevel level) { return level >= MinimumLevel(); }
 };
 
 }  // namespace engine

@@ -52,6 +52,8 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
     if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
     if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
         return 1.0f;
+    if (screenMatchMode == ScreenMatchMode::Expand)
+        return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
     // Blending in log space makes a screen twice as wide and half as tall come out at scale 1.
     float logW = std::log2(screen.x / referenceResolution.x);
     float logH = std::log2(screen.y / referenceResolution.y);
@@ -59,13 +61,21 @@ float Canvas::ScaleFactorFor(glm::vec2 screen) const {
     return std::exp2(logW + (logH - logW) * match);
 }
 
+glm::vec2 Canvas::AreaFor(glm::vec2 screen) const {
+    if (maxAspect > 0.0f && screen.y > 0.0f && screen.x > screen.y * maxAspect)
+        return {screen.y * maxAspect, screen.y};
+    return screen;
+}
+
 void Canvas::ApplyScreen(glm::vec2 screen) {
     if (!isRootCanvas()) return;
-    _scaleFactor = ScaleFactorFor(screen);
+    // The covered area stays centred on the screen, so only its size differs from the screen's.
+    const glm::vec2 area = AreaFor(screen);
+    _scaleFactor = ScaleFactorFor(area);
     RectTransform* rt = RectOf(gameObject());
     rt->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
     rt->SetPivot(glm::vec2(0.5f));
-    rt->SetSizeDelta(screen / _scaleFactor);
+    rt->SetSizeDelta(area / _scaleFactor);
     Transform& t = transform();
     if (t.parent()) {
         t.SetPosition({screen.x * 0.5f, screen.y * 0.5f, 0.0f});

@@ -8,6 +8,14 @@
 namespace engine::ui {
 
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+/// How ScaleWithScreenSize fits the reference resolution to the screen.
+enum class ScreenMatchMode {
+    /// Blend width and height by matchWidthOrHeight.
+    MatchWidthOrHeight,
+    /// The whole reference area stays on screen: the canvas grows along the longer side only, so
+    /// a layout made for the reference is never squeezed.
+    Expand,
+};
 
 /// Root of a screen-space UI hierarchy. A root canvas covers the screen; its units are reference
 /// pixels scaled to the real screen. Nested canvases with overrideSorting draw in their own turn.
@@ -19,10 +27,17 @@ public:
     bool overrideSorting = false;
     ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
     glm::vec2 referenceResolution{1080.0f, 1920.0f};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     /// 0 follows the screen width, 1 the height, between blends the two logarithmically.
     float matchWidthOrHeight = 0.0f;
     /// Scale used with ConstantPixelSize.
     float constantScaleFactor = 1.0f;
+    /// Above 0: on a screen wider than this width-to-height ratio, a root canvas covers only a
+    /// centred column of that ratio (letterboxed), so a portrait layout is not stretched across
+    /// a landscape window.
+    float maxAspect = 0.0f;
+    /// The part of a screen of this size a root canvas covers (centred), from maxAspect.
+    glm::vec2 AreaFor(glm::vec2 screen) const;
     /// Kept for screens that set it; overlay canvases do not use a camera distance.
     float planeDistance = 100.0f;
 

@@ -68,7 +68,9 @@ void DevOverlay::EndFrame() {
     for (Click& c : _clicks) ++c.age;
     std::swap(_lastBlocking, _blocking);  // swapped, not moved: both keep their capacity
     _blocking.clear();
+    _shown = std::move(_items);
     _items.clear();
+    _inFrame = false;
 }
 
 void DevOverlay::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
@@ -76,7 +78,7 @@ void DevOverlay::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
     glm::mat4 identity(1.0f);
     glm::ivec4 noClip{0, 0, -1, -1};
     Font* fonts[2] = {nullptr, nullptr};
-    for (const Item& item : _items) {
+    for (const Item& item : _inFrame || !_items.empty() ? _items : _shown) {
         mesh.Clear();
         glm::vec4 r = item.rect;
         if (item.kind == Kind::Box) {

@@ -29,7 +29,10 @@ public:
     bool HitTest(glm::vec2 p) const;
     /// Pointer samples the event system routes here.
     void OnPointer(int pointerId, glm::vec2 p, PointerPhase phase);
-    /// Frame end: this frame's elements become the hit area, old clicks expire.
+    /// Frame start: elements drawn from here on make up this frame.
+    void BeginFrame() { _inFrame = true; }
+    /// Frame end: this frame's elements become the hit area, old clicks expire. They stay what a
+    /// redraw between frames (a screenshot) shows, so a picture is what was on screen.
     void EndFrame();
     size_t elementCount() const { return _items.size(); }
 
@@ -55,6 +58,8 @@ private:
     bool PressedInside(glm::vec4 rect) const;
 
     std::vector<Item> _items;
+    std::vector<Item> _shown;  // the last finished frame's elements
+    bool _inFrame = false;
     std::vector<glm::vec4> _blocking;      // this frame's boxes and buttons
     std::vector<glm::vec4> _lastBlocking;  // last frame's
     UiMesh _mesh;                          // kept between frames with its capacity

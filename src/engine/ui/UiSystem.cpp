@@ -136,6 +136,10 @@ void UiSystem::LayoutIfNeeded() {
     if (frame != _layoutFrame || screenSize() != _laidOutFor) LayoutAll();
 }
 
+void UiSystem::BeginFrame() {
+    _overlay->BeginFrame();
+}
+
 void UiSystem::Render() { LayoutIfNeeded(); }
 
 void UiSystem::EndFrame() { _overlay->EndFrame(); }

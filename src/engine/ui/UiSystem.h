@@ -62,6 +62,7 @@ public:
     void BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) override;
 
     // EngineSystem
+    void BeginFrame() override;
     void Render() override;
     void EndFrame() override;
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
 #include "core/LogManager.h"
@@ -21,15 +20,16 @@
 #include "engine/ui/UiTweens.h"
 #include "feedback/AudioManager.h"
 #include "feedback/HapticManager.h"
-#include "level/GameHud.h"
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
+#include "level/GameHud.h"
 #include "level/GameManager.h"
-#include "model/LevelData.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
 #include "level/TutorialController.h"
-#include "sdk/Analytics.h"
+#include "model/LevelData.h"
+#include "services/analytics/QuillonAnalyticManager.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Controllers {
 
@@ -69,6 +69,7 @@ void ColorMachineController::OnInstaller(engine::Container& c) {
     _userDataManager = c.TryResolve<Game::User::UserDataManager>();
     _tutorialController = c.TryResolve<TutorialController>();
     _gameManager = c.TryResolve<Game::Managers::GameManager>();
+    _quillonAnalyticManager = c.TryResolve<DefaultNamespace::QuillonAnalyticManager>();
     _flowSpeed = 4500.0f;
     if (_colorTubeStartPoint && _colorTubeEndPoint)
         _distanceStartAndEnd =
@@ -94,6 +95,13 @@ void ColorMachineController::OnTouch(Game::Managers::TouchEventKind kind, const 
 }
 
 void ColorMachineController::OnCameraArrived() {
+    // The camera can reach the machine while the menu is still up: the marks wait for the tap.
+    if (_levelManager && _levelManager->LevelState == System::LevelStates::OnMenuState) return;
+    ShowTubeBars();
+}
+
+void ColorMachineController::ShowTubeBars() {
+    _barsShown = true;
     for (ColorTube* tube : GetAllColorTubes())
         if (tube->ColorBarCanvas) tube->ColorBarCanvas->SetActive(true);
 }
@@ -132,6 +140,7 @@ void ColorMachineController::InitColorMachine() {
     _isStateReady = false;
     _isDone = false;
     _skipWhenLive = false;
+    _barsShown = false;
     _allColorTubes.clear();
     _activeColorTube.Reset();
     _badMoneyPercentage = 0;
@@ -156,6 +165,10 @@ void ColorMachineController::InitColorMachine() {
 }
 
 void ColorMachineController::Update() {
+    if (!_barsShown && _levelManager &&
+        _levelManager->LevelState == System::LevelStates::OnColorMachineState &&
+        _levelManager->CameraMovedAfterTapToStart)
+        ShowTubeBars();
     if (!_skipWhenLive || !_levelManager) return;
     if (_levelManager->LevelState != System::LevelStates::OnColorMachineState ||
         !_levelManager->CameraMovedAfterTapToStart)
@@ -299,6 +312,9 @@ void ColorMachineController::InitActiveTube() {
         tube->IsActive = false;
         ShowObject(tube->ColorLineArrow.Get(), false);
         if (tube->Line) tube->Line->sprite = tube->DeactiveSprite;
+        // Only the tube being poured shows its line: tubes stand closer than a line and its
+        // arrow are long, so a neighbour's line would run under this tube's arrow.
+        ShowObject(tube->Line.Get(), tube.Get() == active);
     }
     active->IsActive = true;
     ShowObject(active->ColorLineArrow.Get(), true);
@@ -307,6 +323,7 @@ void ColorMachineController::InitActiveTube() {
 }
 
 void ColorMachineController::OnTouchBegin() {
+    _finishPlayed = false;
     if (_activeColorTube) PlaySound(AudioType::PaintStart);
 }
 
@@ -327,7 +344,10 @@ void ColorMachineController::TouchStationary() {
             glm::vec3 scale = active->ColorMesh->localScale();
             scale.y -= _flowSpeed * engine::Time::deltaTime() / 20000.0f;
             active->ColorMesh->SetLocalScale(scale);
-        } else if (active) {
+        } else if (active && !_finishPlayed) {
+            // Once per hold: a finger resting on an empty column would otherwise start a voice
+            // every frame.
+            _finishPlayed = true;
             PlaySound(AudioType::PaintFinish);
             if (active->LiquidAnimator) active->LiquidAnimator->SetTrigger("PlayFinish");
         }
@@ -344,6 +364,7 @@ void ColorMachineController::TouchStationary() {
 
 void ColorMachineController::TouchEnded() {
     _hapticPlaying = false;
+    _finishPlayed = false;
     Game::Managers::HapticManager::StopContinuous();
     ColorTube* active = _activeColorTube.Get();
     if (_successState == SuccessState::Fail || !active || !_isStateReady) return;
@@ -441,7 +462,10 @@ void ColorMachineController::LevelFail() {
     LogManager::Log(this, "Fail");
     PlaySound(AudioType::Detected);
     if (_levelManager) _levelManager->DisableTutorialHand();
-    sdk::Analytics::Get().LevelFailed(CompletedLevel());
+    if (_quillonAnalyticManager)
+        _quillonAnalyticManager->LevelFailed(CompletedLevel(), "_color_");
+    else
+        LogManager::LogWarning(this, "No analytics manager: the colour failure is not reported");
     if (_levelManager) _levelManager->LevelState = System::LevelStates::OnUiState;
     _successState = SuccessState::Fail;
     if (_gameEvents) Helpers::Utils::SafeInvoke(_gameEvents->OnLevelFailed);

@@ -35,6 +35,10 @@ class GameHud;
 namespace Game::User {
 class UserDataManager;
 }
+namespace DefaultNamespace {
+class QuillonAnalyticManager;
+}
+
 namespace Game::Controllers {
 class LevelImageController;
 class CameraController;
@@ -77,6 +81,8 @@ public:
     void OnCameraArrived() override;
     /// Ends a machine that could build no tube, once its state is live.
     void Update() override;
+    /// Shows every tube's mark, line and arrow.
+    void ShowTubeBars();
 
     /// Builds the row for the current level, prepares the screen note and activates tube 0.
     void InitColorMachine();
@@ -138,6 +144,8 @@ private:
     SuccessState _successState = SuccessState::FullSuccess;
     bool _isStateReady = false;
     bool _hapticPlaying = false;
+    bool _finishPlayed = false;  // the empty-column cue of this hold has sounded
+    bool _barsShown = false;     // the tubes' marks are on screen (only once the level has begun)
     bool _isDone = false;
     bool _skipWhenLive = false;
     std::shared_ptr<System::LevelData> _currentLevelData;
@@ -152,6 +160,7 @@ private:
     Game::User::UserDataManager* _userDataManager = nullptr;
     engine::Ref<TutorialController> _tutorialController;
     engine::Ref<Game::Managers::GameManager> _gameManager;
+    DefaultNamespace::QuillonAnalyticManager* _quillonAnalyticManager = nullptr;
 };
 
 }  // namespace Game::Controllers

@@ -6,6 +6,7 @@
 #include "engine/core/Tween.h"
 #include "engine/render/MeshRenderer.h"
 #include "feedback/AudioManager.h"
+#include "feedback/HapticManager.h"
 #include "level/GameHud.h"
 #include "level/LevelManager.h"
 #include "level/LevelObjectController.h"
@@ -121,10 +122,10 @@ void PrintMachineController::OnTouchStationary() {
                 if (self) self->_isProcessDone = true;
                 engine::Transform* st = sliceRef.Get();
                 if (!st) return;
-                // Straight to the haptics library: this buzz is part of the machine, not an
-                // optional effect, so the vibration switch leaves it on.
+                // Through the haptics service like every other buzz, so the player's vibration
+                // switch silences it too.
                 engine::tween::Move(*st, landing, kDropSeconds).OnUpdate([] {
-                    sdk::Haptics::Get().Haptic(sdk::HapticType::LightImpact);
+                    Game::Managers::HapticManager::Pulse(sdk::HapticType::LightImpact);
                 });
                 engine::tween::RotateQuaternion(*st, {1.0f, 0.0f, 0.0f, 0.0f}, kTurnSeconds);
             });

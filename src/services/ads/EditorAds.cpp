@@ -2,6 +2,7 @@
 
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/UiSystem.h"
@@ -32,11 +33,13 @@ void EditorAds::Awake() {
 void EditorAds::ShowRewardedAd(const std::string& placement) {
     LogSystem::LogManager::Log(this, "Simulated rewarded advert: " + placement);
     _rewarded = true;
+    _shownAt = engine::Time::unscaledTime();
 }
 
 void EditorAds::ShowInterstitialAd(const std::string& placement) {
     LogSystem::LogManager::Log(this, "Simulated interstitial: " + placement);
     _inter = true;
+    _shownAt = engine::Time::unscaledTime();
 }
 
 AdFormat EditorAds::PendingAd() const {
@@ -69,7 +72,8 @@ glm::vec4 EditorAds::CompleteButtonRect() const {
 
 glm::vec4 EditorAds::SkipButtonRect() const {
     glm::vec2 s = ScreenSize();
-    return {s.x * 0.25f, 250.0f, s.x * 0.5f, 100.0f};  // 350 px above the bottom edge, top-down
+    // Near the top, far from where the game's buttons that ask for a video sit.
+    return {s.x * 0.25f, s.y - 200.0f, s.x * 0.5f, 100.0f};
 }
 
 glm::vec4 EditorAds::BannerRect() const {
@@ -93,12 +97,14 @@ void EditorAds::Draw() {
     // The label sits a quarter down the screen; the overlay counts y upwards.
     DevOverlay::Label({0.0f, s.y * 0.75f - 100.0f, s.x, 100.0f}, _inter ? "Interstitial" : "Rewarded",
                       82.0f * _fontSizeMultiplier, glm::vec4(1.0f));
-    bool completed = DevOverlay::Button(CompleteButtonRect(), "Complete");
+    // Drawn (and blocking) at once, answering only once the guard time has passed.
+    const bool ready = engine::Time::unscaledTime() - _shownAt >= kInputDelay;
+    bool completed = DevOverlay::Button(CompleteButtonRect(), "Complete") && ready;
     if (completed) {
         Finish(AdResult::Completed);
         return;
     }
-    if (_rewarded && DevOverlay::Button(SkipButtonRect(), "Skip")) Finish(AdResult::Skipped);
+    if (_rewarded && DevOverlay::Button(SkipButtonRect(), "Skip") && ready) Finish(AdResult::Skipped);
 }
 
 }  // namespace Helpers::Ads

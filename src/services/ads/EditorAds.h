@@ -15,6 +15,9 @@ public:
     static constexpr float kReferenceHeight = 1920.0f;
     /// A standard phone banner is 50 density-independent points tall.
     static constexpr float kBannerHeightPoints = 50.0f;
+    /// Taps this soon after an advert opens are ignored: a double tap on the button that asked for
+    /// it must not answer the advert too.
+    static constexpr float kInputDelay = 0.6f;
 
     /// A new object "EditorAds" holding the provider; it survives scene loads.
     static EditorAds* Create();
@@ -53,6 +56,7 @@ private:
     bool _rewarded = false;
     bool _banner = false;
     float _fontSizeMultiplier = 1.0f;
+    double _shownAt = 0.0;  // unscaled time the pending advert opened
 };
 
 }  // namespace Helpers::Ads

@@ -7,7 +7,7 @@ namespace DefaultNamespace {
 /// analytics SDK. The level passed is always the player's completed-level count.
 class QuillonAnalyticManager {
 public:
-    static constexpr const char* kLogName = "QuillonAnalyticManager";
+    static constexpr const char* kLogName = "DefaultNamespace.QuillonAnalyticManager";
 
     void LevelStarted(int currentLevel);
     void LevelCompleted(int currentLevel);

@@ -11,6 +11,8 @@ const char* InfoText::TextOf(Type type) {
         case Type::NoRewarded: return "Video can't be loaded at this time.";
         case Type::CheckConnection: return "Check your internet connection!";
         case Type::InsufficientFunds: return "You don't have enough money!";
+        case Type::NoReward:
+            return "The video didn't finish: no reward.";
     }
     return "";
 }

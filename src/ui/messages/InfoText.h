@@ -13,7 +13,7 @@ class InfoText : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.UI.InfoText";
 
-    enum class Type : int { NoRewarded = 0, CheckConnection = 1, InsufficientFunds = 2 };
+    enum class Type : int { NoRewarded = 0, CheckConnection = 1, InsufficientFunds = 2, NoReward = 3 };
     static const char* TextOf(Type type);
 
     static constexpr float kSlideDuration = 0.4f;

@@ -136,6 +136,9 @@ void PopupController::ShowPopup(PopupType type, bool hideOthers, PopupBase::Call
     }
     _popupQueue.push_back(ref);
     FadeDimmer(kDimmerOpacity);
+    // The newest dialog is the one in front, whatever order the scene built them in; otherwise a
+    // dialog opened over another would open behind it.
+    popup->transform().SetAsLastSibling();
     PlaceDimmerBefore(*popup);
     popup->Show(std::move(callback), parameters);
 }

@@ -1,6 +1,9 @@
 #include "ui/popup/RateUsPopup.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
 #include "ui/popup/PopupController.h"
 
 namespace Game::UI::Popup {
@@ -9,11 +12,31 @@ void RateUsPopup::OnInstaller(engine::Container& container) {
     if (StoreLinks* links = container.TryResolve<StoreLinks>()) _links = *links;
     if (ButtonBase* b = _rateUsButton.Get()) b->OnClickEvent = engine::Delegate<>::Bind(this, &RateUsPopup::Rate);
     if (ButtonBase* b = _laterButton.Get()) b->OnClickEvent = engine::Delegate<>::Bind(this, &RateUsPopup::Later);
+    engine::Ref<RateUsPopup> self = this;
+    for (size_t i = 0; i < _starList.size(); ++i) {
+        engine::Transform* star = _starList[i].Get();
+        ButtonBase* button = star ? star->gameObject().GetComponent<ButtonBase>() : nullptr;
+        if (!button) continue;
+        const int stars = static_cast<int>(i) + 1;
+        button->OnClickEvent = engine::Delegate<>([self, stars] {
+            if (self) self->SelectStars(stars);
+        });
+    }
+}
+
+void RateUsPopup::SelectStars(int stars) {
+    _selectedStars = std::clamp(stars, 0, static_cast<int>(_starList.size()));
+    for (size_t i = 0; i < _starList.size(); ++i) {
+        engine::Transform* star = _starList[i].Get();
+        engine::ui::Image* image = star ? star->gameObject().GetComponent<engine::ui::Image>() : nullptr;
+        if (image) image->color = static_cast<int>(i) < _selectedStars ? kLitColor : kUnlitColor;
+    }
 }
 
 void RateUsPopup::Show(Callback callback, const Parameters&) {
     FitBackground();
     IsHideAnimationStarted = false;
+    SelectStars(0);  // the player's own rating, not one we suggest
     transform().SetLocalScale(glm::vec3(1.0f));
     for (auto& star : _starList)
         if (star) star->SetLocalScale(glm::vec3(0.0f));

@@ -20,7 +20,8 @@ void UpdatePopup::OnInstaller(engine::Container& container) {
         _userDataManager->Progress->IgnoredVersions.emplace();
     _appUrl = _links.StorePageUrl();
     if (ButtonBase* b = _laterButton.Get()) b->OnClickEvent += engine::Delegate<>::Bind(this, &UpdatePopup::Decline);
-    if (ButtonBase* b = _updateButton.Get()) b->OnClickEvent += engine::Delegate<>::Bind(this, &UpdatePopup::Update);
+    if (ButtonBase* b = _updateButton.Get())
+        b->OnClickEvent += engine::Delegate<>::Bind(this, &UpdatePopup::OpenStorePage);
 }
 
 void UpdatePopup::Start() { CheckForUpdate(); }
@@ -62,6 +63,8 @@ void UpdatePopup::Decline() {
     gameObject().SetActive(false);
 }
 
-void UpdatePopup::Update() { Game::UI::Popup::StoreLinks::Open(_appUrl); }
+void UpdatePopup::OpenStorePage() {
+    Game::UI::Popup::StoreLinks::Open(_appUrl);
+}
 
 }  // namespace Helpers::UI::UpdatePopup

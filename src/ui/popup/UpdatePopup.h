@@ -37,7 +37,8 @@ public:
     /// The check at scene start (also callable again by tests).
     void CheckForUpdate();
     void Decline();
-    void Update();
+    /// The update button: opens the store page; the request stays on screen.
+    void OpenStorePage();
 
     const std::string& appUrl() const { return _appUrl; }
     bool isOffered() const;

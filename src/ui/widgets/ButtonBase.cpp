@@ -30,14 +30,20 @@ void ButtonBase::PressExit() {
     ReleasePress();
 }
 
-void ButtonBase::Click() {
+bool ButtonBase::IsClickable() const {
+    return isActiveAndEnabled() && Enable && static_cast<bool>(OnClickEvent);
+}
+
+bool ButtonBase::Click() {
+    if (!isActiveAndEnabled()) return false;
     if (!Enable) {
         OnClickNotEnable.Invoke();
-        return;
+        return false;
     }
     ReleasePress();
     Game::Managers::HapticManager::Selection();
     OnClickEvent.Invoke();
+    return true;
 }
 
 // Hidden mid-press or mid-release (a tap that closes its own popup): rest at full size, or the

@@ -33,8 +33,11 @@ public:
     void PressStart();
     /// The pointer left the button (the press, if any, springs back).
     void PressExit();
-    /// Press and release on the button: the same path as a tap (bots, tests).
-    void Click();
+    /// Press and release on the button: the same path as a tap (bots, tests). True when the click
+    /// was taken; a hidden or switched-off button takes none, a disabled one reports it instead.
+    bool Click();
+    /// Shown, its component on, `Enable` set and someone listening.
+    bool IsClickable() const;
     bool isPressed() const { return _isPressed; }
 
     void Start() override;
