@@ -285,6 +285,10 @@ void LevelManager::LevelStart() {
     });
 }
 
+Helpers::UserData::UserProgress* LevelManager::Progress() const {
+    return _userDataManager ? _userDataManager->Progress.get() : nullptr;
+}
+
 bool LevelManager::MarkTutorialDone(bool& flag) {
     if (flag) return false;
     flag = true;

@@ -20,6 +20,9 @@ class AudioManager;
 namespace Game::User {
 class UserDataManager;
 }
+namespace Helpers::UserData {
+struct UserProgress;
+}
 namespace Game::Config {
 class LevelConfigManager;
 }
@@ -109,6 +112,9 @@ public:
     void DisableTutorialHand();
 
     Game::Audio::AudioManager* AudioManager() const { return _audioManager; }
+    Helpers::UserData::UserProgress* Progress() const;
+    /// Sets a tutorial flag the first time and saves; false when it was already set.
+    bool MarkTutorialDone(bool& flag);
     Game::Managers::ObjectPooler* ObjectPooler() const { return _objectPooler; }
 
     std::shared_ptr<System::LevelData> CurrentLevelData;
@@ -138,8 +144,6 @@ private:
     int BadMoneyPercentage() const;
     int MoneyCountOnSlice() const;
     void UpdateCamera();
-    /// Sets a tutorial flag the first time and saves; false when it was already set.
-    bool MarkTutorialDone(bool& flag);
     void Save();
     int CompletedLevel() const;
 
