@@ -18,7 +18,7 @@
 #include "level/GameEvents.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include "mechanics/stubs/FligranMachineController.h"
+#include "mechanics/fligran/FligranMachineController.h"
 
 namespace Game::Views {
 

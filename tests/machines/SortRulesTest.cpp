@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
-#include "mechanics/sort/SortBale.h"
+#include "level/SortBale.h"
 #include "mechanics/sort/SortRules.h"
 
 namespace machinestest {

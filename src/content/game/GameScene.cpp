@@ -65,7 +65,8 @@
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/color/ColorTube.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "level/SortBale.h"
+#include "content/game/FligranScene.h"
+#include "content/game/SortScene.h"
 #include "level/TutorialController.h"
 
 namespace Game::Content {
@@ -664,7 +665,7 @@ Game::Installers::LevelFlowContent FlowContent() {
     content.Cutter = {"Cutter", [](GameObject&) {}};
     content.Bale = {"Bale", [](GameObject&) {}};
     content.Slice = {"Slice", [](GameObject&) {}};
-    content.SortBale = {"SortBale", [](GameObject& go) { go.AddComponent<Game::GameObjects::SortBale>(); }};
+    content.SortBale = SortBalePrefab();
     return content;
 }
 
@@ -761,6 +762,8 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildPanels(s);  // before the colour machine: it is handed the note images
     BuildColorMachine(s);
     BuildPrintMachine(s);
+    BuildFligran(s);
+    BuildSort(s);
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.

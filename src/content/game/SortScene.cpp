@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/game/GameLooks.h"
+#include "content/game/SceneParts.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tween.h"
 #include "engine/physics/BoxCollider.h"
@@ -16,7 +17,7 @@
 #include "engine/ui/Text.h"
 #include "level/MintMachine.h"
 #include "level/StateUI.h"
-#include "mechanics/sort/SortBale.h"
+#include "level/SortBale.h"
 #include "mechanics/sort/SortMachineController.h"
 #include "model/MoneyData.h"
 
@@ -72,32 +73,13 @@ engine::Prefab TargetTemplate() {
             }};
 }
 
-void BuildHint(Transform* machineRoot) {
-    GameObject* canvasObject = ui::CreateUiObject("SortCanvas", nullptr);
-    ui::Canvas* canvas = canvasObject->AddComponent<ui::Canvas>();
-    canvas->sortingOrder = 5;
-    canvas->matchWidthOrHeight = 0.5f;
+void BuildHint() {
+    GameObject* canvasObject = &UiBuild::MakeCanvas("SortCanvas", 5)->gameObject();
     canvasObject->AddComponent<Game::GameObjects::StateUI>()->UIState = System::LevelStates::OnSortMachineState;
 
-    ui::RectTransform* ribbon = ui::RectOf(*ui::CreateUiObject("SortHint", &canvasObject->transform()));
-    ribbon->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-    ribbon->SetSizeDelta({900, 150});
-    ribbon->SetAnchoredPosition({0, -470});
-    auto* back = ribbon->gameObject().AddComponent<ui::Image>();
-    back->sprite = Looks::UiSprite("panel_header");
-    if (back->sprite && back->sprite->border != vec4(0.0f)) back->type = ui::ImageType::Sliced;
-    back->color = Hex(0x8E7CFF);
-    back->raycastTarget = false;
-    ui::RectTransform* labelRt = ui::RectOf(*ui::CreateUiObject("Label", &ribbon->transform()));
-    labelRt->SetAnchors({0, 0}, {1, 1});
-    labelRt->SetSizeDelta({-40, -20});
-    auto* label = labelRt->gameObject().AddComponent<ui::Text>();
-    label->text = "DRAG EACH BUNDLE TO ITS BOX";
-    label->fontSize = 56;
-    label->fontStyle = ui::FontStyle::Bold;
-    label->alignment = ui::TextAnchor::MiddleCenter;
-    label->color = vec4(1.0f);
-    label->raycastTarget = false;
+    ui::RectTransform* ribbon = UiBuild::Node("SortHint", &canvasObject->transform(), {0.5f, 1.0f}, {900, 150}, {0, -470});
+    UiBuild::Picture(ribbon, "panel_header", Hex(0x8E7CFF));
+    UiBuild::Label(&ribbon->transform(), "DRAG EACH BUNDLE TO ITS BOX", 56, kWhite, {0, 0}, {1, 1}, {-40, -20}, {0, 0});
     engine::tween::Scale(ribbon->transform(), 1.04f, 0.6f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
     canvasObject->SetActive(false);
 }
@@ -122,9 +104,8 @@ engine::Prefab SortBalePrefab() {
             }};
 }
 
-SortSceneParts BuildSortDesk(Transform* root) {
-    SortSceneParts out;
-    GameObject* machine = Node("SortMachine", root);
+void BuildSort(SceneParts& s) {
+    GameObject* machine = Node("SortMachine", s.root);
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnSortMachineState;
     Transform* m = &machine->transform();
 
@@ -163,7 +144,7 @@ SortSceneParts BuildSortDesk(Transform* root) {
 
     // At the world origin: the boxes and bales it places keep their world positions as local.
     GameObject* controllerObject = Node("SortMachineController", m);
-    out.Controller = controllerObject->AddComponent<Game::Controllers::SortMachineController>();
+    auto* controller = controllerObject->AddComponent<Game::Controllers::SortMachineController>();
     Game::Controllers::SortMachineController::SceneRefs refs;
     refs.RightUpPosition = &rightUp->transform();
     refs.LeftDownPosition = &leftDown->transform();
@@ -173,13 +154,15 @@ SortSceneParts BuildSortDesk(Transform* root) {
     refs.DefaultTargetBale = TargetTemplate();
     refs.MoneyLayerMask = engine::LayerMask::Layer(kSortBaleLayer);
     refs.Material = &KindMaterial;
-    out.Controller->SetSceneReferences(std::move(refs));
+    controller->SetSceneReferences(std::move(refs));
 
-    BuildHint(m);
+    BuildHint();
     // Seen from the front and above, so the whole desk and the boxes fit a portrait screen.
-    out.CameraPosition = {kDeskX, kDeskTop + 9.6f, kDeskZ - 6.4f};
-    out.CameraTarget = {kDeskX, kDeskTop, kDeskZ + 0.55f};
-    return out;
+    for (auto& marker : s.markers)
+        if (marker.pose == Game::Controllers::CameraController::Pose::Sort) {
+            marker.cam->SetPosition({kDeskX, kDeskTop + 9.6f, kDeskZ - 6.4f});
+            marker.target->SetPosition({kDeskX, kDeskTop, kDeskZ + 0.55f});
+        }
 }
 
 }  // namespace Game::Content

@@ -4,22 +4,13 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Transform.h"
 
-namespace Game::Controllers {
-class SortMachineController;
-}
-
 namespace Game::Content {
 
-/// What the sort desk hands back to the scene builder.
-struct SortSceneParts {
-    Game::Controllers::SortMachineController* Controller = nullptr;
-    glm::vec3 CameraPosition{0.0f};
-    glm::vec3 CameraTarget{0.0f};
-};
+struct SceneParts;
 
 /// The sort desk: the machine model, its scatter box and target row, the box template, the
-/// desk's hint panel, and the controller with its scene references.
-SortSceneParts BuildSortDesk(engine::Transform* root);
+/// desk's hint panel, the controller with its scene references, and the camera's pose for it.
+void BuildSort(SceneParts& s);
 
 /// The pooled sort bale: a banded bundle with a solid collider and a body, pickable by the sort
 /// machine's ray (it is on the money layer).

@@ -30,8 +30,11 @@ void FligranMachineController::SetSceneReferences(SceneRefs refs) {
     _filigranImage = refs.FiligranImage;
     _successAnimator = refs.SuccessAnimator;
     _indicatorAnimator = refs.IndicatorAnimator;
-    _pieceSpacing = refs.PieceSpacing;
-    _rowSpacing = refs.RowSpacing;
+    _pieceWidth = refs.PieceWidth;
+    _defaultPieceHeight = refs.DefaultPieceHeight;
+    _pieceGap = refs.PieceGap;
+    _rowInset = refs.RowInset;
+    _rowGap = refs.RowGap;
 }
 
 void FligranMachineController::OnInstaller(engine::Container& c) {
@@ -149,6 +152,14 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
     engine::ui::RectTransform* area = _safeArea.Get();
     if (!area || !_scrollViewDefault || !_filigranPieceDefault || !_levelImageController) return;
 
+    // Every strip of a design has the same shape: the first one sets the rows' height.
+    std::shared_ptr<engine::Sprite> first =
+        _levelImageController->GetSprite([design](const std::string& n) { return FiligranCatalog::IsTruePiece(n, design, 0); });
+    const float pieceHeight =
+        first && first->rect.z > 0.0f ? _pieceWidth * first->rect.w / first->rect.z : _defaultPieceHeight;
+    const float rowHeight = pieceHeight + 2.0f * _rowInset;
+    const float rowStep = rowHeight + _rowGap;
+
     for (int i = 0; i < rows; ++i) {
         engine::GameObject* rowObject = engine::Instantiate(_scrollViewDefault, &area->transform());
         rowObject->SetActive(true);
@@ -162,8 +173,11 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
         row->PreviousScrollValue = 0;
         row->PreviousScrollBarValue = 0.0f;
         row->IsRightPlace = false;
-        if (auto* rt = rowObject->GetComponent<engine::ui::RectTransform>())
-            rt->SetAnchoredPosition({0.0f, (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(i)) * _rowSpacing});
+        if (auto* rt = rowObject->GetComponent<engine::ui::RectTransform>()) {
+            rt->SetSizeDelta({_pieceWidth + 2.0f * _rowInset, rowHeight});
+            rt->SetAnchoredPosition({0.0f, (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(i)) * rowStep});
+        }
+        row->Content->SetSizeDelta({_pieceWidth, pieceHeight});
 
         const int t = engine::Random::Range(0, columns);
         for (int j = 0; j < columns; ++j) {
@@ -182,9 +196,10 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
                              return FiligranCatalog::IsOtherPiece(n, design, i);
                          });
             if (auto* image = pieceObject->GetComponent<engine::ui::Image>()) image->sprite = std::move(sprite);
+            if (auto* rt = pieceObject->GetComponent<engine::ui::RectTransform>()) rt->SetSizeDelta({_pieceWidth, pieceHeight});
             _currentFiligranPieceItems.emplace_back(piece);
         }
-        if (engine::ui::InfiniteScroll* ring = row->Ring.Get()) ring->Initialize(row->Content.Get(), _pieceSpacing);
+        if (engine::ui::InfiniteScroll* ring = row->Ring.Get()) ring->Initialize(row->Content.Get(), _pieceWidth + _pieceGap);
         row->SetScrollBarValue(0.0f);
         _allScrollViewObjects.emplace_back(row);
     }

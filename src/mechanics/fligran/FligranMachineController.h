@@ -38,7 +38,8 @@ public:
 
     /// Authored scene references: the rows' container, the row and piece templates (a row
     /// template sets its ScrollViewObject's Scroll, Content and Ring), the picture and both
-    /// animators (trigger "PlaySuccess"), and the distance between piece centres in a row.
+    /// animators (trigger "PlaySuccess"), and the sizes: a piece is `PieceWidth` wide and as tall
+    /// as its strip's picture makes it; a row frames it with `RowInset` on every side.
     struct SceneRefs {
         engine::ui::RectTransform* SafeArea = nullptr;
         engine::Prefab ScrollViewDefault;
@@ -46,12 +47,17 @@ public:
         engine::ui::Image* FiligranImage = nullptr;
         engine::Animator* SuccessAnimator = nullptr;
         engine::Animator* IndicatorAnimator = nullptr;
-        float PieceSpacing = 100.0f;
-        float RowSpacing = 100.0f;
+        float PieceWidth = 600.0f;
+        /// Height of a piece whose strip has no picture.
+        float DefaultPieceHeight = 150.0f;
+        /// Empty space between neighbouring pieces as a row slides.
+        float PieceGap = 60.0f;
+        float RowInset = 6.0f;
+        float RowGap = 8.0f;
     };
     void SetSceneReferences(SceneRefs refs);
 
-    void OnInstaller(engine::Container& container);
+    void OnInstaller(engine::Container& container) override;
 
     System::LevelStates State() const override { return System::LevelStates::OnFiligranMachineState; }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
@@ -100,8 +106,11 @@ private:
     engine::Ref<engine::ui::Image> _filigranImage;
     engine::Ref<engine::Animator> _successAnimator;
     engine::Ref<engine::Animator> _indicatorAnimator;
-    float _pieceSpacing = 100.0f;
-    float _rowSpacing = 100.0f;
+    float _pieceWidth = 600.0f;
+    float _defaultPieceHeight = 150.0f;
+    float _pieceGap = 60.0f;
+    float _rowInset = 6.0f;
+    float _rowGap = 8.0f;
 
     std::vector<engine::Ref<Game::GameObjects::ScrollViewObject>> _allScrollViewObjects;
     std::vector<engine::Ref<Game::GameObjects::FiligranPieceItem>> _currentFiligranPieceItems;
@@ -115,7 +124,7 @@ private:
     int _slides = 0;
     std::string _designName;
 
-    Game::Managers::LevelManager* _levelManager = nullptr;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
     LevelImageController* _levelImageController = nullptr;
 };
 

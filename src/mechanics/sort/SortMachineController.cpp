@@ -80,6 +80,7 @@ engine::Camera* SortMachineController::Camera() {
 
 void SortMachineController::EnterState(Game::Managers::LevelManager& levelManager) {
     _levelManager = &levelManager;
+    if (Game::Views::GameHud* hud = levelManager.Hud()) hud->OnSortState();
     InitSortMachine();
 }
 
@@ -265,7 +266,9 @@ float SortMachineController::GlideHeight(int value) const {
 }
 
 void SortMachineController::TouchBegin(const glm::vec2& touchPosition) {
-    if (_isStateDone || _onMoveSortBale) return;
+    // A bale still held here lost its touch without an end (a cancelled touch): let go of it first.
+    if (_onMoveSortBale) TouchEnded();
+    if (_isStateDone) return;
     engine::Camera* camera = Camera();
     if (!camera) return;
     engine::RaycastHit hit;
@@ -379,7 +382,7 @@ void SortMachineController::StateDone() {
     for (auto& t : AllTargetBale)
         if (t) engine::Destroy(&t->gameObject());
     AllTargetBale.clear();
-    Game::Managers::LevelManager* lm = _levelManager;
+    Game::Managers::LevelManager* lm = _levelManager.Get();
     if (!lm) return;
     if (Helpers::UserData::UserProgress* progress = lm->Progress()) lm->MarkTutorialDone(progress->IsSortTutorialDone);
     lm->StartNextMechanic();

@@ -10,7 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "level/MechanicController.h"
-#include "mechanics/sort/SortBale.h"
+#include "level/SortBale.h"
 #include "mechanics/sort/SortRules.h"
 
 namespace engine {
@@ -57,7 +57,7 @@ public:
     };
     void SetSceneReferences(SceneRefs refs);
 
-    void OnInstaller(engine::Container& container);
+    void OnInstaller(engine::Container& container) override;
 
     System::LevelStates State() const override { return System::LevelStates::OnSortMachineState; }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
@@ -124,7 +124,7 @@ private:
     int _wrongDrops = 0;
     std::vector<std::shared_ptr<const System::MoneyData>> _kinds;
 
-    Game::Managers::LevelManager* _levelManager = nullptr;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
     BaleCreateController* _baleCreateController = nullptr;
     Game::Config::LevelConfigManager* _levelConfigManager = nullptr;
 };

@@ -1,4 +1,4 @@
-#include "mechanics/sort/SortBale.h"
+#include "level/SortBale.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
