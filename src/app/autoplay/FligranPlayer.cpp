@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "app/autoplay/DialogsInTheWay.h"
 #include "app/autoplay/MachinePlayer.h"
 #include "app/autoplay/MachinePlayers.h"
 #include "engine/ui/RectTransform.h"
@@ -29,6 +30,7 @@ public:
     }
 
     void Play(BotContext& bot) override {
+        if (DialogsInTheWay(bot)) return;
         FligranMachineController* machine = Machine(bot);
         if (!machine || machine->IsCompleted() || machine->IsStateDone() || bot.InState < 1.2) {
             bot.Release();
@@ -38,13 +40,13 @@ public:
         switch (_phase) {
             case Phase::Idle: {
                 if (bot.Now < _nextAt) return;
-                // Mid-play, once two strips have moved and settled.
-                if (_shotPending) {
-                    _shotPending = false;
-                    bot.Screenshot("fligran.png");
-                }
                 const std::vector<int> truth = machine->TrueColumns();
                 const auto& rows = machine->Rows();
+                // Mid-play: some strips in place, some still to go.
+                int placed = 0;
+                for (const auto& ref : rows)
+                    if (ref && ref->IsRightPlace) ++placed;
+                if (placed * 2 >= static_cast<int>(rows.size())) bot.Screenshot("fligran.png");
                 for (size_t i = 0; i < rows.size() && i < truth.size(); ++i) {
                     ScrollViewObject* row = rows[i].Get();
                     if (!row || row->IsRightPlace) continue;
@@ -75,7 +77,6 @@ public:
                 if (_frames >= kSwipeFrames) {
                     bot.Release();
                     ++_swipes;
-                    if (_swipes == 2) _shotPending = true;
                     _phase = Phase::Idle;
                     // Let the slide settle before the next lift.
                     _nextAt = bot.Now + 0.35;
@@ -102,7 +103,6 @@ private:
     Phase _phase = Phase::Idle;
     int _frames = 0;
     int _swipes = 0;
-    bool _shotPending = false;
     double _nextAt = 0.0;
     glm::vec2 _from{0.0f}, _to{0.0f};
     std::vector<bool> _misled;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/autoplay/DialogsInTheWay.h"
 #include "app/autoplay/MachinePlayer.h"
 #include "app/autoplay/MachinePlayers.h"
 #include "engine/render/Camera.h"
@@ -31,6 +32,7 @@ public:
     void Play(BotContext& bot) override {
         SortMachineController* sort = Machine(bot);
         if (sort) Tally(*sort);
+        if (DialogsInTheWay(bot)) return;
         engine::Camera* camera = engine::Camera::main();
         // The camera's flight to the desk takes a second; the bundles settle meanwhile.
         if (!sort || !camera || bot.InState < 1.3 || sort->IsStateDone()) {

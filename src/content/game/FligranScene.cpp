@@ -116,14 +116,14 @@ void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& cont
     panelObject->AddComponent<Game::GameObjects::StateUI>()->UIState = System::LevelStates::OnFiligranMachineState;
     Transform* c = &canvas->transform();
 
-    ui::RectTransform* card = UiBuild::Node("Card", c, {0.5f, 0.5f}, {880, 1260}, {0, -40});
+    ui::RectTransform* card = UiBuild::Node("Card", c, {0.5f, 0.5f}, {880, 1300}, {0, -60});
     UiBuild::Picture(card, "panel_popup");
-    ui::RectTransform* ribbon = UiBuild::Node("Title", &card->transform(), {0.5f, 1.0f}, {800, 140}, {0, -20});
+    ui::RectTransform* ribbon = UiBuild::Node("Title", &card->transform(), {0.5f, 1.0f}, {860, 140}, {0, -20});
     UiBuild::Picture(ribbon, "panel_header", Hex(0x8E7CFF));
-    UiBuild::Label(&ribbon->transform(), "MATCH THE WATERMARK", 60, kWhite, {0, 0}, {1, 1}, {-40, -20}, {0, 4});
+    UiBuild::Label(&ribbon->transform(), "MATCH THE WATERMARK", 52, kWhite, {0, 0}, {1, 1}, {-40, -20}, {0, 4});
 
     // The picture to rebuild, on a paper card.
-    ui::RectTransform* pictureCard = UiBuild::Node("PictureCard", &card->transform(), {0.5f, 1.0f}, {330, 330}, {0, -330});
+    ui::RectTransform* pictureCard = UiBuild::Node("PictureCard", &card->transform(), {0.5f, 1.0f}, {280, 280}, {0, -300});
     pictureCard->gameObject().AddComponent<ui::Image>()->color = Hex(0xD9CBA3);
     pictureCard->gameObject().GetComponent<ui::Image>()->raycastTarget = false;
     ui::RectTransform* picture = UiBuild::Node("FiligranImage", &pictureCard->transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
@@ -131,9 +131,9 @@ void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& cont
     image->raycastTarget = false;
     image->preserveAspect = true;
 
-    ui::RectTransform* safeArea = UiBuild::Node("SafeArea", &card->transform(), {0.5f, 0.5f}, {700, 660}, {0, -180});
+    ui::RectTransform* safeArea = UiBuild::Node("SafeArea", &card->transform(), {0.5f, 0.5f}, {700, 680}, {0, -195});
 
-    UiBuild::Label(&card->transform(), "SWIPE THE STRIPS TO MATCH", 44, kInk, {0.5f, 0.0f}, {0.5f, 0.0f}, {820, 80}, {0, 70});
+    UiBuild::Label(&card->transform(), "SWIPE THE STRIPS TO MATCH", 44, kInk, {0.5f, 0.0f}, {0.5f, 0.0f}, {820, 80}, {0, 56});
 
     // The start hint: a hand swiping across the rows.
     ui::RectTransform* indicator = UiBuild::Node("Indicator", c, {0.5f, 0.5f}, {200, 240}, {0, -200});

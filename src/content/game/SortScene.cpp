@@ -79,7 +79,7 @@ void BuildHint() {
 
     ui::RectTransform* ribbon = UiBuild::Node("SortHint", &canvasObject->transform(), {0.5f, 1.0f}, {900, 150}, {0, -470});
     UiBuild::Picture(ribbon, "panel_header", Hex(0x8E7CFF));
-    UiBuild::Label(&ribbon->transform(), "DRAG EACH BUNDLE TO ITS BOX", 56, kWhite, {0, 0}, {1, 1}, {-40, -20}, {0, 0});
+    UiBuild::Label(&ribbon->transform(), "DRAG EACH BUNDLE TO ITS BOX", 48, kWhite, {0, 0}, {1, 1}, {-40, -20}, {0, 0});
     engine::tween::Scale(ribbon->transform(), 1.04f, 0.6f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
     canvasObject->SetActive(false);
 }
@@ -136,8 +136,8 @@ void BuildSort(SceneParts& s) {
 
     GameObject* points = Node("SortPoints", m);
     Transform* p = &points->transform();
-    GameObject* rightUp = Node("_rightUpPosition", p, {kDeskX + 2.3f, kDeskTop + 0.6f, kDeskZ + 0.45f});
-    GameObject* leftDown = Node("_leftDownPosition", p, {kDeskX - 2.3f, kDeskTop + 0.35f, kDeskZ - 1.85f});
+    GameObject* rightUp = Node("_rightUpPosition", p, {kDeskX + 2.0f, kDeskTop + 0.6f, kDeskZ + 0.4f});
+    GameObject* leftDown = Node("_leftDownPosition", p, {kDeskX - 2.0f, kDeskTop + 0.35f, kDeskZ - 1.7f});
     GameObject* left = Node("_leftTargetBalePoint", p, {kDeskX - 2.45f, kDeskTop, kTargetZ});
     GameObject* right = Node("_rightTargetBalePoint", p, {kDeskX + 3.35f, kDeskTop, kTargetZ});
     GameObject* deskUp = Node("_deskUpPivot", p, {kDeskX, kDeskTop, kDeskZ});
