@@ -3,6 +3,7 @@
 #include "machines/GameSceneFixture.h"
 #include "mechanics/fligran/FiligranCatalog.h"
 #include "mechanics/fligran/FligranMachineController.h"
+#include "engine/render/SpriteRenderer.h"
 
 namespace machinestest {
 namespace {
@@ -96,6 +97,37 @@ TEST_F(FligranMachine, ReleasesAfterTheLastMatchEndTheStateOnce) {
     EXPECT_TRUE(machine->IsStateDone());
     Advance(1.0f);
     EXPECT_EQ(Successes(), 1);
+}
+
+}  // namespace
+}  // namespace machinestest
+
+namespace machinestest {
+namespace {
+
+// The level's cutter bale, built after the watermark, carries the watermark's overlay.
+TEST_F(FligranMachine, TheCutterBaleAfterTheWatermarkCarriesItsOverlay) {
+    Open({{1, {4, 3}}});
+    machine = &Game::Installers::GameInstaller::MainContainer->Resolve<Game::Controllers::FligranMachineController>();
+    StartLevel(1.2f);
+    ASSERT_EQ(level->LevelState, LevelStates::OnFiligranMachineState);
+    const std::vector<int> truth = machine->TrueColumns();
+    const auto rows = machine->Rows();
+    for (size_t i = 0; i < rows.size(); ++i)
+        while (!machine->IsCompleted() && Shown(*rows[i]) != truth[i]) LiftLeft(*rows[i]);
+    ASSERT_TRUE(machine->IsCompleted());
+    const std::string overlay = "money_" + machine->DesignName();
+    for (int frame = 0; frame < 240 && level->LevelState != LevelStates::OnCutterMachineState; ++frame) Step(1);
+    ASSERT_EQ(level->LevelState, LevelStates::OnCutterMachineState);
+    int stamped = 0, notes = 0;
+    for (engine::GameObject* note : level->AllMoneyObject()) {
+        if (note->transform().childCount() == 0) continue;  // the edge pieces
+        ++notes;
+        auto* mark = note->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>();
+        if (mark && mark->enabled() && mark->sprite() && mark->sprite()->name == overlay) ++stamped;
+    }
+    EXPECT_GT(notes, 0);
+    EXPECT_EQ(stamped, notes);
 }
 
 }  // namespace
