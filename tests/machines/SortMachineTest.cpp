@@ -108,6 +108,18 @@ TEST_F(SortMachine, AHeldBaleGlidesOverItsPileAndAWrongDropGoesBackToWhereItWasS
     EXPECT_FALSE(bale->IsSorted);
 }
 
+// A bale knocked off the desk would leave the round unfinishable: it comes back.
+TEST_F(SortMachine, ABaleThatFallsOffTheDeskIsPutBack) {
+    OpenSort();
+    SortBale* bale = sort->AllSortBales[3].Get();
+    bale->transform().SetPosition({bale->StartPosition.x, -4.0f, bale->StartPosition.z});
+    Step(1);
+    EXPECT_EQ(sort->BalesRecovered(), 1);
+    EXPECT_GT(bale->transform().position().y, 0.9f);
+    Advance(1.0f);
+    EXPECT_TRUE(Pick(*bale)) << "it can be picked again";
+}
+
 // The last drops overlap: the state ends once, and only when the last bale has landed.
 TEST_F(SortMachine, OverlappingLastDropsEndTheStateOnceAfterTheLastLanding) {
     OpenSort();

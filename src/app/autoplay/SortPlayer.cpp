@@ -90,6 +90,8 @@ public:
         Tally(*sort);
         bot.Record["sort_drops_right"] = bot.Record.value("sort_drops_right", 0) + _bankRight + _lastRight;
         bot.Record["sort_drops_wrong"] = bot.Record.value("sort_drops_wrong", 0) + _bankWrong + _lastWrong;
+        if (sort->BalesRecovered() > 0)
+            bot.Record["sort_bales_recovered"] = bot.Record.value("sort_bales_recovered", 0) + sort->BalesRecovered();
     }
 
 private:

@@ -101,6 +101,7 @@ void SortMachineController::InitSortMachine() {
     _dropsInFlight = 0;
     _rightDrops = 0;
     _wrongDrops = 0;
+    _balesRecovered = 0;
     _onMoveSortBale.Reset();
     CreateSortBales(SortRules::kKindCount);
     CreateTargetObjects(static_cast<int>(AllSortBalesLimited.size()));
@@ -363,6 +364,28 @@ void SortMachineController::TouchEnded() {
         .OnKill([self] {
             if (self) self->OnDropLanded();
         });
+}
+
+void SortMachineController::Update() {
+    if (_isStateDone || AllSortBales.empty()) return;
+    // A bale knocked off the desk (or pushed through it by a hard landing) could never be picked
+    // again and the round could never end: it goes back to where it was scattered.
+    const float lostBelow = (_deskUpPivot ? _deskUpPivot->position().y : transform().position().y) - kLostDepth;
+    for (const auto& ref : AllSortBales) {
+        SortBale* bale = ref.Get();
+        if (!bale || bale->IsSorted || bale == _onMoveSortBale.Get()) continue;
+        engine::Transform& t = bale->transform();
+        if (t.position().y >= lostBelow) continue;
+        engine::tween::Kill(&t);
+        t.SetPosition(bale->StartPosition);
+        t.SetRotation(kUpright);
+        if (auto* body = bale->gameObject().GetComponent<engine::Rigidbody>()) {
+            body->SetVelocity(glm::vec3(0.0f));
+            body->SetAngularVelocity(glm::vec3(0.0f));
+        }
+        ++_balesRecovered;
+        LogManager::LogWarning(this, "A bale fell off the desk; it is back where it was scattered");
+    }
 }
 
 void SortMachineController::OnDropLanded() {

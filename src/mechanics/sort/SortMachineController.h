@@ -38,6 +38,8 @@ public:
     static constexpr float kPulseSeconds = 0.5f;
     static constexpr float kPulseScale = 1.2f;
     static constexpr float kPulseBackSeconds = 0.3f;
+    /// A loose bale this far below the desk's top has fallen off (or through) it.
+    static constexpr float kLostDepth = 1.0f;
 
     /// Turns a money kind into the material its bales and its box show.
     using KindMaterial = std::function<std::shared_ptr<engine::Material>(const System::MoneyData&)>;
@@ -63,6 +65,7 @@ public:
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
+    void Update() override;
 
     void InitSortMachine();
     /// `touchPosition` in screen pixels, origin bottom-left.
@@ -78,6 +81,8 @@ public:
     Game::GameObjects::SortBale* HeldBale() const { return _onMoveSortBale.Get(); }
     int SortedCount() const { return static_cast<int>(_sortedBales.size()); }
     bool IsStateDone() const { return _isStateDone; }
+    /// Bales that fell off the desk and were put back, this state.
+    int BalesRecovered() const { return _balesRecovered; }
     /// Drops this state, onto the right box and back.
     int RightDrops() const { return _rightDrops; }
     int WrongDrops() const { return _wrongDrops; }
@@ -122,6 +127,7 @@ private:
     bool _isStateDone = true;
     int _rightDrops = 0;
     int _wrongDrops = 0;
+    int _balesRecovered = 0;
     std::vector<std::shared_ptr<const System::MoneyData>> _kinds;
 
     engine::Ref<Game::Managers::LevelManager> _levelManager;
