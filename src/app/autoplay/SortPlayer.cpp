@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/autoplay/DialogsInTheWay.h"
 #include "app/autoplay/MachinePlayer.h"
@@ -26,6 +27,7 @@ public:
     void OnEnter(BotContext& bot) override {
         _phase = Phase::Idle;
         _nextAt = 0.0;
+        _skip = 0;
         _bankRight = _bankWrong = _lastRight = _lastWrong = 0;
     }
 
@@ -42,7 +44,7 @@ public:
         switch (_phase) {
             case Phase::Idle: {
                 if (bot.Now < _nextAt) return;
-                SortBale* bale = NextBale(*sort);
+                SortBale* bale = NextBale(*sort, _skip);
                 if (!bale) return;
                 bot.Press(Screen(*camera, bale->transform().position()));
                 _phase = Phase::Picked;
@@ -53,6 +55,8 @@ public:
                 // The ray may have found the bundle lying on top of the one aimed at: play that one.
                 SortBale* held = sort->HeldBale();
                 if (!held) {
+                    // Missed (another object was in the way): aim at another bundle next time.
+                    ++_skip;
                     bot.Release();
                     _phase = Phase::Idle;
                     _nextAt = bot.Now + 0.1;
@@ -116,11 +120,12 @@ private:
         const glm::vec3 p = camera.WorldToScreenPoint(world);
         return {p.x, p.y};
     }
-    /// The first bundle still on the desk and at rest on it (not on its way back).
-    static SortBale* NextBale(SortMachineController& sort) {
+    /// A bundle still to sort: the first one, or a later one after `skip` missed picks.
+    static SortBale* NextBale(SortMachineController& sort, int skip) {
+        std::vector<SortBale*> open;
         for (const auto& ref : sort.AllSortBales)
-            if (SortBale* b = ref.Get(); b && !b->IsSorted && b->gameObject().activeInHierarchy()) return b;
-        return nullptr;
+            if (SortBale* b = ref.Get(); b && !b->IsSorted && b->gameObject().activeInHierarchy()) open.push_back(b);
+        return open.empty() ? nullptr : open[static_cast<size_t>(skip) % open.size()];
     }
     static TargetBale* WrongTarget(SortMachineController& sort, int value) {
         for (const auto& ref : sort.AllTargetBale)
@@ -130,6 +135,7 @@ private:
 
     Phase _phase = Phase::Idle;
     int _frames = 0;
+    int _skip = 0;
     double _nextAt = 0.0;
     glm::vec2 _from{0.0f}, _to{0.0f};
     int _bankRight = 0, _bankWrong = 0, _lastRight = 0, _lastWrong = 0;

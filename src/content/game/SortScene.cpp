@@ -122,12 +122,12 @@ void BuildSort(SceneParts& s) {
     for (float dz : {-0.5f, 0.5f}) {
         GameObject* r = Part("Rim", Rounded({kDeskSize.x, 0.3f, 0.12f}, 0.05f), rim,
                              {kDeskX, kDeskTop + 0.15f, kDeskZ + dz * (kDeskSize.z - 0.12f)}, m);
-        r->AddComponent<engine::BoxCollider>()->SetSize({kDeskSize.x, 0.6f, 0.12f});
+        r->AddComponent<engine::BoxCollider>()->SetSize({kDeskSize.x, 0.3f, 0.12f});
     }
     for (float dx : {-0.5f, 0.5f}) {
         GameObject* r = Part("Rim", Rounded({0.12f, 0.3f, kDeskSize.z}, 0.05f), rim,
                              {kDeskX + dx * (kDeskSize.x - 0.12f), kDeskTop + 0.15f, kDeskZ}, m);
-        r->AddComponent<engine::BoxCollider>()->SetSize({0.12f, 0.6f, kDeskSize.z});
+        r->AddComponent<engine::BoxCollider>()->SetSize({0.12f, 0.3f, kDeskSize.z});
     }
     for (float dx : {-2.8f, 2.8f})
         for (float dz : {-2.2f, 2.2f})
