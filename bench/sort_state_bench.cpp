@@ -9,7 +9,9 @@
 #include <memory>
 
 #include "config/GameRules.h"
-#include "content/game/GameApp.h"
+#include "scenes/StartupSettings.h"
+#include "content/scenes/StartupScenes.h"
+#include "scenes/TavoSceneManager.h"
 #include "content/game/GameInstaller.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
@@ -52,13 +54,14 @@ void BM_SortStateGlideFrame(benchmark::State& state) {
         engine::PhysicsWorld physics;
         engine::AudioSystem audio(engine::AudioSystem::Device::Null);
         engine::ui::UiSystem ui;
-        Game::Content::GameStartOptions options;
-        options.DataDirectory = dataDir;
-        auto app = std::make_unique<Game::Content::GameApp>(options);
-        app->Start(runtime.scenes());
-        runtime.StepFrames(1, kFrame);
+        // The shipped start-up from the opening scene, up to the first game scene.
+        Game::App::StartupSettings settings;
+        settings.DataDirectory = dataDir;
+        auto app = std::make_unique<Game::Content::StartupChain>(settings);
+        app->Start(runtime.scenes(), SceneUtils::SceneName(SceneUtils::TavoScene::Opening));
+        for (int i = 0; i < 600 && !Game::Installers::GameInstaller::MainContainer; ++i) runtime.StepFrames(1, kFrame);
         Game::Config::GameRules::LevelDatas = {{1, {7}}};
-        runtime.scenes().LoadScene(Game::Content::GameApp::kGameSceneName);
+        runtime.scenes().LoadScene(SceneUtils::SceneName(SceneUtils::TavoScene::Game));
         runtime.StepFrames(2, kFrame);
         engine::Container* c = Game::Installers::GameInstaller::MainContainer;
         if (!c) {

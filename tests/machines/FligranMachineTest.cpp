@@ -70,7 +70,7 @@ TEST_F(FligranMachine, ShortDragsStayAndEachLongLiftMovesOnePiece) {
     Advance(0.3f);
     // The slide centres the piece the row now stands on.
     EXPECT_EQ(row.Ring->CentredItem(), Shown(row));
-    EXPECT_TRUE(app->userDataManager().Progress->IsFligranTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsFligranTutorialDone);
 }
 
 // Two rows released in one frame, and a release while the last slide is still running: the

@@ -131,7 +131,7 @@ TEST_F(SortMachine, OverlappingLastDropsEndTheStateOnceAfterTheLastLanding) {
     EXPECT_NE(level->LevelState, LevelStates::OnSortMachineState);
     Advance(1.0f);
     EXPECT_EQ(Successes(), 1);
-    EXPECT_TRUE(app->userDataManager().Progress->IsSortTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsSortTutorialDone);
 }
 
 // A pooled bale reused by the second round goes back to where this round scattered it.
