@@ -9,10 +9,8 @@
 #include <memory>
 
 #include "config/GameRules.h"
-#include "scenes/StartupSettings.h"
-#include "content/scenes/StartupScenes.h"
-#include "scenes/TavoSceneManager.h"
 #include "content/game/GameInstaller.h"
+#include "content/scenes/StartupScenes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -27,6 +25,8 @@
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 #include "mechanics/sort/SortMachineController.h"
+#include "scenes/StartupSettings.h"
+#include "scenes/TavoSceneManager.h"
 #include "sdk/testing/FakeSdks.h"
 
 #include "AllocationCounter.h"
@@ -59,7 +59,8 @@ void BM_SortStateGlideFrame(benchmark::State& state) {
         settings.DataDirectory = dataDir;
         auto app = std::make_unique<Game::Content::StartupChain>(settings);
         app->Start(runtime.scenes(), SceneUtils::SceneName(SceneUtils::TavoScene::Opening));
-        for (int i = 0; i < 600 && !Game::Installers::GameInstaller::MainContainer; ++i) runtime.StepFrames(1, kFrame);
+        for (int i = 0; i < 600 && !Game::Installers::GameInstaller::MainContainer; ++i)
+            runtime.StepFrames(1, kFrame);
         Game::Config::GameRules::LevelDatas = {{1, {7}}};
         runtime.scenes().LoadScene(SceneUtils::SceneName(SceneUtils::TavoScene::Game));
         runtime.StepFrames(2, kFrame);
@@ -97,7 +98,8 @@ void BM_SortStateGlideFrame(benchmark::State& state) {
         touch.phase = engine::TouchPhase::Moved;
         int i = 0;
         for (; i < 120; ++i) {
-            touch.position = (i / 30) % 2 ? a + (b - a) * ((i % 30) / 30.0f) : b + (a - b) * ((i % 30) / 30.0f);
+            touch.position =
+                (i / 30) % 2 ? a + (b - a) * ((i % 30) / 30.0f) : b + (a - b) * ((i % 30) / 30.0f);
             game.OnTouchMoved(touch);
             runtime.Step(kFrame);
         }
@@ -105,7 +107,8 @@ void BM_SortStateGlideFrame(benchmark::State& state) {
         uint64_t allocsBefore = bench::Allocations();
         int64_t frames = 0;
         for (auto _ : state) {
-            touch.position = (i / 30) % 2 ? a + (b - a) * ((i % 30) / 30.0f) : b + (a - b) * ((i % 30) / 30.0f);
+            touch.position =
+                (i / 30) % 2 ? a + (b - a) * ((i % 30) / 30.0f) : b + (a - b) * ((i % 30) / 30.0f);
             ++i;
             if (glide) game.OnTouchMoved(touch);
             runtime.Step(kFrame);

@@ -19,15 +19,11 @@ TEST(FiligranCatalog, NameRules) {
         bool true3row1;
         bool other3row1;
     } cases[] = {
-        {"fligran_3", true, false, false, false},
-        {"fligran_12", true, false, false, false},
-        {"fligran_3_piece0", false, true, false, true},
-        {"fligran_3_piece1", false, true, true, false},
+        {"fligran_3", true, false, false, false},         {"fligran_12", true, false, false, false},
+        {"fligran_3_piece0", false, true, false, true},   {"fligran_3_piece1", false, true, true, false},
         {"fligran_3_piece12", false, true, false, true},  // another strip, not row 1's
-        {"fligran_13_piece1", false, false, false, true},
-        {"fligran_4_piece1", false, false, false, true},
-        {"money_fligran_3", false, false, false, false},
-        {"panel_popup", false, false, false, false},
+        {"fligran_13_piece1", false, false, false, true}, {"fligran_4_piece1", false, false, false, true},
+        {"money_fligran_3", false, false, false, false},  {"panel_popup", false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,15 +59,16 @@ TEST(FiligranRules, LiftsMoveOnePieceInTheSwipesDirection) {
         int want;
         bool moved;
     } cases[] = {
-        {0, 0.6f, +1, 1, true},  {1, 0.6f, +1, 2, true},   {2, 0.6f, +1, 3, true}, {0, 0.6f, -1, -1, true},
-        {-1, 0.6f, -1, -2, true}, {0, 0.1f, +1, 0, false}, {0, -0.1f, -1, 0, false}, {2, 2.0f, 0, 2, true},
-        {0, -0.2f, -1, -1, true},
+        {0, 0.6f, +1, 1, true},   {1, 0.6f, +1, 2, true},   {2, 0.6f, +1, 3, true},
+        {0, 0.6f, -1, -1, true},  {-1, 0.6f, -1, -2, true}, {0, 0.1f, +1, 0, false},
+        {0, -0.1f, -1, 0, false}, {2, 2.0f, 0, 2, true},    {0, -0.2f, -1, -1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.previous << " drag " << c.drag << " swipe " << c.swipe);
         bool moved = false;
         const float before = 0.3f;
-        EXPECT_EQ(FiligranRules::PositionAfterLift(c.previous, before + c.drag * piece, before, c.swipe, columns, moved),
+        EXPECT_EQ(FiligranRules::PositionAfterLift(c.previous, before + c.drag * piece, before, c.swipe,
+                                                   columns, moved),
                   c.want);
         EXPECT_EQ(moved, c.moved);
     }

@@ -1,9 +1,9 @@
 #include <algorithm>
 
+#include "engine/render/SpriteRenderer.h"
 #include "machines/GameSceneFixture.h"
 #include "mechanics/fligran/FiligranCatalog.h"
 #include "mechanics/fligran/FligranMachineController.h"
-#include "engine/render/SpriteRenderer.h"
 
 namespace machinestest {
 namespace {
@@ -16,15 +16,16 @@ class FligranMachine : public GameSceneTest {
 protected:
     void OpenFligran() {
         Open({{1, {4}}});
-        machine = &Game::Installers::GameInstaller::MainContainer->Resolve<Game::Controllers::FligranMachineController>();
+        machine = &Game::Installers::GameInstaller::MainContainer
+                       ->Resolve<Game::Controllers::FligranMachineController>();
         StartLevel(1.2f);
         ASSERT_EQ(level->LevelState, LevelStates::OnFiligranMachineState);
         ASSERT_GE(machine->RowCount(), 3);
     }
     int Successes() const {
-        return static_cast<int>(std::count_if(analytics->events.begin(), analytics->events.end(), [](const auto& e) {
-            return e.kind == "custom" && e.name.ends_with("_success");
-        }));
+        return static_cast<int>(
+            std::count_if(analytics->events.begin(), analytics->events.end(),
+                          [](const auto& e) { return e.kind == "custom" && e.name.ends_with("_success"); }));
     }
     /// One lift of a left swipe that dragged the row a good half piece.
     void LiftLeft(ScrollViewObject& row) {
@@ -108,7 +109,8 @@ namespace {
 // The level's cutter bale, built after the watermark, carries the watermark's overlay.
 TEST_F(FligranMachine, TheCutterBaleAfterTheWatermarkCarriesItsOverlay) {
     Open({{1, {4, 3}}});
-    machine = &Game::Installers::GameInstaller::MainContainer->Resolve<Game::Controllers::FligranMachineController>();
+    machine = &Game::Installers::GameInstaller::MainContainer
+                   ->Resolve<Game::Controllers::FligranMachineController>();
     StartLevel(1.2f);
     ASSERT_EQ(level->LevelState, LevelStates::OnFiligranMachineState);
     const std::vector<int> truth = machine->TrueColumns();
@@ -117,7 +119,8 @@ TEST_F(FligranMachine, TheCutterBaleAfterTheWatermarkCarriesItsOverlay) {
         while (!machine->IsCompleted() && Shown(*rows[i]) != truth[i]) LiftLeft(*rows[i]);
     ASSERT_TRUE(machine->IsCompleted());
     const std::string overlay = "money_" + machine->DesignName();
-    for (int frame = 0; frame < 240 && level->LevelState != LevelStates::OnCutterMachineState; ++frame) Step(1);
+    for (int frame = 0; frame < 240 && level->LevelState != LevelStates::OnCutterMachineState; ++frame)
+        Step(1);
     ASSERT_EQ(level->LevelState, LevelStates::OnCutterMachineState);
     int stamped = 0, notes = 0;
     for (engine::GameObject* note : level->AllMoneyObject()) {

@@ -1,9 +1,9 @@
 #include <algorithm>
 
-#include "machines/GameSceneFixture.h"
-#include "engine/render/Camera.h"
-#include "mechanics/sort/SortMachineController.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
+#include "machines/GameSceneFixture.h"
+#include "mechanics/sort/SortMachineController.h"
 
 namespace machinestest {
 namespace {
@@ -26,15 +26,16 @@ protected:
     /// A level of sort states only, live, with the camera at the desk and the bundles settled.
     void OpenSort(std::vector<int> plan = {7}) {
         Open({{1, plan}});
-        sort = &Game::Installers::GameInstaller::MainContainer->Resolve<Game::Controllers::SortMachineController>();
+        sort = &Game::Installers::GameInstaller::MainContainer
+                    ->Resolve<Game::Controllers::SortMachineController>();
         StartLevel(1.6f);
         ASSERT_EQ(level->LevelState, LevelStates::OnSortMachineState);
         ASSERT_EQ(sort->AllSortBales.size(), 15u);
     }
     int Successes() const {
-        return static_cast<int>(std::count_if(analytics->events.begin(), analytics->events.end(), [](const auto& e) {
-            return e.kind == "custom" && e.name.ends_with("_success");
-        }));
+        return static_cast<int>(
+            std::count_if(analytics->events.begin(), analytics->events.end(),
+                          [](const auto& e) { return e.kind == "custom" && e.name.ends_with("_success"); }));
     }
     /// Picks `bale` through the camera as a finger would; false when the ray found another.
     bool Pick(SortBale& bale) {

@@ -30,8 +30,12 @@ std::vector<int> Values(const SortRules::Kinds& kinds) {
 }
 
 TEST(SortRules, UsableKindsSkipSpecialsAndRepeatedValues) {
-    const SortRules::Kinds candidates = {Kind("dollar_1", 1), Kind("dollar_special_gold", 500), nullptr,
-                                         Kind("dollar_5", 5), Kind("euro_5", 5), Kind("dollar_10", 10)};
+    const SortRules::Kinds candidates = {Kind("dollar_1", 1),
+                                         Kind("dollar_special_gold", 500),
+                                         nullptr,
+                                         Kind("dollar_5", 5),
+                                         Kind("euro_5", 5),
+                                         Kind("dollar_10", 10)};
     EXPECT_EQ(Values(SortRules::UsableKinds(candidates)), (std::vector<int>{1, 5, 10}));
 }
 
@@ -45,7 +49,10 @@ TEST(SortRules, TooFewKindsFallBackToTheGamesOwn) {
         bool fellBack;
         std::vector<int> values;
     } cases[] = {
-        {"enough", {Kind("dollar_20", 20), Kind("dollar_50", 50), Kind("dollar_100", 100)}, false, {20, 50, 100}},
+        {"enough",
+         {Kind("dollar_20", 20), Kind("dollar_50", 50), Kind("dollar_100", 100)},
+         false,
+         {20, 50, 100}},
         {"empty", {}, true, {1, 5, 10}},
         {"one repeated", {Kind("dollar_5", 5), Kind("dollar_5", 5), Kind("dollar_5", 5)}, true, {1, 5, 10}},
         {"specials only", {Kind("dollar_special_gold", 500), Kind("dollar_special_x", 7)}, true, {1, 5, 10}},
@@ -59,7 +66,8 @@ TEST(SortRules, TooFewKindsFallBackToTheGamesOwn) {
     // When even the game's own kinds are short, the better of the two is kept.
     bool fellBack = false;
     const SortRules::Kinds two = {Kind("a", 1), Kind("b", 2)};
-    EXPECT_EQ(Values(SortRules::ChooseKindSource(two, {Kind("c", 3)}, 3, fellBack)), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Values(SortRules::ChooseKindSource(two, {Kind("c", 3)}, 3, fellBack)),
+              (std::vector<int>{1, 2}));
     EXPECT_TRUE(fellBack);
 }
 

@@ -9,16 +9,17 @@ namespace {
 TEST(InfiniteScrollMath, WrapIndexIsNeverNegative) {
     struct Case {
         int i, n, want;
-    } cases[] = {{0, 5, 0}, {4, 5, 4}, {5, 5, 0}, {-1, 5, 4}, {-5, 5, 0}, {-6, 5, 4}, {13, 5, 3}, {-13, 5, 2},
-                 {3, 1, 0}, {7, 0, 0}, {-2, -3, 0}};
-    for (const Case& c : cases) EXPECT_EQ(InfiniteScroll::WrapIndex(c.i, c.n), c.want) << c.i << " mod " << c.n;
+    } cases[] = {{0, 5, 0},  {4, 5, 4},   {5, 5, 0}, {-1, 5, 4}, {-5, 5, 0}, {-6, 5, 4},
+                 {13, 5, 3}, {-13, 5, 2}, {3, 1, 0}, {7, 0, 0},  {-2, -3, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(InfiniteScroll::WrapIndex(c.i, c.n), c.want) << c.i << " mod " << c.n;
 }
 
 TEST(InfiniteScrollMath, WrapToPeriodKeepsHalfOpenRange) {
     struct Case {
         float x, period, want;
-    } cases[] = {{0, 500, 0},       {249, 500, 249},  {250, 500, -250}, {-250, 500, -250}, {-251, 500, 249},
-                 {1200, 500, 200},  {-1200, 500, -200}, {7, 0, 7},     {7, -1, 7}};
+    } cases[] = {{0, 500, 0},      {249, 500, 249},    {250, 500, -250}, {-250, 500, -250}, {-251, 500, 249},
+                 {1200, 500, 200}, {-1200, 500, -200}, {7, 0, 7},        {7, -1, 7}};
     for (const Case& c : cases) EXPECT_FLOAT_EQ(InfiniteScroll::WrapToPeriod(c.x, c.period), c.want) << c.x;
 }
 
@@ -66,7 +67,9 @@ protected:
         ring = view->gameObject().AddComponent<InfiniteScroll>();
         ring->Initialize(content, 100.0f);
     }
-    float ItemX(int i) { return RectOf(content->transform().GetChild(i)->gameObject())->anchoredPosition().x; }
+    float ItemX(int i) {
+        return RectOf(content->transform().GetChild(i)->gameObject())->anchoredPosition().x;
+    }
     RectTransform* view = nullptr;
     RectTransform* content = nullptr;
     InfiniteScroll* ring = nullptr;

@@ -88,7 +88,8 @@ public:
 
     void OnLeave(BotContext& bot) override {
         FligranMachineController* machine = Machine(bot);
-        bot.Record["fligran_rows"] = bot.Record.value("fligran_rows", 0) + (machine ? machine->RowCount() : 0);
+        bot.Record["fligran_rows"] =
+            bot.Record.value("fligran_rows", 0) + (machine ? machine->RowCount() : 0);
         bot.Record["fligran_swipes"] = bot.Record.value("fligran_swipes", 0) + _swipes;
     }
 
@@ -110,6 +111,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MachinePlayer> MakeFligranPlayer() { return std::make_unique<FligranPlayer>(); }
+std::unique_ptr<MachinePlayer> MakeFligranPlayer() {
+    return std::make_unique<FligranPlayer>();
+}
 
 }  // namespace Game::App

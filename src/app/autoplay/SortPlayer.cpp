@@ -64,7 +64,8 @@ public:
                 }
                 _from = Screen(*camera, held->transform().position());
                 TargetBale* target = sort->TargetFor(held->Value);
-                if (bot.Skill < 1.0f && bot.Chance((1.0f - bot.Skill) * 0.4f)) target = WrongTarget(*sort, held->Value);
+                if (bot.Skill < 1.0f && bot.Chance((1.0f - bot.Skill) * 0.4f))
+                    target = WrongTarget(*sort, held->Value);
                 glm::vec3 over = target ? target->transform().position() : held->StartPosition;
                 over.y = sort->GlideHeight(held->Value);
                 _to = Screen(*camera, over);
@@ -95,7 +96,8 @@ public:
         bot.Record["sort_drops_right"] = bot.Record.value("sort_drops_right", 0) + _bankRight + _lastRight;
         bot.Record["sort_drops_wrong"] = bot.Record.value("sort_drops_wrong", 0) + _bankWrong + _lastWrong;
         if (sort->BalesRecovered() > 0)
-            bot.Record["sort_bales_recovered"] = bot.Record.value("sort_bales_recovered", 0) + sort->BalesRecovered();
+            bot.Record["sort_bales_recovered"] =
+                bot.Record.value("sort_bales_recovered", 0) + sort->BalesRecovered();
     }
 
 private:
@@ -124,7 +126,8 @@ private:
     static SortBale* NextBale(SortMachineController& sort, int skip) {
         std::vector<SortBale*> open;
         for (const auto& ref : sort.AllSortBales)
-            if (SortBale* b = ref.Get(); b && !b->IsSorted && b->gameObject().activeInHierarchy()) open.push_back(b);
+            if (SortBale* b = ref.Get(); b && !b->IsSorted && b->gameObject().activeInHierarchy())
+                open.push_back(b);
         return open.empty() ? nullptr : open[static_cast<size_t>(skip) % open.size()];
     }
     static TargetBale* WrongTarget(SortMachineController& sort, int value) {
@@ -143,6 +146,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<MachinePlayer> MakeSortPlayer() { return std::make_unique<SortPlayer>(); }
+std::unique_ptr<MachinePlayer> MakeSortPlayer() {
+    return std::make_unique<SortPlayer>();
+}
 
 }  // namespace Game::App

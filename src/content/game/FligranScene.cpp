@@ -50,21 +50,25 @@ engine::Prefab RowTemplate() {
                 auto* frame = go.AddComponent<ui::Image>();
                 frame->color = kRowFrame;
 
-                ui::RectTransform* viewport = UiBuild::Node("Viewport", &go.transform(), {0, 0}, {1, 1}, {-2 * kRowInset, -2 * kRowInset}, {0, 0});
+                ui::RectTransform* viewport = UiBuild::Node("Viewport", &go.transform(), {0, 0}, {1, 1},
+                                                            {-2 * kRowInset, -2 * kRowInset}, {0, 0});
                 viewport->gameObject().AddComponent<ui::Image>()->color = Hex(0xFBF5E6);
                 viewport->gameObject().AddComponent<ui::RectMask2D>();
-                ui::RectTransform* content = UiBuild::Node("Content", &viewport->transform(), {0.5f, 0.5f}, {kPieceWidth, 150}, {0, 0});
+                ui::RectTransform* content = UiBuild::Node("Content", &viewport->transform(), {0.5f, 0.5f},
+                                                           {kPieceWidth, 150}, {0, 0});
 
                 // Shown while the row is held.
-                ui::RectTransform* selection = UiBuild::Node("Selection", &go.transform(), {0, 0}, {1, 1}, {16, 16}, {0, 0});
+                ui::RectTransform* selection =
+                    UiBuild::Node("Selection", &go.transform(), {0, 0}, {1, 1}, {16, 16}, {0, 0});
                 UiBuild::Picture(selection, "glow", kSelected);
                 selection->gameObject().SetActive(false);
 
                 // Chevrons beside the row say it slides both ways.
                 for (float side : {-1.0f, 1.0f}) {
-                    ui::Text* arrow = UiBuild::Label(&go.transform(), side < 0 ? "<" : ">", 64, Hex(0x8E7CFF),
-                                                     {side < 0 ? 0.0f : 1.0f, 0.5f}, {side < 0 ? 0.0f : 1.0f, 0.5f},
-                                                     {60, 90}, {side * 42.0f, 0});
+                    ui::Text* arrow =
+                        UiBuild::Label(&go.transform(), side < 0 ? "<" : ">", 64, Hex(0x8E7CFF),
+                                       {side < 0 ? 0.0f : 1.0f, 0.5f}, {side < 0 ? 0.0f : 1.0f, 0.5f},
+                                       {60, 90}, {side * 42.0f, 0});
                     arrow->raycastTarget = false;
                 }
 
@@ -98,14 +102,16 @@ engine::Prefab PieceTemplate() {
 
 void BuildModel(SceneParts& s) {
     GameObject* machine = Looks::Node("FligranMachine", s.root);
-    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnFiligranMachineState;
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
+        System::LevelStates::OnFiligranMachineState;
     Transform* m = &machine->transform();
     auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 4); };
     auto body = Lit("FligranBody", Hex(0x00A8C6), 0.35f);
     auto cream = Lit("FligranCream", Hex(0xFFF4E0), 0.2f);
     auto steel = Lit("FligranSteel", Hex(0xDDE3F0), 0.9f);
     Part("Base", rounded({3.4f, 0.9f, 2.0f}, 0.2f), body, {kMachineX, 0.6f, 0.3f}, m);
-    Part("Lightbox", rounded({3.0f, 0.12f, 1.7f}, 0.06f), Looks::Glow("FligranLight", Hex(0xFFF7D6)), {kMachineX, 1.1f, 0.3f}, m);
+    Part("Lightbox", rounded({3.0f, 0.12f, 1.7f}, 0.06f), Looks::Glow("FligranLight", Hex(0xFFF7D6)),
+         {kMachineX, 1.1f, 0.3f}, m);
     Part("Arm", Mesh::Cylinder(0.08f, 1.6f, 14), steel, {kMachineX + 1.35f, 1.9f, 1.0f}, m);
     Part("Lens", Mesh::Cylinder(0.45f, 0.16f, 28), cream, {kMachineX + 0.9f, 2.65f, 0.6f}, m);
 }
@@ -113,27 +119,34 @@ void BuildModel(SceneParts& s) {
 void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& controller) {
     ui::Canvas* canvas = UiBuild::MakeCanvas("FligranCanvas", 5);
     GameObject* panelObject = &canvas->gameObject();
-    panelObject->AddComponent<Game::GameObjects::StateUI>()->UIState = System::LevelStates::OnFiligranMachineState;
+    panelObject->AddComponent<Game::GameObjects::StateUI>()->UIState =
+        System::LevelStates::OnFiligranMachineState;
     Transform* c = &canvas->transform();
 
     ui::RectTransform* card = UiBuild::Node("Card", c, {0.5f, 0.5f}, {880, 1300}, {0, -60});
     UiBuild::Picture(card, "panel_popup");
-    ui::RectTransform* ribbon = UiBuild::Node("Title", &card->transform(), {0.5f, 1.0f}, {860, 140}, {0, -20});
+    ui::RectTransform* ribbon =
+        UiBuild::Node("Title", &card->transform(), {0.5f, 1.0f}, {860, 140}, {0, -20});
     UiBuild::Picture(ribbon, "panel_header", Hex(0x8E7CFF));
-    UiBuild::Label(&ribbon->transform(), "MATCH THE WATERMARK", 52, kWhite, {0, 0}, {1, 1}, {-40, -20}, {0, 4});
+    UiBuild::Label(&ribbon->transform(), "MATCH THE WATERMARK", 52, kWhite, {0, 0}, {1, 1}, {-40, -20},
+                   {0, 4});
 
     // The picture to rebuild, on a paper card.
-    ui::RectTransform* pictureCard = UiBuild::Node("PictureCard", &card->transform(), {0.5f, 1.0f}, {280, 280}, {0, -300});
+    ui::RectTransform* pictureCard =
+        UiBuild::Node("PictureCard", &card->transform(), {0.5f, 1.0f}, {280, 280}, {0, -300});
     pictureCard->gameObject().AddComponent<ui::Image>()->color = Hex(0xD9CBA3);
     pictureCard->gameObject().GetComponent<ui::Image>()->raycastTarget = false;
-    ui::RectTransform* picture = UiBuild::Node("FiligranImage", &pictureCard->transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
+    ui::RectTransform* picture =
+        UiBuild::Node("FiligranImage", &pictureCard->transform(), {0, 0}, {1, 1}, {-12, -12}, {0, 0});
     auto* image = picture->gameObject().AddComponent<ui::Image>();
     image->raycastTarget = false;
     image->preserveAspect = true;
 
-    ui::RectTransform* safeArea = UiBuild::Node("SafeArea", &card->transform(), {0.5f, 0.5f}, {700, 680}, {0, -195});
+    ui::RectTransform* safeArea =
+        UiBuild::Node("SafeArea", &card->transform(), {0.5f, 0.5f}, {700, 680}, {0, -195});
 
-    UiBuild::Label(&card->transform(), "SWIPE THE STRIPS TO MATCH", 44, kInk, {0.5f, 0.0f}, {0.5f, 0.0f}, {820, 80}, {0, 56});
+    UiBuild::Label(&card->transform(), "SWIPE THE STRIPS TO MATCH", 44, kInk, {0.5f, 0.0f}, {0.5f, 0.0f},
+                   {820, 80}, {0, 56});
 
     // The start hint: a hand swiping across the rows.
     ui::RectTransform* indicator = UiBuild::Node("Indicator", c, {0.5f, 0.5f}, {200, 240}, {0, -200});
@@ -142,7 +155,9 @@ void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& cont
     indicatorAnimator->AddTrigger("PlaySuccess", [](GameObject& g) {
         engine::tween::Kill(&g.transform());
         g.transform().SetLocalPosition({140.0f, -200.0f, 0.0f});
-        engine::tween::LocalMoveX(g.transform(), -140.0f, 0.9f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+        engine::tween::LocalMoveX(g.transform(), -140.0f, 0.9f)
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo);
     });
     indicator->gameObject().SetActive(false);
 

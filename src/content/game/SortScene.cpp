@@ -16,8 +16,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "level/MintMachine.h"
-#include "level/StateUI.h"
 #include "level/SortBale.h"
+#include "level/StateUI.h"
 #include "mechanics/sort/SortMachineController.h"
 #include "model/MoneyData.h"
 
@@ -44,7 +44,9 @@ constexpr float kDeskZ = 0.6f;
 constexpr vec3 kBaleSize{0.5f, 0.2f, 1.0f};
 constexpr float kTargetZ = 2.45f;
 
-std::shared_ptr<Mesh> Rounded(vec3 size, float r) { return Mesh::RoundedBox(size, r, 4); }
+std::shared_ptr<Mesh> Rounded(vec3 size, float r) {
+    return Mesh::RoundedBox(size, r, 4);
+}
 
 /// The kind's look: the note's own picture on the bundle's faces.
 std::shared_ptr<engine::Material> KindMaterial(const System::MoneyData& kind) {
@@ -52,35 +54,41 @@ std::shared_ptr<engine::Material> KindMaterial(const System::MoneyData& kind) {
 }
 
 engine::Prefab TargetTemplate() {
-    return {"TargetBale", [](GameObject& go) {
-                static auto tray = Lit("SortTray", Hex(0xFFFFFF), 0.15f);
-                static auto trayEdge = Lit("SortTrayEdge", Hex(0x6C5CE7), 0.3f);
-                static auto line = Looks::Glow("SortLine", Hex(0xFFE066));
-                static auto noteMesh = Looks::NoteMesh({kBaleSize.x * 1.05f, 0.04f, kBaleSize.z * 1.05f});
-                static auto lineMesh = Rounded({1.5f, 0.03f, 1.75f}, 0.12f);
-                go.transform().SetLocalPosition({0.0f, kDeskTop + 0.04f, kTargetZ});
-                go.AddComponent<Game::GameObjects::TargetBale>();
-                // Tall, so a bale gliding above the pile is over its box.
-                auto* volume = go.AddComponent<engine::BoxCollider>();
-                volume->SetTrigger(true);
-                volume->SetSize({1.3f, 4.0f, 1.5f});
-                volume->SetCenter({0.0f, 2.0f, 0.0f});
-                // Child 0 shows the kind, child 1 is the highlight that pulses.
-                Part("KindMesh", noteMesh, nullptr, {0.0f, 0.07f, 0.0f}, &go.transform());
-                Part("LineArea", lineMesh, line, {0.0f, 0.0f, 0.0f}, &go.transform());
-                Part("Tray", Rounded({1.35f, 0.08f, 1.6f}, 0.1f), trayEdge, {0.0f, 0.02f, 0.0f}, &go.transform());
-                Part("TrayTop", Rounded({1.2f, 0.04f, 1.45f}, 0.08f), tray, {0.0f, 0.05f, 0.0f}, &go.transform());
-            }};
+    return {
+        "TargetBale", [](GameObject& go) {
+            static auto tray = Lit("SortTray", Hex(0xFFFFFF), 0.15f);
+            static auto trayEdge = Lit("SortTrayEdge", Hex(0x6C5CE7), 0.3f);
+            static auto line = Looks::Glow("SortLine", Hex(0xFFE066));
+            static auto noteMesh = Looks::NoteMesh({kBaleSize.x * 1.05f, 0.04f, kBaleSize.z * 1.05f});
+            static auto lineMesh = Rounded({1.5f, 0.03f, 1.75f}, 0.12f);
+            go.transform().SetLocalPosition({0.0f, kDeskTop + 0.04f, kTargetZ});
+            go.AddComponent<Game::GameObjects::TargetBale>();
+            // Tall, so a bale gliding above the pile is over its box.
+            auto* volume = go.AddComponent<engine::BoxCollider>();
+            volume->SetTrigger(true);
+            volume->SetSize({1.3f, 4.0f, 1.5f});
+            volume->SetCenter({0.0f, 2.0f, 0.0f});
+            // Child 0 shows the kind, child 1 is the highlight that pulses.
+            Part("KindMesh", noteMesh, nullptr, {0.0f, 0.07f, 0.0f}, &go.transform());
+            Part("LineArea", lineMesh, line, {0.0f, 0.0f, 0.0f}, &go.transform());
+            Part("Tray", Rounded({1.35f, 0.08f, 1.6f}, 0.1f), trayEdge, {0.0f, 0.02f, 0.0f}, &go.transform());
+            Part("TrayTop", Rounded({1.2f, 0.04f, 1.45f}, 0.08f), tray, {0.0f, 0.05f, 0.0f}, &go.transform());
+        }};
 }
 
 void BuildHint() {
     GameObject* canvasObject = &UiBuild::MakeCanvas("SortCanvas", 5)->gameObject();
-    canvasObject->AddComponent<Game::GameObjects::StateUI>()->UIState = System::LevelStates::OnSortMachineState;
+    canvasObject->AddComponent<Game::GameObjects::StateUI>()->UIState =
+        System::LevelStates::OnSortMachineState;
 
-    ui::RectTransform* ribbon = UiBuild::Node("SortHint", &canvasObject->transform(), {0.5f, 1.0f}, {900, 150}, {0, -470});
+    ui::RectTransform* ribbon =
+        UiBuild::Node("SortHint", &canvasObject->transform(), {0.5f, 1.0f}, {900, 150}, {0, -470});
     UiBuild::Picture(ribbon, "panel_header", Hex(0x8E7CFF));
-    UiBuild::Label(&ribbon->transform(), "DRAG EACH BUNDLE TO ITS BOX", 48, kWhite, {0, 0}, {1, 1}, {-40, -20}, {0, 0});
-    engine::tween::Scale(ribbon->transform(), 1.04f, 0.6f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    UiBuild::Label(&ribbon->transform(), "DRAG EACH BUNDLE TO ITS BOX", 48, kWhite, {0, 0}, {1, 1},
+                   {-40, -20}, {0, 0});
+    engine::tween::Scale(ribbon->transform(), 1.04f, 0.6f)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
     canvasObject->SetActive(false);
 }
 
@@ -106,7 +114,8 @@ engine::Prefab SortBalePrefab() {
 
 void BuildSort(SceneParts& s) {
     GameObject* machine = Node("SortMachine", s.root);
-    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnSortMachineState;
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
+        System::LevelStates::OnSortMachineState;
     Transform* m = &machine->transform();
 
     auto wood = Lit("SortDesk", Hex(0x74B9FF), 0.25f);
@@ -114,7 +123,8 @@ void BuildSort(SceneParts& s) {
     auto rim = Lit("SortRim", Hex(0x0984E3), 0.3f);
     auto steel = Lit("SortLeg", Hex(0xDDE3F0), 0.9f);
 
-    GameObject* desk = Part("Desk", Rounded(kDeskSize, 0.12f), wood, {kDeskX, kDeskTop - kDeskSize.y * 0.5f, kDeskZ}, m);
+    GameObject* desk =
+        Part("Desk", Rounded(kDeskSize, 0.12f), wood, {kDeskX, kDeskTop - kDeskSize.y * 0.5f, kDeskZ}, m);
     desk->AddComponent<engine::BoxCollider>()->SetSize(kDeskSize);
     Part("DeskTop", Rounded({kDeskSize.x - 0.3f, 0.04f, kDeskSize.z - 0.3f}, 0.08f), woodTop,
          {kDeskX, kDeskTop, kDeskZ}, m);

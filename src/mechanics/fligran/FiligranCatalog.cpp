@@ -8,7 +8,21 @@ namespace {
 
 constexpr std::string_view kPrefix = "fligran_";
 
-bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool StartsWith(std::string_view s, std::string_view p) {
+    return s.substr(0, p.size()) == p;
+}
+
+/// "_k_" or "_k_pieceR"; appended piece by piece (GCC 12 warns falsely on chained `+` here).
+std::string Token(int k, int row = -1) {
+    std::string t = "_";
+    t += std::to_string(k);
+    t += '_';
+    if (row >= 0) {
+        t += "piece";
+        t += std::to_string(row);
+    }
+    return t;
+}
 
 /// Whether `token` occurs in `name` not followed by another digit.
 bool ContainsWhole(std::string_view name, const std::string& token) {
@@ -38,19 +52,20 @@ std::optional<int> FiligranCatalog::DesignId(std::string_view name) {
 }
 
 bool FiligranCatalog::IsStripOf(std::string_view name, int k) {
-    return StartsWith(name, kPrefix) && name.find("_" + std::to_string(k) + "_") != std::string_view::npos;
+    return StartsWith(name, kPrefix) && name.find(Token(k)) != std::string_view::npos;
 }
 
 bool FiligranCatalog::IsTruePiece(std::string_view name, int k, int row) {
-    return StartsWith(name, kPrefix) && ContainsWhole(name, "_" + std::to_string(k) + "_piece" + std::to_string(row));
+    return StartsWith(name, kPrefix) && ContainsWhole(name, Token(k, row));
 }
 
 bool FiligranCatalog::IsOtherPiece(std::string_view name, int k, int row) {
-    return StartsWith(name, "fligran") && name.find("_piece") != std::string_view::npos && !IsTruePiece(name, k, row);
+    return StartsWith(name, "fligran") && name.find("_piece") != std::string_view::npos &&
+           !IsTruePiece(name, k, row);
 }
 
-int FiligranRules::PositionAfterLift(int previous, float barValue, float previousBarValue, int swipe, int columns,
-                                     bool& moved) {
+int FiligranRules::PositionAfterLift(int previous, float barValue, float previousBarValue, int swipe,
+                                     int columns, bool& moved) {
     moved = !(std::abs(barValue - previousBarValue) < Threshold(columns));
     return moved ? previous + swipe : previous;
 }

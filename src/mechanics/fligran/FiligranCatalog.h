@@ -26,7 +26,9 @@ struct FiligranCatalog {
 /// The watermark puzzle's rules, apart from its scroll views.
 struct FiligranRules {
     /// The least drag, in scroll-bar units, that lets a lift move its row: an eighth of a piece.
-    static float Threshold(int columns) { return columns > 1 ? (1.0f / static_cast<float>(columns - 1)) * 0.125f : 0.0f; }
+    static float Threshold(int columns) {
+        return columns > 1 ? (1.0f / static_cast<float>(columns - 1)) * 0.125f : 0.0f;
+    }
     /// The row's next logical position after a lift. `moved` says whether the drag was long
     /// enough to count as moving (then the swipe's direction, +1, -1 or 0, is applied).
     static int PositionAfterLift(int previous, float barValue, float previousBarValue, int swipe, int columns,

@@ -43,7 +43,8 @@ void FligranMachineController::OnInstaller(engine::Container& c) {
     _allScrollViewObjects.clear();
     _currentFiligranPieceItems.clear();
     if (!_safeArea || !_scrollViewDefault || !_filigranPieceDefault)
-        LogManager::LogError(this, "The watermark panel or its templates are missing; the puzzle cannot be built");
+        LogManager::LogError(this,
+                             "The watermark panel or its templates are missing; the puzzle cannot be built");
 }
 
 void FligranMachineController::EnterState(Game::Managers::LevelManager& levelManager) {
@@ -53,11 +54,20 @@ void FligranMachineController::EnterState(Game::Managers::LevelManager& levelMan
 
 void FligranMachineController::OnTouch(TouchEventKind kind, const engine::Touch& touch) {
     switch (kind) {
-        case TouchEventKind::Begin: OnTouchBegin(); break;
-        case TouchEventKind::Moved: TouchMoved(); break;
-        case TouchEventKind::SwipeLeft: LeftSwipe(); break;
-        case TouchEventKind::SwipeRight: RightSwipe(); break;
-        default: break;
+        case TouchEventKind::Begin:
+            OnTouchBegin();
+            break;
+        case TouchEventKind::Moved:
+            TouchMoved();
+            break;
+        case TouchEventKind::SwipeLeft:
+            LeftSwipe();
+            break;
+        case TouchEventKind::SwipeRight:
+            RightSwipe();
+            break;
+        default:
+            break;
     }
 }
 
@@ -82,7 +92,9 @@ void FligranMachineController::RightSwipe() {
     MarkTutorial();
 }
 
-void FligranMachineController::TutorialCompleted() { MarkTutorial(); }
+void FligranMachineController::TutorialCompleted() {
+    MarkTutorial();
+}
 
 std::shared_ptr<engine::Sprite> FligranMachineController::GetCurrentMoneyFiligranSprite() const {
     engine::ui::Image* image = _filigranImage.Get();
@@ -107,38 +119,49 @@ void FligranMachineController::InitFiligranMachine(int columnCount) {
     if (Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr)
         audio->Play(AudioType::PaintAmbience, true, 0.0f, 1.0f);
 
-    std::shared_ptr<engine::Sprite> design =
-        _levelImageController ? _levelImageController->GetRandom([](const std::string& n) { return FiligranCatalog::IsDesign(n); })
-                              : nullptr;
+    std::shared_ptr<engine::Sprite> design = _levelImageController
+                                                 ? _levelImageController->GetRandom([](const std::string& n) {
+                                                       return FiligranCatalog::IsDesign(n);
+                                                   })
+                                                 : nullptr;
     const std::optional<int> k = design ? FiligranCatalog::DesignId(design->name) : std::nullopt;
     if (!k) {
-        LogManager::LogError(this, "The sprite catalogue holds no watermark design; the watermark state is skipped");
+        LogManager::LogError(
+            this, "The sprite catalogue holds no watermark design; the watermark state is skipped");
         engine::Ref<FligranMachineController> self = this;
-        engine::tween::DelayedCall(0.0f, [self] {
-            if (self) self->StateDone();
-        }, this);
+        engine::tween::DelayedCall(
+            0.0f,
+            [self] {
+                if (self) self->StateDone();
+            },
+            this);
         return;
     }
     _designName = FiligranCatalog::DesignName(*k);
     if (engine::ui::Image* image = _filigranImage.Get())
-        image->sprite = _levelImageController->GetSprite([this](const std::string& n) { return n == _designName; });
+        image->sprite =
+            _levelImageController->GetSprite([this](const std::string& n) { return n == _designName; });
 
     const int design_k = *k;
-    const int rows = _levelImageController->GetCount([design_k](const std::string& n) {
-        return FiligranCatalog::IsStripOf(n, design_k);
-    });
-    if (rows == 0) LogManager::LogWarning(this, _designName + " has no strips; the puzzle is solved as it stands");
+    const int rows = _levelImageController->GetCount(
+        [design_k](const std::string& n) { return FiligranCatalog::IsStripOf(n, design_k); });
+    if (rows == 0)
+        LogManager::LogWarning(this, _designName + " has no strips; the puzzle is solved as it stands");
     BuildPuzzle(rows, columnCount, design_k);
 
     engine::Ref<FligranMachineController> self = this;
     for (auto& ref : _allScrollViewObjects)
         if (ScrollViewObject* row = ref.Get())
-            row->OnPointerExitEvent += engine::Delegate<ScrollViewObject*>([self](ScrollViewObject* released) {
-                if (self) self->SetActiveScrollView(released);
-            });
-    engine::tween::DelayedCall(kFirstCheckDelay, [self] {
-        if (self) self->FirstCheck();
-    }, this);
+            row->OnPointerExitEvent +=
+                engine::Delegate<ScrollViewObject*>([self](ScrollViewObject* released) {
+                    if (self) self->SetActiveScrollView(released);
+                });
+    engine::tween::DelayedCall(
+        kFirstCheckDelay,
+        [self] {
+            if (self) self->FirstCheck();
+        },
+        this);
 }
 
 void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
@@ -153,8 +176,8 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
     if (!area || !_scrollViewDefault || !_filigranPieceDefault || !_levelImageController) return;
 
     // Every strip of a design has the same shape: the first one sets the rows' height.
-    std::shared_ptr<engine::Sprite> first =
-        _levelImageController->GetSprite([design](const std::string& n) { return FiligranCatalog::IsTruePiece(n, design, 0); });
+    std::shared_ptr<engine::Sprite> first = _levelImageController->GetSprite(
+        [design](const std::string& n) { return FiligranCatalog::IsTruePiece(n, design, 0); });
     const float pieceHeight =
         first && first->rect.z > 0.0f ? _pieceWidth * first->rect.w / first->rect.z : _defaultPieceHeight;
     const float rowHeight = pieceHeight + 2.0f * _rowInset;
@@ -165,7 +188,8 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
         rowObject->SetActive(true);
         ScrollViewObject* row = rowObject->GetComponent<ScrollViewObject>();
         if (!row || !row->Content) {
-            LogManager::LogError(this, "The row template has no scroll view; row " + std::to_string(i) + " is left out");
+            LogManager::LogError(
+                this, "The row template has no scroll view; row " + std::to_string(i) + " is left out");
             engine::Destroy(rowObject);
             continue;
         }
@@ -175,13 +199,15 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
         row->IsRightPlace = false;
         if (auto* rt = rowObject->GetComponent<engine::ui::RectTransform>()) {
             rt->SetSizeDelta({_pieceWidth + 2.0f * _rowInset, rowHeight});
-            rt->SetAnchoredPosition({0.0f, (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(i)) * rowStep});
+            rt->SetAnchoredPosition(
+                {0.0f, (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(i)) * rowStep});
         }
         row->Content->SetSizeDelta({_pieceWidth, pieceHeight});
 
         const int t = engine::Random::Range(0, columns);
         for (int j = 0; j < columns; ++j) {
-            engine::GameObject* pieceObject = engine::Instantiate(_filigranPieceDefault, &row->Content->transform());
+            engine::GameObject* pieceObject =
+                engine::Instantiate(_filigranPieceDefault, &row->Content->transform());
             pieceObject->SetActive(true);
             FiligranPieceItem* piece = pieceObject->GetComponent<FiligranPieceItem>();
             if (!piece) piece = pieceObject->AddComponent<FiligranPieceItem>();
@@ -195,11 +221,14 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
                        : _levelImageController->GetRandom([design, i](const std::string& n) {
                              return FiligranCatalog::IsOtherPiece(n, design, i);
                          });
-            if (auto* image = pieceObject->GetComponent<engine::ui::Image>()) image->sprite = std::move(sprite);
-            if (auto* rt = pieceObject->GetComponent<engine::ui::RectTransform>()) rt->SetSizeDelta({_pieceWidth, pieceHeight});
+            if (auto* image = pieceObject->GetComponent<engine::ui::Image>())
+                image->sprite = std::move(sprite);
+            if (auto* rt = pieceObject->GetComponent<engine::ui::RectTransform>())
+                rt->SetSizeDelta({_pieceWidth, pieceHeight});
             _currentFiligranPieceItems.emplace_back(piece);
         }
-        if (engine::ui::InfiniteScroll* ring = row->Ring.Get()) ring->Initialize(row->Content.Get(), _pieceWidth + _pieceGap);
+        if (engine::ui::InfiniteScroll* ring = row->Ring.Get())
+            ring->Initialize(row->Content.Get(), _pieceWidth + _pieceGap);
         row->SetScrollBarValue(0.0f);
         _allScrollViewObjects.emplace_back(row);
     }
@@ -211,9 +240,12 @@ void FligranMachineController::FirstCheck() {
         indicator->gameObject().SetActive(true);
         indicator->SetTrigger("PlaySuccess");
         engine::Ref<engine::GameObject> shown = &indicator->gameObject();
-        engine::tween::DelayedCall(kHintSeconds, [shown] {
-            if (shown) shown->SetActive(false);
-        }, this);
+        engine::tween::DelayedCall(
+            kHintSeconds,
+            [shown] {
+                if (shown) shown->SetActive(false);
+            },
+            this);
     }
     for (auto& ref : _allScrollViewObjects)
         if (ScrollViewObject* row = ref.Get()) CheckMatchCompleted(0, row->ScrollViewId, row, nullptr);
@@ -224,8 +256,9 @@ void FligranMachineController::SetActiveScrollView(ScrollViewObject* row) {
     // Releases after the puzzle is solved (or of a row from an earlier round) change nothing.
     if (!row || _isCompleted || _isStateDone) return;
     bool moved = false;
-    const int p = FiligranRules::PositionAfterLift(row->PreviousScrollValue, row->ScrollBarValue(),
-                                                   row->PreviousScrollBarValue, _scrollValue, _columnCount, moved);
+    const int p =
+        FiligranRules::PositionAfterLift(row->PreviousScrollValue, row->ScrollBarValue(),
+                                         row->PreviousScrollBarValue, _scrollValue, _columnCount, moved);
     if (moved) _isScrollMoving = true;
     if (p != row->PreviousScrollValue) ++_slides;
     row->PreviousScrollValue = p;
@@ -242,11 +275,12 @@ void FligranMachineController::SlideContent(int scrollValue, ScrollViewObject& r
     engine::tween::Kill(&row);
     engine::Ref<ScrollViewObject> rowRef = &row;
     const bool buzz = _isScrollMoving;
-    engine::tween::Float(row.ScrollBarValue(), target, kSlideSeconds,
-                         [rowRef](float v) {
-                             if (rowRef) rowRef->SetScrollBarValue(v);
-                         },
-                         &row)
+    engine::tween::Float(
+        row.ScrollBarValue(), target, kSlideSeconds,
+        [rowRef](float v) {
+            if (rowRef) rowRef->SetScrollBarValue(v);
+        },
+        &row)
         .SetEase(engine::Ease::Linear)
         .OnComplete([rowRef, target, buzz] {
             ScrollViewObject* r = rowRef.Get();
@@ -265,7 +299,8 @@ void FligranMachineController::CheckMatchCompleted(int scrollIndex, int scrollVi
     const int s = FiligranRules::ShownColumn(scrollIndex, _columnCount);
     FiligranPieceItem* piece = nullptr;
     for (auto& ref : _currentFiligranPieceItems)
-        if (FiligranPieceItem* p = ref.Get(); p && p->FiligranColumnId == s && p->FiligranRowId == scrollViewId) {
+        if (FiligranPieceItem* p = ref.Get();
+            p && p->FiligranColumnId == s && p->FiligranRowId == scrollViewId) {
             piece = p;
             break;
         }
@@ -312,9 +347,12 @@ void FligranMachineController::Complete() {
         audio->Play(AudioType::FligranConfirm, false, 0.0f, 1.0f);
     Game::Managers::HapticManager::LightImpact(2.0f, false);
     engine::Ref<FligranMachineController> self = this;
-    engine::tween::DelayedCall(kStateDoneDelay, [self] {
-        if (self) self->StateDone();
-    }, this);
+    engine::tween::DelayedCall(
+        kStateDoneDelay,
+        [self] {
+            if (self) self->StateDone();
+        },
+        this);
 }
 
 void FligranMachineController::StateDone() {

@@ -75,7 +75,9 @@ public:
     /// The overlay of the watermark last shown ("money_" + its name), or null.
     std::shared_ptr<engine::Sprite> GetCurrentMoneyFiligranSprite() const;
 
-    const std::vector<engine::Ref<Game::GameObjects::ScrollViewObject>>& Rows() const { return _allScrollViewObjects; }
+    const std::vector<engine::Ref<Game::GameObjects::ScrollViewObject>>& Rows() const {
+        return _allScrollViewObjects;
+    }
     const std::vector<engine::Ref<Game::GameObjects::FiligranPieceItem>>& Pieces() const {
         return _currentFiligranPieceItems;
     }

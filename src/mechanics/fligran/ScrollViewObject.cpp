@@ -41,6 +41,8 @@ void ScrollViewObject::OnPointerUp(engine::ui::PointerEventData& e) {
     OnPointerExit();
 }
 
-void ScrollViewObject::OnPointerExit() { Helpers::Utils::SafeInvoke(OnPointerExitEvent, this); }
+void ScrollViewObject::OnPointerExit() {
+    Helpers::Utils::SafeInvoke(OnPointerExitEvent, this);
+}
 
 }  // namespace Game::GameObjects

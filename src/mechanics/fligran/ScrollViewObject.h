@@ -10,7 +10,9 @@ namespace Game::GameObjects {
 
 /// One watermark row: a horizontal scroll view over its pieces, wrapping round endlessly. It
 /// reports when a press that began on it is released.
-class ScrollViewObject : public engine::Component, public engine::ui::IPointerDownHandler, public engine::ui::IPointerUpHandler {
+class ScrollViewObject : public engine::Component,
+                         public engine::ui::IPointerDownHandler,
+                         public engine::ui::IPointerUpHandler {
 public:
     /// Raised with the row when a press that began on it is released.
     engine::Multicast<ScrollViewObject*> OnPointerExitEvent;

@@ -69,8 +69,10 @@ void SortMachineController::OnInstaller(engine::Container& c) {
     AllSortBales.clear();
     AllSortBalesLimited.clear();
     AllTargetBale.clear();
-    if (!_rightUpPosition || !_leftDownPosition || !_leftTargetBalePoint || !_rightTargetBalePoint || !_deskUpPivot)
-        LogManager::LogError(this, "A sort desk point is missing; bales and boxes gather at the machine's origin");
+    if (!_rightUpPosition || !_leftDownPosition || !_leftTargetBalePoint || !_rightTargetBalePoint ||
+        !_deskUpPivot)
+        LogManager::LogError(this,
+                             "A sort desk point is missing; bales and boxes gather at the machine's origin");
 }
 
 engine::Camera* SortMachineController::Camera() {
@@ -86,13 +88,20 @@ void SortMachineController::EnterState(Game::Managers::LevelManager& levelManage
 
 void SortMachineController::OnTouch(TouchEventKind kind, const engine::Touch& touch) {
     switch (kind) {
-        case TouchEventKind::Begin: TouchBegin(touch.position); break;
+        case TouchEventKind::Begin:
+            TouchBegin(touch.position);
+            break;
         case TouchEventKind::Moved:
-        case TouchEventKind::Stationary: MovingTouch(touch.position); break;
+        case TouchEventKind::Stationary:
+            MovingTouch(touch.position);
+            break;
         // A cancelled touch lets go too: otherwise the bale would hang in the air for good.
         case TouchEventKind::Ended:
-        case TouchEventKind::Canceled: TouchEnded(); break;
-        default: break;
+        case TouchEventKind::Canceled:
+            TouchEnded();
+            break;
+        default:
+            break;
     }
 }
 
@@ -110,9 +119,12 @@ void SortMachineController::InitSortMachine() {
         // Nothing to sort: leave on the next frame rather than from inside the state's entry.
         LogManager::LogError(this, "No sort bales could be built; the sort state is skipped");
         engine::Ref<SortMachineController> self = this;
-        engine::tween::DelayedCall(0.0f, [self] {
-            if (self) self->StateDone();
-        }, this);
+        engine::tween::DelayedCall(
+            0.0f,
+            [self] {
+                if (self) self->StateDone();
+            },
+            this);
     }
 }
 
@@ -131,7 +143,8 @@ void SortMachineController::CreateSortBales(int kindCount) {
     const glm::vec3 hi = _rightUpPosition ? _rightUpPosition->position() : origin;
     const glm::vec3 lo = _leftDownPosition ? _leftDownPosition->position() : origin;
 
-    const int level = _levelManager && _levelManager->CurrentLevelData ? _levelManager->CurrentLevelData->Level : 1;
+    const int level =
+        _levelManager && _levelManager->CurrentLevelData ? _levelManager->CurrentLevelData->Level : 1;
     SortRules::Kinds unlocked, builtIn;
     if (_levelConfigManager) {
         unlocked = _levelConfigManager->GetAllUnlockedMoneyData(level);
@@ -143,7 +156,8 @@ void SortMachineController::CreateSortBales(int kindCount) {
         LogManager::LogWarning(this, "The level offers fewer than " + std::to_string(kindCount) +
                                          " sortable money kinds; using the game's own kinds");
     if (static_cast<int>(_kinds.size()) < kindCount) {
-        LogManager::LogError(this, "Only " + std::to_string(_kinds.size()) + " sortable money kinds exist; sorting with those");
+        LogManager::LogError(this, "Only " + std::to_string(_kinds.size()) +
+                                       " sortable money kinds exist; sorting with those");
         kindCount = static_cast<int>(_kinds.size());
     }
     if (kindCount <= 0 || !_baleCreateController) {
@@ -185,8 +199,8 @@ void SortMachineController::CreateSortBales(int kindCount) {
             }
             AllSortBalesLimited.emplace_back(bale);
         } else {
-            SortBale* model = AllSortBalesLimited[static_cast<size_t>(
-                                                      engine::Random::Range(0, static_cast<int>(AllSortBalesLimited.size())))]
+            SortBale* model = AllSortBalesLimited[static_cast<size_t>(engine::Random::Range(
+                                                      0, static_cast<int>(AllSortBalesLimited.size())))]
                                   .Get();
             if (model) {
                 bale->Value = model->Value;
@@ -225,7 +239,8 @@ void SortMachineController::CreateTargetObjects(int count) {
         for (auto& limited : AllSortBalesLimited)
             if (SortBale* b = limited.Get(); b && std::find(used.begin(), used.end(), b->Value) == used.end())
                 free.push_back(b);
-        if (!free.empty()) kindBale = free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
+        if (!free.empty())
+            kindBale = free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
         if (kindBale) {
             target->Value = kindBale->Value;
             used.push_back(kindBale->Value);
@@ -274,7 +289,8 @@ void SortMachineController::TouchBegin(const glm::vec2& touchPosition) {
     if (!camera) return;
     engine::RaycastHit hit;
     const engine::Ray ray = camera->ScreenPointToRay({touchPosition.x, touchPosition.y, 0.0f});
-    if (!engine::Physics::Raycast(ray, hit, kPickRayLength, _moneyLayerMask, engine::QueryTriggers::Ignore)) return;
+    if (!engine::Physics::Raycast(ray, hit, kPickRayLength, _moneyLayerMask, engine::QueryTriggers::Ignore))
+        return;
     if (!hit.collider) return;
     SortBale* bale = hit.collider->gameObject().GetComponent<SortBale>();
     if (!bale || bale->IsSorted) return;
@@ -370,7 +386,8 @@ void SortMachineController::Update() {
     if (_isStateDone || AllSortBales.empty()) return;
     // A bale knocked off the desk (or pushed through it by a hard landing) could never be picked
     // again and the round could never end: it goes back to where it was scattered.
-    const float lostBelow = (_deskUpPivot ? _deskUpPivot->position().y : transform().position().y) - kLostDepth;
+    const float lostBelow =
+        (_deskUpPivot ? _deskUpPivot->position().y : transform().position().y) - kLostDepth;
     for (const auto& ref : AllSortBales) {
         SortBale* bale = ref.Get();
         if (!bale || bale->IsSorted || bale == _onMoveSortBale.Get()) continue;
@@ -407,7 +424,8 @@ void SortMachineController::StateDone() {
     AllTargetBale.clear();
     Game::Managers::LevelManager* lm = _levelManager.Get();
     if (!lm) return;
-    if (Helpers::UserData::UserProgress* progress = lm->Progress()) lm->MarkTutorialDone(progress->IsSortTutorialDone);
+    if (Helpers::UserData::UserProgress* progress = lm->Progress())
+        lm->MarkTutorialDone(progress->IsSortTutorialDone);
     lm->StartNextMechanic();
 }
 
