@@ -3,6 +3,7 @@
 #include "app/autoplay/DialogsInTheWay.h"
 #include "app/autoplay/MachinePlayer.h"
 #include "app/autoplay/MachinePlayers.h"
+#include "engine/platform/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "level/LevelManager.h"
 #include "level/MechanicRegistry.h"
@@ -62,7 +63,9 @@ public:
                         direction = -direction;
                     }
                     const engine::ui::Rect r = rt->worldBounds();
-                    _from = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+                    // UI bounds count from the bottom; the bot aims in top-left pixels.
+                    _from = {r.x + r.width * 0.5f,
+                             static_cast<float>(engine::Screen::height()) - (r.y + r.height * 0.5f)};
                     _to = _from + glm::vec2(-static_cast<float>(direction) * r.width * 0.3f, 0.0f);
                     bot.Press(_from);
                     _phase = Phase::Swiping;

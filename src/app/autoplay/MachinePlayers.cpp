@@ -2,14 +2,14 @@
 
 namespace Game::App {
 
-std::unique_ptr<MachinePlayer> MakeFligranPlayer();
-std::unique_ptr<MachinePlayer> MakeSortPlayer();
-
 std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers() {
     std::vector<std::unique_ptr<MachinePlayer>> players;
     // Each machine's player is added here, one line per machine.
     players.push_back(MakeFligranPlayer());
     players.push_back(MakeSortPlayer());
+    players.push_back(MakeCutterPlayer());
+    players.push_back(MakeSeparatePlayer());
+    players.push_back(MakeCounterPlayer());
     return players;
 }
 

@@ -5,6 +5,7 @@
 #include "app/autoplay/DialogsInTheWay.h"
 #include "app/autoplay/MachinePlayer.h"
 #include "app/autoplay/MachinePlayers.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "level/LevelManager.h"
 #include "level/MechanicRegistry.h"
@@ -118,9 +119,10 @@ private:
     SortMachineController* Machine(BotContext& bot) const {
         return bot.Level.Registry().FindAs<SortMachineController>(State());
     }
+    /// Where the finger goes for a world point: the bot aims in top-left pixels.
     static glm::vec2 Screen(engine::Camera& camera, const glm::vec3& world) {
         const glm::vec3 p = camera.WorldToScreenPoint(world);
-        return {p.x, p.y};
+        return {p.x, static_cast<float>(engine::Screen::height()) - p.y};
     }
     /// A bundle still to sort: the first one, or a later one after `skip` missed picks.
     static SortBale* NextBale(SortMachineController& sort, int skip) {
