@@ -18,9 +18,9 @@
 #include "level/GameEvents.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include "mechanics/stubs/FligranMachineController.h"
 #include "ui/widgets/SafeAreaUtil.h"
 #include "userdata/UserDataManager.h"
+#include "mechanics/fligran/FligranMachineController.h"
 
 namespace Game::Views {
 

@@ -7,7 +7,7 @@
 #include "input/SwipeDirection.h"
 #include "level/TouchRouting.h"
 #include "vault/MoneyCatchController.h"
-#include "mechanics/stubs/SortMachineController.h"
+#include "level/MechanicRegistry.h"
 
 using namespace flowtest;
 using Game::Managers::TouchEventKind;
@@ -17,16 +17,29 @@ namespace {
 
 using FlowTouch = LevelFlowTest;
 
+/// Stands in for the sort machine and counts what reaches it, whatever machine the scene has.
+class RecordingMachine : public Game::Controllers::MechanicController {
+public:
+    System::LevelStates State() const override { return LevelStates::OnSortMachineState; }
+    void EnterState(Game::Managers::LevelManager&) override {}
+    void OnTouch(TouchEventKind, const engine::Touch&) override { ++_calls; }
+    int CallCount() const { return _calls; }
+
+private:
+    int _calls = 0;
+};
+
 TEST_F(FlowTouch, EveryEventReachesOnlyTheMachineOfTheCurrentStateAndHidesOrArmsTheHint) {
     Build({{1, {}}});  // no machine waits to be skipped; the state is set by hand
-    auto& sort = scene.Resolve<Game::Controllers::SortMachineController>();
+    auto& sort = *engine::GameObject::Create("RecordingSort")->AddComponent<RecordingMachine>();
+    scene.Resolve<Game::Managers::MechanicRegistry>().Register(sort);
     auto& bonus = scene.Resolve<Game::Controllers::MoneyCatchController>();
     level->LevelState = LevelStates::OnSortMachineState;
     engine::Touch t;
     t.position = {100, 200};
     tutorial->OnTouchEnded();
     game->OnTouchBegin(t);
-    EXPECT_EQ(sort.LastCall(), "OnTouch");
+    EXPECT_EQ(sort.CallCount(), 1);
     EXPECT_FALSE(tutorial->IsTutorialCanBegin());
     game->OnTouchEnded(t);
     game->OnSwipe(TouchSystem::SwipeDirection::Left);

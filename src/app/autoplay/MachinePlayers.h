@@ -12,5 +12,7 @@ std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers();
 std::unique_ptr<MachinePlayer> MakeCutterPlayer();
 std::unique_ptr<MachinePlayer> MakeSeparatePlayer();
 std::unique_ptr<MachinePlayer> MakeCounterPlayer();
+std::unique_ptr<MachinePlayer> MakeFligranPlayer();
+std::unique_ptr<MachinePlayer> MakeSortPlayer();
 
 }  // namespace Game::App

@@ -74,6 +74,9 @@
 #include "ui/messages/InfoText.h"
 #include "ui/popup/UpdatePopup.h"
 #include "userdata/UserDataManager.h"
+#include "content/game/FligranScene.h"
+#include "content/game/SortScene.h"
+#include "level/TutorialController.h"
 
 namespace Game::Content {
 
@@ -684,7 +687,7 @@ Game::Installers::LevelFlowContent FlowContent() {
     content.Cutter = {"Cutter", [](GameObject&) {}};
     content.Bale = {"Bale", [](GameObject&) {}};
     content.Slice = {"Slice", [](GameObject&) {}};
-    content.SortBale = {"SortBale", [](GameObject& go) { go.AddComponent<Game::GameObjects::SortBale>(); }};
+    content.SortBale = SortBalePrefab();
     return content;
 }
 
@@ -789,6 +792,8 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildCutter(s);
     BuildCounter(s);
     BuildSeparate(s);
+    BuildFligran(s);
+    BuildSort(s);
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.
