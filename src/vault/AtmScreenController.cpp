@@ -42,7 +42,7 @@ void AtmScreenController::OnInstaller(engine::Container& c) {
 void AtmScreenController::InitBeforeScreen() {
     if (_green && _greenStartPoint) {
         engine::tween::Kill(_green.Get());
-        _green->SetPosition(_greenStartPoint->position());
+        _green->SetLocalPosition(_greenStartPoint->localPosition());
     }
     if (_beforeCardIn) _beforeCardIn->gameObject().SetActive(true);
     if (_afterCardIn) _afterCardIn->gameObject().SetActive(false);
@@ -51,7 +51,9 @@ void AtmScreenController::InitBeforeScreen() {
 }
 
 void AtmScreenController::StartReading() {
-    if (_green && _greenEndPoint) engine::tween::Move(*_green, _greenEndPoint->position(), kGreenSeconds);
+    // The bar and its points share a parent on the screen, which may move with the camera:
+    // local positions keep the bar on its track while it does.
+    if (_green && _greenEndPoint) engine::tween::LocalMove(*_green, _greenEndPoint->localPosition(), kGreenSeconds);
 }
 
 void AtmScreenController::InitAfterScreen(int amount) {

@@ -41,7 +41,7 @@ void SortAtmScreenController::OnInstaller(engine::Container& c) {
 void SortAtmScreenController::InitBeforeScreen() {
     if (_green && _greenStartPoint) {
         engine::tween::Kill(_green.Get());
-        _green->SetPosition(_greenStartPoint->position());
+        _green->SetLocalPosition(_greenStartPoint->localPosition());
     }
     if (_beforeCardIn) _beforeCardIn->gameObject().SetActive(true);
     if (_afterCardIn) _afterCardIn->gameObject().SetActive(false);
@@ -50,7 +50,9 @@ void SortAtmScreenController::InitBeforeScreen() {
 }
 
 void SortAtmScreenController::StartReading() {
-    if (_green && _greenEndPoint) engine::tween::Move(*_green, _greenEndPoint->position(), kGreenSeconds);
+    // The bar and its points share a parent on the screen, which may move with the camera:
+    // local positions keep the bar on its track while it does.
+    if (_green && _greenEndPoint) engine::tween::LocalMove(*_green, _greenEndPoint->localPosition(), kGreenSeconds);
 }
 
 void SortAtmScreenController::InitAfterScreen(int amount) {
