@@ -19,7 +19,7 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
 #include "app/autoplay/AutoplayBot.h"
-#include "app/scenes/StartupSettings.h"
+#include "scenes/StartupSettings.h"
 #include "config/EnvironmentType.h"
 #include "app/PrintLevel.h"
 #include "content/scenes/StartupScenes.h"

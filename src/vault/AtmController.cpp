@@ -69,6 +69,15 @@ void AtmController::EnterState(Game::Managers::LevelManager& levelManager) {
     _levelManager = &levelManager;
     levelManager.CreateSmallBale(kNoteCount, GetBaleCreatePoint(), 0, {0.0f, -90.0f, 0.0f});
     InitAtmMachine(levelManager.AllMoneyObject(), levelManager.DeltaSlicePos());
+    _skipPending = !_creditCardController || !_atmScreenController;
+}
+
+void AtmController::Update() {
+    Game::Managers::LevelManager* level = _levelManager.Get();
+    if (!_skipPending || !level || level->LevelState != State()) return;
+    _skipPending = false;
+    LogManager::LogError(this, "The ATM has no card or screen in the scene; skipping its state");
+    StateDone();
 }
 
 void AtmController::InitAtmMachine(const std::vector<engine::GameObject*>& allMoneyObjectList, float deltaSlicePosY) {

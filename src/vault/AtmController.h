@@ -48,12 +48,13 @@ public:
     void SetSceneReferences(const SceneReferences& refs);
 
     /// Installs the card and the screen too: they belong to this machine.
-    void OnInstaller(engine::Container& container);
+    void OnInstaller(engine::Container& container) override;
 
     System::LevelStates State() const override { return System::LevelStates::OnAtmMachineState; }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
+    void Update() override;
 
     glm::vec3 GetBaleCreatePoint() const;
     void InitAtmMachine(const std::vector<engine::GameObject*>& allMoneyObjectList, float deltaSlicePosY);
@@ -89,6 +90,8 @@ private:
     int _countedMoney = 0;
     bool _isMoving = false;
     bool _isStateDone = true;
+    /// The machine lacks its card or screen: its state ends as soon as it is live.
+    bool _skipPending = false;
     float _deltaSlicePosY = 0.0f;
 
     engine::Ref<ControllerHelper::CreditCardController> _creditCardController;

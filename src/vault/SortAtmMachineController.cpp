@@ -116,7 +116,18 @@ void SortAtmMachineController::EnterState(Game::Managers::LevelManager& levelMan
     _levelManager = &levelManager;
     _attempts = 0;
     _isStateDone = false;
+    if (_levelConfigManager && !_levelConfigManager->GetAllMoneyData().empty())
+        AllMoneyData = _levelConfigManager->GetAllMoneyData();
     InitSortAtmMachine(kBaleCount);
+    _skipPending = !_sortAtmCreditCardController || !_sortAtmScreenController;
+}
+
+void SortAtmMachineController::Update() {
+    Game::Managers::LevelManager* level = _levelManager.Get();
+    if (!_skipPending || !level || level->LevelState != State()) return;
+    _skipPending = false;
+    LogManager::LogError(this, "The sort-ATM has no card or screen in the scene; skipping its state");
+    StateDone();
 }
 
 void SortAtmMachineController::InitSortAtmMachine(int baleCount) {
@@ -403,6 +414,10 @@ void SortAtmMachineController::StateDone() {
 void SortAtmMachineController::OnClearScene() {
     engine::tween::Kill(this);
     ClearState();
+    // A note marked for an attempt must never reach another machine with the mark on.
+    if (Game::Managers::LevelManager* level = _levelManager.Get())
+        for (engine::GameObject* note : level->AllMoneyObject())
+            if (note) Helpers::Utils::Extensions::RemoveComponentsIfExistsImmediate<AtmMoneyObject>(*note);
 }
 
 }  // namespace Game::Controllers

@@ -68,12 +68,13 @@ public:
     void SetSceneReferences(SceneReferences refs);
 
     /// Installs the card and the screen too: they belong to this machine.
-    void OnInstaller(engine::Container& container);
+    void OnInstaller(engine::Container& container) override;
 
     System::LevelStates State() const override { return System::LevelStates::OnSortAtmMachineState; }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
+    void Update() override;
 
     void InitSortAtmMachine(int baleCount);
     void TouchBegin(const glm::vec2& position);
@@ -136,6 +137,8 @@ private:
     std::vector<engine::Ref<Game::GameObjects::BaleParent>> _allBaleParents;
     bool _isLock = false;
     bool _isStateDone = true;
+    /// The machine lacks its card or screen: its state ends as soon as it is live.
+    bool _skipPending = false;
     int _targetAmount = 0;
     int _attempts = 0;
 

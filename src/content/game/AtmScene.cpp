@@ -157,14 +157,6 @@ std::shared_ptr<Mesh> CardMesh() {
     return mesh;
 }
 
-void AddPose(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name, vec3 cam,
-             vec3 target) {
-    Transform* markers = s.root->Find("CameraMarkers");
-    GameObject* c = Node(name + "PosCam", markers ? markers : s.root, cam);
-    GameObject* t = Node(name + "PosTarget", markers ? markers : s.root, target);
-    s.markers.push_back({pose, &c->transform(), &t->transform()});
-}
-
 struct Screen {
     Game::Controllers::ControllerHelper::AtmScreenController::SceneReferences refs;
     Transform* hint = nullptr;
@@ -394,8 +386,8 @@ void BuildAtm(SceneParts& s) {
     };
 
     using Pose = CameraController::Pose;
-    AddPose(s, Pose::Atm, "_onAtmMachineState", kAtmOrigin + vec3(0.0f, 4.7f, -5.0f), kAtmOrigin + vec3(0.0f, 1.75f, 0.0f));
-    AddPose(s, Pose::AtmScreen, "_onAtmScreenState", kAtmOrigin + vec3(0.0f, 2.4f, -3.2f),
+    AddMarkers(s, Pose::Atm, "_onAtmMachineState", kAtmOrigin + vec3(0.0f, 4.7f, -5.0f), kAtmOrigin + vec3(0.0f, 1.75f, 0.0f));
+    AddMarkers(s, Pose::AtmScreen, "_onAtmScreenState", kAtmOrigin + vec3(0.0f, 2.4f, -3.2f),
             kAtmOrigin + vec3(0.0f, 2.35f, 0.0f));
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "input/TouchInteractor.h"
-#include "level/LevelFlowInstaller.h"
+#include "content/game/LevelFlowInstaller.h"
 
 namespace Game::Installers {
 

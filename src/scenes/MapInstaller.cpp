@@ -1,4 +1,4 @@
-#include "app/scenes/MapInstaller.h"
+#include "scenes/MapInstaller.h"
 
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
