@@ -2,9 +2,12 @@
 
 namespace Game::App {
 
+std::unique_ptr<MachinePlayer> MakeAtmPlayer();
+
 std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers() {
     std::vector<std::unique_ptr<MachinePlayer>> players;
     // Each machine's player is added here, one line per machine.
+    players.push_back(MakeAtmPlayer());
     return players;
 }
 
