@@ -68,6 +68,7 @@ glm::vec3 AtmController::GetBaleCreatePoint() const {
 void AtmController::EnterState(Game::Managers::LevelManager& levelManager) {
     _levelManager = &levelManager;
     levelManager.CreateSmallBale(kNoteCount, GetBaleCreatePoint(), 0, {0.0f, -90.0f, 0.0f});
+    if (auto* screen = _atmScreenController.Get()) screen->ResetCounts();
     InitAtmMachine(levelManager.AllMoneyObject(), levelManager.DeltaSlicePos());
     _skipPending = !_creditCardController || !_atmScreenController;
 }

@@ -63,6 +63,11 @@ public:
     bool IsFailed() const { return _isFailed; }
     int Failures() const { return _failures; }
     int Resets() const { return _resets; }
+    /// A new state: failures and resets count from zero.
+    void ResetCounts() {
+        _failures = 0;
+        _resets = 0;
+    }
     const std::vector<engine::Ref<Game::GameObjects::MoneyOnScreen>>& MoneysOnScreen() const { return _moneysOnScreen; }
     ButtonBase* ResetButton() const { return _resetButton.Get(); }
 

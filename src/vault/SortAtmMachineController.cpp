@@ -118,6 +118,7 @@ void SortAtmMachineController::EnterState(Game::Managers::LevelManager& levelMan
     _isStateDone = false;
     if (_levelConfigManager && !_levelConfigManager->GetAllMoneyData().empty())
         AllMoneyData = _levelConfigManager->GetAllMoneyData();
+    if (auto* screen = _sortAtmScreenController.Get()) screen->ResetCounts();
     InitSortAtmMachine(kBaleCount);
     _skipPending = !_sortAtmCreditCardController || !_sortAtmScreenController;
 }

@@ -53,7 +53,7 @@ public:
     void OnEnter(BotContext& bot) override {
         _dragStep = 0;
         _nextActionAt = 0.0;
-        _willErr = bot.Chance((1.0f - bot.Skill) * 0.8f);
+        _willErr = bot.Chance(1.0f - bot.Skill);
         _erred = false;
         _asked = 0;
         _screenSince = -1.0;
@@ -112,9 +112,13 @@ public:
 private:
     /// The note a careful player presses next; an erring one presses a note too large once.
     int NextNote(int amount) {
-        if (_willErr && !_erred && amount < 50) {
-            _erred = true;
-            return 50;
+        if (_willErr && !_erred) {
+            // Loses count near the end: a smaller note first, then one too many.
+            if (amount == 50) return 20;
+            if (amount < 50) {
+                _erred = true;
+                return 50;
+            }
         }
         for (int v : {50, 20, 10, 5})
             if (v <= amount) return v;
