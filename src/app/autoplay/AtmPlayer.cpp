@@ -159,7 +159,7 @@ private:
         _dragStep = std::min(kSteps + 10, _dragStep + 1);
         const float t = std::min(1.0f, static_cast<float>(_dragStep) / kSteps);
         bot.MoveTo(from + (to - from) * t);
-        if (_dragStep == kSteps / 2) bot.Screenshot("atm_card.png");
+        if (_dragStep == 8) bot.Screenshot("atm_card.png");
         if (_dragStep >= kSteps + 10) {
             // Held at the slot and not taken: let go and try again.
             bot.Release();

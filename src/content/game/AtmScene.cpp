@@ -202,30 +202,41 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
     Text(&after->transform(), "PAY EXACTLY", 64, Hex(0x9FD3FF), {900, 80}, {0, 270});
     ui::Text* amount = Text(&after->transform(), "250", 190, Hex(0xFFFFFF), {900, 210}, {0, 100});
     out.refs.AmountText = amount;
-    const vec4 noteColors[] = {Hex(0x7ED957), Hex(0x4FC3F7), Hex(0xFFB74D), Hex(0xF06292)};
+    const char* noteSprites[] = {"button_green", "button_blue", "button_yellow", "button_purple"};
     for (int i = 0; i < 4; ++i) {
         ui::RectTransform* b = UiNode("MoneyButton" + std::to_string(i), &after->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                       {215, 190}, {-354.0f + 236.0f * static_cast<float>(i), -165});
-        Img(b, "panel_money", noteColors[i], true);
+        ui::Image* face = Img(b, noteSprites[i], Hex(0xFFFFFF), true);
         auto* button = b->gameObject().AddComponent<ButtonBase>();
         button->AnimationObject = &b->transform();
         auto* money = b->gameObject().AddComponent<Game::GameObjects::MoneyOnScreen>();
-        money->ValueText = Text(&b->transform(), "0", 96, Hex(0x1B2A41), {200, 120}, {0, 0});
+        Text(&b->transform(), "", 96, Hex(0x1B2A41, 0.45f), {200, 120}, {0, -6});
+        money->ValueText = Text(&b->transform(), "0", 96, Hex(0xFFFFFF), {200, 120}, {0, 0});
         out.refs.MoneysOnScreen.push_back(money);
+        // Locked buttons fade, so a player sees the screen waits for something else.
+        engine::Ref<ButtonBase> buttonRef = button;
+        engine::Ref<ui::Image> faceRef = face;
+        engine::Ref<ui::Text> shadowRef = b->transform().children().front()->gameObject().GetComponent<ui::Text>();
+        engine::Ref<ui::Text> valueRef = money->ValueText;
+        b->gameObject().AddComponent<Readout>()->Refresh = [buttonRef, faceRef, shadowRef, valueRef] {
+            if (!buttonRef || !faceRef) return;
+            faceRef->color.a = buttonRef->Enable ? 1.0f : 0.4f;
+            if (shadowRef && valueRef) shadowRef->text = valueRef->text;
+        };
     }
     // After an overpayment: the note buttons are covered by the reset.
     ui::RectTransform* reset = UiNode("ResetButton", &after->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 190}, {0, -165});
-    Img(reset, "button_long_green", Hex(0xFF6B6B), true);
+    Img(reset, "button_yellow", Hex(0xFFFFFF), true);
     auto* resetButton = reset->gameObject().AddComponent<ButtonBase>();
     resetButton->AnimationObject = &reset->transform();
-    Text(&reset->transform(), "TRY AGAIN", 84, Hex(0xFFFFFF), {540, 120}, {0, 6});
+    Text(&reset->transform(), "TRY AGAIN", 84, Hex(0x5A2E00), {540, 120}, {0, 6});
     reset->gameObject().SetActive(false);
     out.refs.ResetButton = resetButton;
     out.refs.AfterCardIn = &after->transform();
     after->gameObject().SetActive(false);
 
     // What to do, above the machine.
-    ui::RectTransform* hint = UiNode("AtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -330});
+    ui::RectTransform* hint = UiNode("AtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
     out.hint = &hint->transform();
     return out;
 }
@@ -313,15 +324,21 @@ void BuildAtm(SceneParts& s) {
             Part("Key", rounded({0.13f, 0.05f, 0.11f}, 0.02f), c == 2 && r == 0 ? Lit("KeyGreen", Hex(0x2EE59D)) : steel,
                  {-0.95f + 0.17f * static_cast<float>(c), kLedgeTop + 0.02f, -0.62f - 0.15f * static_cast<float>(r)}, m);
 
-    // The note compartment on top, under the lid; the notes are counted out onto the tray.
-    Part("Compartment", rounded({1.5f, 0.08f, 1.0f}, 0.03f), bodyDark, {0.0f, 3.43f, 0.4f}, m);
-    GameObject* hinge = Node("_atmKapak", m, {0.8f, 3.48f, 0.4f});
+    // The cash tank on top: the machine's notes behind glass, under the lid; they are counted
+    // out onto the tray.
+    constexpr float kTankBase = 3.41f, kTankHeight = 1.1f;
+    Part("TankFloor", rounded({1.5f, 0.06f, 1.0f}, 0.03f), bodyDark, {0.0f, kTankBase, 0.4f}, m);
+    Part("TankGlass", rounded({1.5f, kTankHeight, 1.0f}, 0.05f), Looks::Glass(), {0.0f, kTankBase + kTankHeight * 0.5f, 0.4f},
+         m);
+    for (float x : {-0.74f, 0.74f})
+        Part("TankPost", rounded({0.08f, kTankHeight, 0.08f}, 0.03f), steel, {x, kTankBase + kTankHeight * 0.5f, -0.09f}, m);
+    GameObject* hinge = Node("_atmKapak", m, {0.8f, kTankBase + kTankHeight, 0.4f});
     Part("Lid", rounded({1.66f, 0.1f, 1.12f}, 0.05f), yellow, {-0.83f, 0.05f, 0.0f}, &hinge->transform());
     Part("LidHandle", rounded({0.3f, 0.08f, 0.1f}, 0.03f), steel, {-1.5f, 0.12f, 0.0f}, &hinge->transform());
-    GameObject* baleCreate = Node("_baleCreatePoint", m, {0.0f, 3.5f, 0.4f});
-    Part("Tray", rounded({1.4f, 0.1f, 0.9f}, 0.04f), steel, {0.0f, 0.62f, -0.85f}, m);
-    Part("TrayLip", rounded({1.4f, 0.2f, 0.06f}, 0.03f), steel, {0.0f, 0.7f, -1.3f}, m);
-    GameObject* baleEnd = Node("_baleEndPoint", m, {0.0f, 0.7f, -0.85f});
+    GameObject* baleCreate = Node("_baleCreatePoint", m, {0.0f, kTankBase + 0.06f, 0.4f});
+    // The counted notes pile up on a tray on the ledge, where the card lay.
+    Part("Tray", rounded({0.62f, 0.04f, 1.0f}, 0.02f), steel, {-0.4f, kLedgeTop + 0.02f, -0.95f}, m);
+    GameObject* baleEnd = Node("_baleEndPoint", m, {-0.4f, kLedgeTop + 0.06f, -0.95f});
     GameObject* flush = Node("_baleFlushEndPoint", m, {0.0f, 2.6f, -3.2f});
 
     // The card: resting on the ledge, slid in from its left end.
@@ -362,9 +379,8 @@ void BuildAtm(SceneParts& s) {
     atm->SetSceneReferences(refs);
 
     // One line of what to do, from the machine's step.
-    ui::Text* hint = Text(screenUi.hint, "", 64, Hex(0xFFFFFF), {1000, 100}, {0, 0});
-    ui::Text* hintShadow = Text(screenUi.hint, "", 64, Hex(0x2D2150, 0.55f), {1000, 100}, {0, -6});
-    hintShadow->transform().SetSiblingIndex(0);
+    ui::Text* hintShadow = Text(screenUi.hint, "", 60, Hex(0x2D2150, 0.55f), {1000, 100}, {0, -6});
+    ui::Text* hint = Text(screenUi.hint, "", 60, Hex(0xFFFFFF), {1000, 100}, {0, 0});
     engine::Ref<Game::Controllers::AtmController> atmRef = atm;
     engine::Ref<ui::Text> hintRef = hint, shadowRef = hintShadow;
     hint->gameObject().AddComponent<Readout>()->Refresh = [atmRef, hintRef, shadowRef] {
@@ -374,7 +390,7 @@ void BuildAtm(SceneParts& s) {
         auto* scr = atmRef->Screen();
         if (atmRef->AtmMachineStates == Game::Controllers::AtmMachineStates::CardState)
             line = cardCtl && cardCtl->GetCreditCard() && cardCtl->GetCreditCard()->IsInMachine ? "READING CARD..."
-                                                                                               : "DRAG THE CARD INTO THE SLOT";
+                                                                                               : "SLIDE THE CARD IN";
         else if (scr && scr->IsFailed())
             line = "TOO MUCH! TRY AGAIN";
         else if (scr && scr->Amount() > 0)
@@ -386,7 +402,7 @@ void BuildAtm(SceneParts& s) {
     };
 
     using Pose = CameraController::Pose;
-    AddMarkers(s, Pose::Atm, "_onAtmMachineState", kAtmOrigin + vec3(0.0f, 4.7f, -5.0f), kAtmOrigin + vec3(0.0f, 1.75f, 0.0f));
+    AddMarkers(s, Pose::Atm, "_onAtmMachineState", kAtmOrigin + vec3(0.0f, 5.9f, -7.0f), kAtmOrigin + vec3(0.0f, 2.1f, 0.0f));
     AddMarkers(s, Pose::AtmScreen, "_onAtmScreenState", kAtmOrigin + vec3(0.0f, 2.4f, -3.2f),
             kAtmOrigin + vec3(0.0f, 2.35f, 0.0f));
 }
