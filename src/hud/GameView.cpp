@@ -18,6 +18,9 @@
 #include "level/GameEvents.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "level/MechanicRegistry.h"
+#include "vault/SortAtmMachineController.h"
+#include "vault/SortAtmScreenController.h"
 #include "mechanics/stubs/FligranMachineController.h"
 
 namespace Game::Views {
@@ -375,7 +378,19 @@ void GameView::SettingsButtonClicked() {
     if (_services && _services->ShowSettingsPopup) _services->ShowSettingsPopup();
 }
 
+void GameView::ShowSortAtmResetButton(bool shown) {
+    if (SortAtmResetButton) SortAtmResetButton->gameObject().SetActive(shown);
+}
+
 void GameView::SortAtmResetButtonClicked() {
+    using Game::Controllers::SortAtmMachineController;
+    if (_levelManager)
+        if (auto* machine = _levelManager->Registry().FindAs<SortAtmMachineController>(
+                System::LevelStates::OnSortAtmMachineState))
+            if (auto* screen = machine->Screen()) {
+                screen->ResetButtonClicked();
+                return;
+            }
     if (_services && _services->SortAtmReset) _services->SortAtmReset();
 }
 

@@ -104,6 +104,8 @@ public:
     SortAtmCreditCardController* CardController() const { return _sortAtmCreditCardController.Get(); }
     /// Where the notes rest in the slot once inserted.
     glm::vec3 SlotPoint() const;
+    /// Where a note enters the slot (world), for a player aiming at it.
+    glm::vec3 SlotEntryPoint() const { return _moneyStartPosInSlot ? _moneyStartPosInSlot->position() : SlotPoint(); }
 
 private:
     void CreditCardMoveStart();

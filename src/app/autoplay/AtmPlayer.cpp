@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "app/autoplay/MachinePlayer.h"
+#include "app/autoplay/VaultBot.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "level/LevelManager.h"
@@ -16,32 +17,10 @@
 namespace Game::App {
 
 namespace {
-
 using Game::Controllers::AtmController;
 using Game::Controllers::ControllerHelper::AtmScreenController;
 using Game::Controllers::ControllerHelper::CreditCardController;
-
-/// A world point as the finger sees it (pixels from the bottom-left, as touches are injected);
-/// false when behind the camera.
-bool FingerPointOf(const glm::vec3& world, glm::vec2& out) {
-    engine::Camera* cam = engine::Camera::main();
-    if (!cam) return false;
-    const glm::vec3 p = cam->WorldToScreenPoint(world);
-    if (p.z <= 0.0f) return false;
-    out = {p.x, p.y};
-    return true;
-}
-
-/// The middle of a UI element as the finger sees it.
-glm::vec2 FingerPointOf(const engine::Component& ui) {
-    auto* rt = ui.gameObject().GetComponent<engine::ui::RectTransform>();
-    if (!rt) return {0.0f, 0.0f};
-    glm::vec3 c[4];
-    rt->GetWorldCorners(c);
-    const glm::vec3 mid = (c[0] + c[2]) * 0.5f;
-    return {mid.x, mid.y};
-}
-
+using VaultBot::FingerPointOf;
 }  // namespace
 
 /// Drags the card into the slot in small steps, then pays the amount with the note buttons,
@@ -51,7 +30,7 @@ public:
     System::LevelStates State() const override { return System::LevelStates::OnAtmMachineState; }
 
     void OnEnter(BotContext& bot) override {
-        _dragStep = 0;
+        _card.Reset();
         _nextActionAt = 0.0;
         _willErr = bot.Chance(1.0f - bot.Skill);
         _erred = false;
@@ -65,11 +44,13 @@ public:
         CreditCardController* cardCtl = atm ? atm->CardController() : nullptr;
         AtmScreenController* screen = atm ? atm->Screen() : nullptr;
         if (!atm || !cardCtl || !screen) return;
+        if (_dialog.Answer(bot)) return;
         Game::GameObjects::CreditCard* card = cardCtl->GetCreditCard();
         if (!card) return;
 
         if (atm->AtmMachineStates == Game::Controllers::AtmMachineStates::CardState) {
-            PlayCard(bot, *cardCtl, *card);
+            // The camera flies in for a second; a player waits to see the machine.
+            if (bot.InState > 1.2) _card.Play(bot, *cardCtl, "atm_card.png");
             return;
         }
         bot.Release();
@@ -135,39 +116,8 @@ private:
         _nextActionAt = bot.Now + 0.3;
     }
 
-    void PlayCard(BotContext& bot, CreditCardController& cardCtl, Game::GameObjects::CreditCard& card) {
-        if (card.IsInMachine) {
-            bot.Release();
-            return;
-        }
-        // The camera flies in for a second and the card slides to its rest point.
-        if (bot.InState < 1.2 || !card.ReadyToUse || bot.Now < _nextActionAt) return;
-        glm::vec2 from, to;
-        if (!FingerPointOf(card.StartPosition, from) || !FingerPointOf(cardCtl.SlotEntryPoint(), to)) return;
-        if (!bot.FingerDown()) {
-            bot.Press(from);
-            _dragStep = 0;
-            return;
-        }
-        if (cardCtl.IsCardOutOfSelfArea()) {
-            // Lost the card (sent back): lift the finger and try again once it rests.
-            bot.Release();
-            _nextActionAt = bot.Now + 0.7;
-            return;
-        }
-        constexpr int kSteps = 30;
-        _dragStep = std::min(kSteps + 10, _dragStep + 1);
-        const float t = std::min(1.0f, static_cast<float>(_dragStep) / kSteps);
-        bot.MoveTo(from + (to - from) * t);
-        if (_dragStep == 8) bot.Screenshot("atm_card.png");
-        if (_dragStep >= kSteps + 10) {
-            // Held at the slot and not taken: let go and try again.
-            bot.Release();
-            _nextActionAt = bot.Now + 0.7;
-        }
-    }
-
-    int _dragStep = 0;
+    VaultBot::CardDrag _card;
+    VaultBot::DialogAnswer _dialog;
     double _nextActionAt = 0.0;
     bool _willErr = false;
     bool _erred = false;

@@ -78,7 +78,7 @@ namespace {
 constexpr vec3 kAtmOrigin{59.0f, 0.0f, 0.0f};
 // The card ledge's top, which is the card's drag plane.
 constexpr float kLedgeTop = 1.2f;
-constexpr vec3 kCardSize{0.62f, 0.03f, 0.4f};
+constexpr vec3 kCardSize = kCreditCardSize;
 
 ui::RectTransform* UiNode(const std::string& name, Transform* parent, vec2 anchorMin, vec2 anchorMax, vec2 size,
                           vec2 pos) {
@@ -148,14 +148,17 @@ std::shared_ptr<engine::Texture> CardTexture(vec4 from, vec4 to, vec4 mark, cons
     return engine::Texture::FromPixels(w, h, std::move(px), name);
 }
 
-/// The card's box with its face picture on the top.
-std::shared_ptr<Mesh> CardMesh() {
+}  // namespace
+
+std::shared_ptr<Mesh> CreditCardMesh() {
     auto mesh = Mesh::RoundedBox(kCardSize, 0.012f, 2);
     for (engine::MeshVertex& v : mesh->vertices)
         if (v.normal.y > 0.5f) v.uv = {v.position.x / kCardSize.x + 0.5f, 0.5f - v.position.z / kCardSize.z};
     mesh->MarkChanged();
     return mesh;
 }
+
+namespace {
 
 struct Screen {
     Game::Controllers::ControllerHelper::AtmScreenController::SceneReferences refs;
@@ -348,7 +351,7 @@ void BuildAtm(SceneParts& s) {
     GameObject* inSlot = Node("_cardStartPosInSlot", &cardArea->transform(), {0.5f, kLedgeTop + 0.04f, -1.16f});
     GameObject* endSlot = Node("_cardEndPosInSlot", &cardArea->transform(), {0.5f, kLedgeTop + 0.04f, -0.7f});
     auto cardLooks = CreditCardMaterials();
-    GameObject* cardGo = Part("CreditCard", CardMesh(), cardLooks.front(), rest->transform().localPosition(),
+    GameObject* cardGo = Part("CreditCard", CreditCardMesh(), cardLooks.front(), rest->transform().localPosition(),
                               &cardArea->transform());
     auto* card = cardGo->AddComponent<Game::GameObjects::CreditCard>();
     auto* cardBox = cardGo->AddComponent<engine::BoxCollider>();

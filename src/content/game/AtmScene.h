@@ -10,7 +10,8 @@
 
 namespace engine {
 class Material;
-}
+class Mesh;
+}  // namespace engine
 
 namespace Game::Content {
 
@@ -35,6 +36,9 @@ public:
 
 /// The looks of the credit card, one drawn for every card step.
 std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials();
+/// The card's box, its face picture on the top; and its size.
+std::shared_ptr<engine::Mesh> CreditCardMesh();
+inline constexpr glm::vec3 kCreditCardSize{0.62f, 0.03f, 0.4f};
 
 /// The ATM: cabinet, lid over the note compartment, card ledge and slot, the screen with its
 /// note buttons and reset, the cash tray, and the controllers with their scene points.

@@ -12,6 +12,7 @@
 #include "userdata/UserDataManager.h"
 #include "content/audio/GameAudio.h"
 #include "content/game/AtmScene.h"
+#include "content/game/SortAtmScene.h"
 #include "content/game/GameInstaller.h"
 #include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
@@ -764,6 +765,7 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildColorMachine(s);
     BuildPrintMachine(s);
     BuildAtm(s);
+    BuildSortAtm(s);
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.
