@@ -40,7 +40,8 @@ public:
         _card.Reset();
         _willErr = bot.Chance(1.0f - bot.Skill);
         _erred = false;
-        _target = -1;
+        _attempt = 0;
+        _targets.clear();
         _values.clear();
         _nextAt = 0.0;
         _dragStep = -1;
@@ -53,8 +54,11 @@ public:
         auto* cardCtl = machine ? machine->CardController() : nullptr;
         if (!machine || !screen || !cardCtl) return;
         if (_dialog.Answer(bot)) return;
-        if (_target < 0 && machine->TargetAmount() > 0) {
-            _target = machine->TargetAmount();
+        if (machine->Attempts() != _attempt && machine->TargetAmount() > 0) {
+            // A new attempt (the first, or one after a reset) draws new bales and a new target.
+            _attempt = machine->Attempts();
+            _targets.push_back(machine->TargetAmount());
+            _values.clear();
             for (const auto& b : machine->StateBales()) _values.push_back(b.Value);
         }
         if (machine->AtmMachineStates == Game::Controllers::AtmMachineStates::CardState) {
@@ -90,7 +94,8 @@ public:
         auto* machine = bot.Level.Registry().FindAs<SortAtmMachineController>(State());
         SortAtmScreenController* screen = machine ? machine->Screen() : nullptr;
         if (!screen) return;
-        bot.Record["sort_atm"] = {{"target", _target},
+        bot.Record["sort_atm"] = {{"target", _targets.empty() ? 0 : _targets.back()},
+                                  {"targets", _targets},
                                   {"bale_values", _values},
                                   {"amount_paid", screen->StartAmount() - screen->Amount()},
                                   {"failures", screen->Failures()},
@@ -167,7 +172,8 @@ private:
     VaultBot::DialogAnswer _dialog;
     bool _willErr = false;
     bool _erred = false;
-    int _target = -1;
+    int _attempt = 0;
+    std::vector<int> _targets;
     std::vector<int> _values;
     double _nextAt = 0.0;
     int _dragStep = -1;

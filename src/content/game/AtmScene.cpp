@@ -382,8 +382,8 @@ void BuildAtm(SceneParts& s) {
     atm->SetSceneReferences(refs);
 
     // One line of what to do, from the machine's step.
-    ui::Text* hintShadow = Text(screenUi.hint, "", 60, Hex(0x2D2150, 0.55f), {1000, 100}, {0, -6});
-    ui::Text* hint = Text(screenUi.hint, "", 60, Hex(0xFFFFFF), {1000, 100}, {0, 0});
+    ui::Text* hintShadow = Text(screenUi.hint, "", 60, Hex(0xFFFFFF, 0.8f), {1000, 100}, {0, -5});
+    ui::Text* hint = Text(screenUi.hint, "", 60, kInk, {1000, 100}, {0, 0});
     engine::Ref<Game::Controllers::AtmController> atmRef = atm;
     engine::Ref<ui::Text> hintRef = hint, shadowRef = hintShadow;
     hint->gameObject().AddComponent<Readout>()->Refresh = [atmRef, hintRef, shadowRef] {

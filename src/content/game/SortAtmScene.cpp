@@ -195,7 +195,8 @@ void BuildSortAtm(SceneParts& s) {
     Fill(screen, Hex(0x0E2E2A));
     Game::Controllers::SortAtmScreenController::SceneReferences refs;
     ui::RectTransform* before = UiBuild::Node("BeforeCardIn", &screen->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Text(&before->transform(), "INSERT YOUR CARD", 110, Hex(0xFFFFFF), {960, 140}, {0, 80});
+    Text(&before->transform(), "INSERT", 120, Hex(0xFFFFFF), {960, 130}, {0, 150});
+    Text(&before->transform(), "YOUR CARD", 120, Hex(0xFFFFFF), {960, 130}, {0, 20});
     ui::RectTransform* track = UiBuild::Node("ReadTrack", &before->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {760, 60}, {0, -120});
     Fill(track, Hex(0x06201C));
     ui::RectTransform* start = UiBuild::Node("_greenStartPoint", &track->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {-260, 0});
@@ -228,8 +229,8 @@ void BuildSortAtm(SceneParts& s) {
 
     // One line of what to do, from the machine's step.
     ui::RectTransform* hintRt = UiBuild::Node("SortAtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
-    ui::Text* hintShadow = Text(&hintRt->transform(), "", 60, Hex(0x2D2150, 0.55f), {1000, 100}, {0, -6});
-    ui::Text* hint = Text(&hintRt->transform(), "", 60, Hex(0xFFFFFF), {1000, 100}, {0, 0});
+    ui::Text* hintShadow = Text(&hintRt->transform(), "", 60, Hex(0xFFFFFF, 0.8f), {1000, 100}, {0, -5});
+    ui::Text* hint = Text(&hintRt->transform(), "", 60, kInk, {1000, 100}, {0, 0});
     engine::Ref<Game::Controllers::SortAtmMachineController> machineRef = sortAtm;
     engine::Ref<ui::Text> hintRef = hint, shadowRef = hintShadow;
     hint->gameObject().AddComponent<Readout>()->Refresh = [machineRef, hintRef, shadowRef] {
