@@ -81,7 +81,8 @@ void AtmController::Update() {
     StateDone();
 }
 
-void AtmController::InitAtmMachine(const std::vector<engine::GameObject*>& allMoneyObjectList, float deltaSlicePosY) {
+void AtmController::InitAtmMachine(const std::vector<engine::GameObject*>& allMoneyObjectList,
+                                   float deltaSlicePosY) {
     engine::tween::Kill(this);
     AtmMachineStates = Game::Controllers::AtmMachineStates::CardState;
     _countedMoney = 0;
@@ -117,12 +118,19 @@ void AtmController::InitAtmMachine(const std::vector<engine::GameObject*>& allMo
 void AtmController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) {
     using Game::Managers::TouchEventKind;
     switch (kind) {
-        case TouchEventKind::Begin: TouchBegin(touch.position); break;
-        case TouchEventKind::Moved: TouchMoving(touch.position); break;
+        case TouchEventKind::Begin:
+            TouchBegin(touch.position);
+            break;
+        case TouchEventKind::Moved:
+            TouchMoving(touch.position);
+            break;
         // A cancelled touch lets go of the card like a lifted finger, or it would hang mid-drag.
         case TouchEventKind::Ended:
-        case TouchEventKind::Canceled: TouchEnded(touch.position); break;
-        default: break;
+        case TouchEventKind::Canceled:
+            TouchEnded(touch.position);
+            break;
+        default:
+            break;
     }
 }
 
@@ -144,7 +152,8 @@ void AtmController::CreditCardMoveStart() {
 void AtmController::CreditCardStateDone() {
     AtmMachineStates = Game::Controllers::AtmMachineStates::ScreenState;
     if (_cameraController) _cameraController->AtmOnScreenCamera();
-    const int completed = _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
+    const int completed =
+        _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
     if (auto* screen = _atmScreenController.Get()) screen->InitAfterScreen(AtmRules::AmountFor(completed));
 }
 
@@ -168,15 +177,19 @@ glm::vec3 AtmController::StackPoint(int k) const {
 void AtmController::CountStep() {
     if (_isStateDone) return;
     Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr;
-    if (audio && !audio->IsPlaying(AudioType::MoneyCountingMachine)) audio->Play(AudioType::MoneyCountingMachine);
+    if (audio && !audio->IsPlaying(AudioType::MoneyCountingMachine))
+        audio->Play(AudioType::MoneyCountingMachine);
     const int count = NoteCount();
     if (_countedMoney >= count) {
         if (_isMoving) return;
         if (audio) audio->Stop(AudioType::MoneyCountingMachine, 0.0f);
         engine::Ref<AtmController> self = this;
-        engine::tween::DelayedCall(kFlushDelay, [self] {
-            if (self) self->Flush();
-        }, this);
+        engine::tween::DelayedCall(
+            kFlushDelay,
+            [self] {
+                if (self) self->Flush();
+            },
+            this);
         return;
     }
     if (_isMoving) return;
@@ -205,7 +218,8 @@ void AtmController::CountStep() {
 
 void AtmController::Flush() {
     if (_isStateDone) return;
-    if (auto* audio = _levelManager ? _levelManager->AudioManager() : nullptr) audio->Play(AudioType::SuccessMoneyAnimation);
+    if (auto* audio = _levelManager ? _levelManager->AudioManager() : nullptr)
+        audio->Play(AudioType::SuccessMoneyAnimation);
     HapticManager::LightImpact(2.0f, false);
     const glm::vec3 centre = _baleFlushEndPoint ? _baleFlushEndPoint->position() : transform().position();
     for (auto& ref : _moneyObjectList) {
@@ -220,9 +234,12 @@ void AtmController::Flush() {
         });
     }
     engine::Ref<AtmController> self = this;
-    engine::tween::DelayedCall(kFlushSeconds, [self] {
-        if (self) self->StateDone();
-    }, this);
+    engine::tween::DelayedCall(
+        kFlushSeconds,
+        [self] {
+            if (self) self->StateDone();
+        },
+        this);
 }
 
 void AtmController::StateDone() {
@@ -230,7 +247,8 @@ void AtmController::StateDone() {
     _isStateDone = true;
     Game::Managers::LevelManager* level = _levelManager.Get();
     if (!level) return;
-    if (_userDataManager && _userDataManager->Progress) level->MarkTutorialDone(_userDataManager->Progress->IsAtmTutorialDone);
+    if (_userDataManager && _userDataManager->Progress)
+        level->MarkTutorialDone(_userDataManager->Progress->IsAtmTutorialDone);
     level->StartNextMechanic();
 }
 

@@ -5,7 +5,9 @@
 
 namespace Game::Controllers::AtmRules {
 
-int AmountFor(int completedLevel) { return std::max(0, completedLevel) * 5 + 250; }
+int AmountFor(int completedLevel) {
+    return std::max(0, completedLevel) * 5 + 250;
+}
 
 PayResult Classify(int amount) {
     if (amount == 0) return PayResult::Paid;
@@ -23,7 +25,9 @@ PayResult AmountEntry::Pay(int value) {
     return Classify(_amount);
 }
 
-void AmountEntry::Reset() { _amount = _startAmount; }
+void AmountEntry::Reset() {
+    _amount = _startAmount;
+}
 
 std::vector<glm::vec3> BalePoints(const glm::vec3& left, const glm::vec3& right, int n) {
     std::vector<glm::vec3> points;
@@ -58,7 +62,8 @@ ValueDraw DrawBaleValues(const std::vector<int>& offered, int n, const std::func
     const int count = std::min<int>(n, static_cast<int>(pool == &offered ? distinct.size() : pool->size()));
     while (static_cast<int>(draw.Values.size()) < count) {
         const int v = (*pool)[static_cast<size_t>(randomIndex(static_cast<int>(pool->size())))];
-        if (std::find(draw.Values.begin(), draw.Values.end(), v) == draw.Values.end()) draw.Values.push_back(v);
+        if (std::find(draw.Values.begin(), draw.Values.end(), v) == draw.Values.end())
+            draw.Values.push_back(v);
     }
     return draw;
 }

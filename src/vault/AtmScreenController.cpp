@@ -53,7 +53,8 @@ void AtmScreenController::InitBeforeScreen() {
 void AtmScreenController::StartReading() {
     // The bar and its points share a parent on the screen, which may move with the camera:
     // local positions keep the bar on its track while it does.
-    if (_green && _greenEndPoint) engine::tween::LocalMove(*_green, _greenEndPoint->localPosition(), kGreenSeconds);
+    if (_green && _greenEndPoint)
+        engine::tween::LocalMove(*_green, _greenEndPoint->localPosition(), kGreenSeconds);
 }
 
 void AtmScreenController::InitAfterScreen(int amount) {
@@ -100,7 +101,8 @@ void AtmScreenController::MoneyPressed(MoneyOnScreen& money) {
 void AtmScreenController::Fail() {
     _isFailed = true;
     ++_failures;
-    const int completed = _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
+    const int completed =
+        _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
     if (_quillonAnalyticManager) _quillonAnalyticManager->LevelFailed(completed, "_atm_");
     Game::Managers::HapticManager::Warning();
     SetButtonsEnabled(false);

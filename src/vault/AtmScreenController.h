@@ -68,7 +68,9 @@ public:
         _failures = 0;
         _resets = 0;
     }
-    const std::vector<engine::Ref<Game::GameObjects::MoneyOnScreen>>& MoneysOnScreen() const { return _moneysOnScreen; }
+    const std::vector<engine::Ref<Game::GameObjects::MoneyOnScreen>>& MoneysOnScreen() const {
+        return _moneysOnScreen;
+    }
     ButtonBase* ResetButton() const { return _resetButton.Get(); }
 
     /// Raised when the amount reaches exactly 0.

@@ -30,7 +30,8 @@ void CreditCardController::OnInstaller(engine::Container& c) {
     _levelImageController = c.TryResolve<LevelImageController>();
     _levelManager = c.TryResolve<Game::Managers::LevelManager>();
     _cameraMain = engine::Camera::main();
-    if (!_creditCard) LogManager::LogError(this, "No credit card in the scene; the card step cannot be played");
+    if (!_creditCard)
+        LogManager::LogError(this, "No credit card in the scene; the card step cannot be played");
 }
 
 void CreditCardController::InitCreditCard() {
@@ -42,7 +43,8 @@ void CreditCardController::InitCreditCard() {
     card->ReadyToUse = false;
     _isCardOutOfSelfArea = false;
     if (auto* renderer = card->gameObject().GetComponent<engine::MeshRenderer>())
-        if (auto look = _levelImageController ? _levelImageController->GetRandomCreditCardMaterial() : nullptr)
+        if (auto look =
+                _levelImageController ? _levelImageController->GetRandomCreditCardMaterial() : nullptr)
             renderer->SetSharedMaterial(look);
     engine::Transform& t = card->transform();
     if (_creditCardInitialPoint) t.SetPosition(_creditCardInitialPoint->position());

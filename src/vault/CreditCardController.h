@@ -46,7 +46,9 @@ public:
     Game::GameObjects::CreditCard* GetCreditCard() const { return _creditCard.Get(); }
     bool IsCardOutOfSelfArea() const { return _isCardOutOfSelfArea; }
     /// Where the card enters the slot (world), for a player aiming at it.
-    glm::vec3 SlotEntryPoint() const { return _cardStartPosInSlot ? _cardStartPosInSlot->position() : glm::vec3(0.0f); }
+    glm::vec3 SlotEntryPoint() const {
+        return _cardStartPosInSlot ? _cardStartPosInSlot->position() : glm::vec3(0.0f);
+    }
 
     /// Raised when the card has been drawn fully into the slot.
     engine::Multicast<> CreditCardStateDone;

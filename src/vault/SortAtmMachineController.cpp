@@ -108,7 +108,8 @@ void SortAtmMachineController::OnInstaller(engine::Container& c) {
     } else {
         LogManager::LogError(this, "The sort-ATM has no screen; the amount cannot be paid");
     }
-    if (!_sortAtmCreditCardController) LogManager::LogError(this, "The sort-ATM has no card; the card step cannot be played");
+    if (!_sortAtmCreditCardController)
+        LogManager::LogError(this, "The sort-ATM has no card; the card step cannot be played");
     _cameraMain = engine::Camera::main();
 }
 
@@ -228,7 +229,8 @@ void SortAtmMachineController::CreateBalePoints(int n) {
             MakePickable(note, *atm);
             if (kind && _noteMaterial)
                 if (auto* renderer = note.GetComponent<engine::MeshRenderer>())
-                    if (auto material = _noteMaterial(kind->ClearMaterial)) renderer->SetSharedMaterial(material);
+                    if (auto material = _noteMaterial(kind->ClearMaterial))
+                        renderer->SetSharedMaterial(material);
             money->MoneyValue = value;
             atm->StartPosition = note.transform().position();
             atm->StartRotation = note.transform().eulerAngles();
@@ -243,11 +245,18 @@ void SortAtmMachineController::CreateBalePoints(int n) {
 void SortAtmMachineController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) {
     using Game::Managers::TouchEventKind;
     switch (kind) {
-        case TouchEventKind::Begin: TouchBegin(touch.position); break;
-        case TouchEventKind::Moved: TouchMoving(touch.position); break;
+        case TouchEventKind::Begin:
+            TouchBegin(touch.position);
+            break;
+        case TouchEventKind::Moved:
+            TouchMoving(touch.position);
+            break;
         case TouchEventKind::Ended:
-        case TouchEventKind::Canceled: TouchEnded(touch.position); break;
-        default: break;
+        case TouchEventKind::Canceled:
+            TouchEnded(touch.position);
+            break;
+        default:
+            break;
     }
 }
 
@@ -268,7 +277,8 @@ void SortAtmMachineController::TouchBegin(const glm::vec2& position) {
     if (!touched) return;
     // A note already in the slot belongs to no bale any more.
     if (auto* atm = hitObject->GetComponent<AtmMoneyObject>(); atm && atm->IsInMachine) return;
-    if (auto* audio = _levelManager ? _levelManager->AudioManager() : nullptr) audio->Play(AudioType::ATM2Money);
+    if (auto* audio = _levelManager ? _levelManager->AudioManager() : nullptr)
+        audio->Play(AudioType::ATM2Money);
     const int value = touched->MoneyValue;
     for (auto& baleRef : _bales) {
         engine::GameObject* bale = baleRef.Get();
@@ -291,7 +301,8 @@ void SortAtmMachineController::TouchMoving(const glm::vec2& position) {
         return;
     }
     MoneyObject* held = _currentHoldingMoney.Get();
-    if (!held || AtmMachineStates != Game::Controllers::AtmMachineStates::ScreenState || held->IsMoving || _isLock)
+    if (!held || AtmMachineStates != Game::Controllers::AtmMachineStates::ScreenState || held->IsMoving ||
+        _isLock)
         return;
     engine::Camera* cam = _cameraMain ? _cameraMain.Get() : engine::Camera::main();
     if (!cam) return;
@@ -341,7 +352,8 @@ glm::vec3 SortAtmMachineController::SlotPoint() const {
 }
 
 void SortAtmMachineController::MoneyOnSlot(MoneyObject& money) {
-    if (auto* audio = _levelManager ? _levelManager->AudioManager() : nullptr) audio->Play(AudioType::ATM2MoneyInsert);
+    if (auto* audio = _levelManager ? _levelManager->AudioManager() : nullptr)
+        audio->Play(AudioType::ATM2MoneyInsert);
     HapticManager::MediumImpact(1.0f, false);
     if (auto* atm = money.gameObject().GetComponent<AtmMoneyObject>()) atm->IsInMachine = true;
     engine::Transform& t = money.transform();
@@ -373,8 +385,10 @@ void SortAtmMachineController::ClearState() {
     if (Game::Managers::LevelManager* level = _levelManager.Get(); level && level->ObjectPooler())
         pool = level->ObjectPooler();
     auto giveBack = [pool](engine::GameObject& obj) {
-        if (pool) pool->DestroyObjectInScene(&obj);
-        else obj.SetActive(false);
+        if (pool)
+            pool->DestroyObjectInScene(&obj);
+        else
+            obj.SetActive(false);
     };
     for (auto& ref : _AllMoneyObject) {
         MoneyObject* money = ref.Get();

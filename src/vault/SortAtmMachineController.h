@@ -53,7 +53,8 @@ public:
     static constexpr float kReturnLimit = 2.0f;
 
     /// Turns a money kind's surface into a note material (authored: the content's note looks).
-    using NoteMaterialResolver = std::function<std::shared_ptr<engine::Material>(const System::NoteMaterial&)>;
+    using NoteMaterialResolver =
+        std::function<std::shared_ptr<engine::Material>(const System::NoteMaterial&)>;
 
     struct SceneReferences {
         engine::Transform* BaleCreateLeftBorder = nullptr;
@@ -95,8 +96,12 @@ public:
     const std::vector<Game::GameObjects::AtmBaleObject>& StateBales() const { return _drawnBales; }
     const std::vector<glm::vec3>& BaleCreatePoints() const { return _baleCreatePoints; }
     const std::vector<engine::Ref<engine::GameObject>>& Bales() const { return _bales; }
-    const std::vector<engine::Ref<Game::GameObjects::BaleParent>>& BaleParents() const { return _allBaleParents; }
-    const std::vector<engine::Ref<Game::GameObjects::MoneyObject>>& AllMoneyObject() const { return _AllMoneyObject; }
+    const std::vector<engine::Ref<Game::GameObjects::BaleParent>>& BaleParents() const {
+        return _allBaleParents;
+    }
+    const std::vector<engine::Ref<Game::GameObjects::MoneyObject>>& AllMoneyObject() const {
+        return _AllMoneyObject;
+    }
     Game::GameObjects::MoneyObject* HoldingMoney() const { return _currentHoldingMoney.Get(); }
     /// Attempts started in this state (1 until a reset).
     int Attempts() const { return _attempts; }
@@ -105,7 +110,9 @@ public:
     /// Where the notes rest in the slot once inserted.
     glm::vec3 SlotPoint() const;
     /// Where a note enters the slot (world), for a player aiming at it.
-    glm::vec3 SlotEntryPoint() const { return _moneyStartPosInSlot ? _moneyStartPosInSlot->position() : SlotPoint(); }
+    glm::vec3 SlotEntryPoint() const {
+        return _moneyStartPosInSlot ? _moneyStartPosInSlot->position() : SlotPoint();
+    }
 
 private:
     void CreditCardMoveStart();

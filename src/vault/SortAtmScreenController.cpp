@@ -52,7 +52,8 @@ void SortAtmScreenController::InitBeforeScreen() {
 void SortAtmScreenController::StartReading() {
     // The bar and its points share a parent on the screen, which may move with the camera:
     // local positions keep the bar on its track while it does.
-    if (_green && _greenEndPoint) engine::tween::LocalMove(*_green, _greenEndPoint->localPosition(), kGreenSeconds);
+    if (_green && _greenEndPoint)
+        engine::tween::LocalMove(*_green, _greenEndPoint->localPosition(), kGreenSeconds);
 }
 
 void SortAtmScreenController::InitAfterScreen(int amount) {
@@ -80,9 +81,12 @@ void SortAtmScreenController::CheckAmount() {
         return;
     }
     engine::Ref<SortAtmMachineController> machine = _sortAtmMachineController;
-    engine::tween::DelayedCall(kStateDoneDelay, [machine] {
-        if (machine) machine->StateDone();
-    }, this);
+    engine::tween::DelayedCall(
+        kStateDoneDelay,
+        [machine] {
+            if (machine) machine->StateDone();
+        },
+        this);
 }
 
 void SortAtmScreenController::NoteArrived() {
@@ -97,7 +101,8 @@ void SortAtmScreenController::Fail() {
     ++_failures;
     if (auto* level = _levelManager.Get())
         if (auto* hud = level->Hud()) hud->ShowSortAtmResetButton(true);
-    const int completed = _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
+    const int completed =
+        _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
     if (_quillonAnalyticManager) _quillonAnalyticManager->LevelFailed(completed, "_sort_atm_");
     Game::Managers::HapticManager::Warning();
     if (_amountText) _amountText->color = {1.0f, 0.0f, 0.0f, 1.0f};

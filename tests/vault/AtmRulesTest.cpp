@@ -35,7 +35,10 @@ TEST(AtmRules, NoteButtonsPayDownTheAmount) {
         {"overshoot by ten", {50, 50, 50, 50, 20, 20, 20}, -10, PayResult::Overpaid},
         {"mixed, still owing", {5, 10, 20}, 215, PayResult::Continue},
         {"presses after paying change nothing", {50, 50, 50, 50, 50, 5}, 0, PayResult::Paid},
-        {"presses after overpaying change nothing", {50, 50, 50, 50, 20, 20, 20, 50}, -10, PayResult::Overpaid},
+        {"presses after overpaying change nothing",
+         {50, 50, 50, 50, 20, 20, 20, 50},
+         -10,
+         PayResult::Overpaid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -49,7 +49,8 @@ protected:
         for (MoneyObject* m : bale->GetComponentsInChildren<MoneyObject>())
             if (!m->IsCounted) top = m;
         if (!top) return false;
-        const glm::vec3 from = top->gameObject().GetComponent<Game::GameObjects::AtmMoneyObject>()->StartPosition;
+        const glm::vec3 from =
+            top->gameObject().GetComponent<Game::GameObjects::AtmMoneyObject>()->StartPosition;
         Drag(from, machine->SlotEntryPoint(), 16);
         Lift(machine->SlotEntryPoint());
         return top->IsCounted;
@@ -74,9 +75,10 @@ TEST_F(SortAtm, FiveDifferentBalesWithTheirTagsAndATargetOfThreeNotesEach) {
         const auto notes = machine->Bales()[i]->GetComponentsInChildren<MoneyObject>();
         ASSERT_EQ(notes.size(), 5u);
         for (MoneyObject* m : notes) EXPECT_EQ(m->MoneyValue, values[i]);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NEAR(machine->BaleCreatePoints()[i].x - machine->BaleCreatePoints()[i - 1].x,
                         machine->BaleCreatePoints()[1].x - machine->BaleCreatePoints()[0].x, 1e-4f);
+        }
     }
 }
 
@@ -87,7 +89,8 @@ TEST_F(SortAtm, PayingThreeOfEveryBaleEndsTheStateOnceAndCleansUp) {
     EXPECT_EQ(machine->Screen()->Amount(), target);
     std::vector<engine::Ref<engine::GameObject>> labels;
     for (const auto& tag : machine->BaleParents()) labels.emplace_back(tag->Label.Get());
-    std::vector<engine::Ref<MoneyObject>> notes(machine->AllMoneyObject().begin(), machine->AllMoneyObject().end());
+    std::vector<engine::Ref<MoneyObject>> notes(machine->AllMoneyObject().begin(),
+                                                machine->AllMoneyObject().end());
     for (int round = 0; round < 3; ++round)
         for (size_t i = 0; i < 5; ++i) ASSERT_TRUE(PayFrom(i)) << "bale " << i << " round " << round;
     EXPECT_EQ(machine->Screen()->Amount(), 0);
@@ -145,7 +148,8 @@ TEST_F(SortAtm, AnOverpaymentLocksTheMachineAndTheHudResetDrawsANewAttempt) {
 TEST_F(SortAtm, ATouchOnNothingLetsGoOfTheHeldNote) {
     OpenSortAtm();
     InsertCard();
-    const glm::vec3 top = machine->Bales()[0]->GetComponentsInChildren<MoneyObject>().back()->transform().position();
+    const glm::vec3 top =
+        machine->Bales()[0]->GetComponentsInChildren<MoneyObject>().back()->transform().position();
     game->OnTouchBegin(At(top));
     Step(1);
     ASSERT_NE(machine->HoldingMoney(), nullptr);

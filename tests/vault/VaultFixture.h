@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "machines/GameSceneFixture.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
+#include "machines/GameSceneFixture.h"
 #include "services/analytics/QuillonAnalyticManager.h"
 
 namespace vaulttest {

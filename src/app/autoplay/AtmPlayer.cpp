@@ -126,6 +126,8 @@ private:
     double _failedSince = -1.0;
 };
 
-std::unique_ptr<MachinePlayer> MakeAtmPlayer() { return std::make_unique<AtmPlayer>(); }
+std::unique_ptr<MachinePlayer> MakeAtmPlayer() {
+    return std::make_unique<AtmPlayer>();
+}
 
 }  // namespace Game::App

@@ -72,8 +72,10 @@ public:
             if (bot.Now - _failedSince < 0.8) return;
             bot.Screenshot("sort_atm_failed.png");
             auto* view = bot.Scene.TryResolve<Game::Views::GameView>();
-            if (view && view->SortAtmResetButton && view->SortAtmResetButton->gameObject().activeInHierarchy()) {
-                if (!bot.FingerDown()) bot.Press(FingerPointOf(*view->SortAtmResetButton));
+            if (view && view->SortAtmResetButton &&
+                view->SortAtmResetButton->gameObject().activeInHierarchy()) {
+                if (!bot.FingerDown())
+                    bot.Press(FingerPointOf(*view->SortAtmResetButton));
                 else {
                     bot.Release();
                     _failedSince = -1.0;
@@ -181,6 +183,8 @@ private:
     double _failedSince = -1.0;
 };
 
-std::unique_ptr<MachinePlayer> MakeSortAtmPlayer() { return std::make_unique<SortAtmPlayer>(); }
+std::unique_ptr<MachinePlayer> MakeSortAtmPlayer() {
+    return std::make_unique<SortAtmPlayer>();
+}
 
 }  // namespace Game::App

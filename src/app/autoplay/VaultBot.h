@@ -9,9 +9,9 @@
 #include "engine/core/Prefab.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
-#include "vault/CreditCard.h"
 #include "ui/popup/PopupController.h"
 #include "ui/popup/RateUsPopup.h"
+#include "vault/CreditCard.h"
 #include "vault/CreditCardController.h"
 
 /// What the two ATM players share: aiming at world points and UI elements, and the card drag.
@@ -56,7 +56,8 @@ public:
         }
         if (!card->ReadyToUse || bot.Now < _nextAt) return;
         glm::vec2 from, to;
-        if (!FingerPointOf(card->StartPosition, from) || !FingerPointOf(controller.SlotEntryPoint(), to)) return;
+        if (!FingerPointOf(card->StartPosition, from) || !FingerPointOf(controller.SlotEntryPoint(), to))
+            return;
         if (!bot.FingerDown()) {
             bot.Press(from);
             _step = 0;

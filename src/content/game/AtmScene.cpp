@@ -80,8 +80,8 @@ constexpr vec3 kAtmOrigin{59.0f, 0.0f, 0.0f};
 constexpr float kLedgeTop = 1.2f;
 constexpr vec3 kCardSize = kCreditCardSize;
 
-ui::RectTransform* UiNode(const std::string& name, Transform* parent, vec2 anchorMin, vec2 anchorMax, vec2 size,
-                          vec2 pos) {
+ui::RectTransform* UiNode(const std::string& name, Transform* parent, vec2 anchorMin, vec2 anchorMax,
+                          vec2 size, vec2 pos) {
     ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
     rt->SetAnchors(anchorMin, anchorMax);
     rt->SetPivot(vec2(0.5f));
@@ -120,7 +120,8 @@ std::shared_ptr<engine::Texture> CardTexture(vec4 from, vec4 to, vec4 mark, cons
     auto put = [&](int x, int y, vec4 c) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         uint8_t* p = &px[static_cast<size_t>(y * w + x) * 4];
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::clamp(c[k] * c.a * 255.0f + p[k] * (1.0f - c.a), 0.0f, 255.0f));
+        for (int k = 0; k < 3; ++k)
+            p[k] = static_cast<uint8_t>(std::clamp(c[k] * c.a * 255.0f + p[k] * (1.0f - c.a), 0.0f, 255.0f));
         p[3] = 255;
     };
     for (int y = 0; y < h; ++y)
@@ -172,10 +173,13 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
     auto* canvas = canvasGo->AddComponent<ui::Canvas>();
     canvas->sortingOrder = 4;
     canvas->matchWidthOrHeight = 0.5f;
-    ui::RectTransform* stateRoot = UiNode("AtmStateUI", &canvasGo->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    stateRoot->gameObject().AddComponent<Game::GameObjects::StateUI>()->UIState = System::LevelStates::OnAtmMachineState;
+    ui::RectTransform* stateRoot =
+        UiNode("AtmStateUI", &canvasGo->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    stateRoot->gameObject().AddComponent<Game::GameObjects::StateUI>()->UIState =
+        System::LevelStates::OnAtmMachineState;
 
-    ui::RectTransform* screen = UiNode("AtmScreen", &stateRoot->transform(), {0, 0}, {0, 0}, {1000, 660}, {0, 0});
+    ui::RectTransform* screen =
+        UiNode("AtmScreen", &stateRoot->transform(), {0, 0}, {0, 0}, {1000, 660}, {0, 0});
     auto* follow = screen->gameObject().AddComponent<WorldRectFollower>();
     follow->BottomLeft = bottomLeft;
     follow->TopRight = topRight;
@@ -189,11 +193,15 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
     Text(&before->transform(), "WELCOME", 64, Hex(0x9FD3FF), {900, 80}, {0, 270});
     Text(&before->transform(), "INSERT", 150, Hex(0xFFFFFF), {900, 160}, {0, 110});
     Text(&before->transform(), "YOUR CARD", 150, Hex(0xFFFFFF), {900, 160}, {0, -40});
-    ui::RectTransform* track = UiNode("ReadTrack", &before->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {760, 60}, {0, -200});
+    ui::RectTransform* track =
+        UiNode("ReadTrack", &before->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {760, 60}, {0, -200});
     Img(track, "", Hex(0x061629));
-    ui::RectTransform* start = UiNode("_greenStartPoint", &track->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {-260, 0});
-    ui::RectTransform* end = UiNode("_greenEndPoint", &track->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {260, 0});
-    ui::RectTransform* green = UiNode("_green", &track->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 44}, {-260, 0});
+    ui::RectTransform* start =
+        UiNode("_greenStartPoint", &track->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {-260, 0});
+    ui::RectTransform* end =
+        UiNode("_greenEndPoint", &track->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {10, 10}, {260, 0});
+    ui::RectTransform* green =
+        UiNode("_green", &track->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {230, 44}, {-260, 0});
     Img(green, "", Hex(0x2EE59D));
     out.refs.BeforeCardIn = &before->transform();
     out.refs.Green = &green->transform();
@@ -207,8 +215,9 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
     out.refs.AmountText = amount;
     const char* noteSprites[] = {"button_green", "button_blue", "button_yellow", "button_purple"};
     for (int i = 0; i < 4; ++i) {
-        ui::RectTransform* b = UiNode("MoneyButton" + std::to_string(i), &after->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                      {215, 190}, {-354.0f + 236.0f * static_cast<float>(i), -165});
+        ui::RectTransform* b =
+            UiNode("MoneyButton" + std::to_string(i), &after->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                   {215, 190}, {-354.0f + 236.0f * static_cast<float>(i), -165});
         ui::Image* face = Img(b, noteSprites[i], Hex(0xFFFFFF), true);
         auto* button = b->gameObject().AddComponent<ButtonBase>();
         button->AnimationObject = &b->transform();
@@ -219,7 +228,8 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
         // Locked buttons fade, so a player sees the screen waits for something else.
         engine::Ref<ButtonBase> buttonRef = button;
         engine::Ref<ui::Image> faceRef = face;
-        engine::Ref<ui::Text> shadowRef = b->transform().children().front()->gameObject().GetComponent<ui::Text>();
+        engine::Ref<ui::Text> shadowRef =
+            b->transform().children().front()->gameObject().GetComponent<ui::Text>();
         engine::Ref<ui::Text> valueRef = money->ValueText;
         b->gameObject().AddComponent<Readout>()->Refresh = [buttonRef, faceRef, shadowRef, valueRef] {
             if (!buttonRef || !faceRef) return;
@@ -228,7 +238,8 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
         };
     }
     // After an overpayment: the note buttons are covered by the reset.
-    ui::RectTransform* reset = UiNode("ResetButton", &after->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 190}, {0, -165});
+    ui::RectTransform* reset =
+        UiNode("ResetButton", &after->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {560, 190}, {0, -165});
     Img(reset, "button_yellow", Hex(0xFFFFFF), true);
     auto* resetButton = reset->gameObject().AddComponent<ButtonBase>();
     resetButton->AnimationObject = &reset->transform();
@@ -239,7 +250,8 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
     after->gameObject().SetActive(false);
 
     // What to do, above the machine.
-    ui::RectTransform* hint = UiNode("AtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
+    ui::RectTransform* hint =
+        UiNode("AtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
     out.hint = &hint->transform();
     return out;
 }
@@ -252,10 +264,8 @@ std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials() {
         uint32_t from, to, mark;
     };
     static const Look looks[] = {
-        {"CardOcean", 0x1E6FD9, 0x57C7FF, 0xFFB020},
-        {"CardGold", 0xC8961E, 0xFFE08A, 0xE8503A},
-        {"CardMidnight", 0x1C1C2E, 0x4A4A70, 0xF5C242},
-        {"CardBerry", 0xD63A7A, 0xFF9BC5, 0xFFFFFF},
+        {"CardOcean", 0x1E6FD9, 0x57C7FF, 0xFFB020},    {"CardGold", 0xC8961E, 0xFFE08A, 0xE8503A},
+        {"CardMidnight", 0x1C1C2E, 0x4A4A70, 0xF5C242}, {"CardBerry", 0xD63A7A, 0xFF9BC5, 0xFFFFFF},
         {"CardMint", 0x0FA37F, 0x7BEAC8, 0xFF7A59},
     };
     static const auto materials = [] {
@@ -274,7 +284,8 @@ std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials() {
 void BuildAtm(SceneParts& s) {
     using Game::Controllers::CameraController;
     GameObject* machine = Node("AtmMachine", s.root, kAtmOrigin);
-    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = System::LevelStates::OnAtmMachineState;
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
+        System::LevelStates::OnAtmMachineState;
     Transform* m = &machine->transform();
     auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
 
@@ -297,8 +308,12 @@ void BuildAtm(SceneParts& s) {
         GameObject* bulb = Part("Bulb", Mesh::Sphere(0.08f, 14, 10), Looks::Glow("AtmBulb", Hex(0xFFF7C2)),
                                 {-0.9f + 0.45f * static_cast<float>(i), 3.2f, -0.47f}, m);
         auto mat = bulb->GetComponent<engine::MeshRenderer>()->material();
-        engine::tween::Float(0.15f, 1.0f, 0.5f, [mat](float v) { mat->emissionColor = {v, v * 0.85f, v * 0.35f, 1.0f}; },
-                             bulb)
+        engine::tween::Float(
+            0.15f, 1.0f, 0.5f,
+            [mat](float v) {
+                mat->emissionColor = {v, v * 0.85f, v * 0.35f, 1.0f};
+            },
+            bulb)
             .SetDelay(0.1f * static_cast<float>(i))
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo);
@@ -315,7 +330,7 @@ void BuildAtm(SceneParts& s) {
     Part("SlotFrame", rounded({0.86f, 0.2f, 0.12f}, 0.05f), steel, {0.5f, kLedgeTop + 0.07f, -0.44f}, m);
     Part("SlotMouth", rounded({0.72f, 0.05f, 0.13f}, 0.02f), slotDark, {0.5f, kLedgeTop + 0.05f, -0.45f}, m);
     Part("SlotLamp", Mesh::Sphere(0.05f, 12, 8), Looks::Glow("AtmSlotLamp", Hex(0x2EE59D)),
-                                {0.98f, kLedgeTop + 0.08f, -0.48f}, m);
+         {0.98f, kLedgeTop + 0.08f, -0.48f}, m);
     GameObject* slot = Node("CardSlot", m, {0.5f, kLedgeTop + 0.04f, -0.55f});
     slot->AddComponent<Game::GameObjects::AtmCardSlot>();
     auto* slotBox = slot->AddComponent<engine::BoxCollider>();
@@ -324,17 +339,21 @@ void BuildAtm(SceneParts& s) {
     // The keypad beside the ledge is only for looks.
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            Part("Key", rounded({0.13f, 0.05f, 0.11f}, 0.02f), c == 2 && r == 0 ? Lit("KeyGreen", Hex(0x2EE59D)) : steel,
-                 {-0.95f + 0.17f * static_cast<float>(c), kLedgeTop + 0.02f, -0.62f - 0.15f * static_cast<float>(r)}, m);
+            Part("Key", rounded({0.13f, 0.05f, 0.11f}, 0.02f),
+                 c == 2 && r == 0 ? Lit("KeyGreen", Hex(0x2EE59D)) : steel,
+                 {-0.95f + 0.17f * static_cast<float>(c), kLedgeTop + 0.02f,
+                  -0.62f - 0.15f * static_cast<float>(r)},
+                 m);
 
     // The cash tank on top: the machine's notes behind glass, under the lid; they are counted
     // out onto the tray.
     constexpr float kTankBase = 3.41f, kTankHeight = 1.1f;
     Part("TankFloor", rounded({1.5f, 0.06f, 1.0f}, 0.03f), bodyDark, {0.0f, kTankBase, 0.4f}, m);
-    Part("TankGlass", rounded({1.5f, kTankHeight, 1.0f}, 0.05f), Looks::Glass(), {0.0f, kTankBase + kTankHeight * 0.5f, 0.4f},
-         m);
+    Part("TankGlass", rounded({1.5f, kTankHeight, 1.0f}, 0.05f), Looks::Glass(),
+         {0.0f, kTankBase + kTankHeight * 0.5f, 0.4f}, m);
     for (float x : {-0.74f, 0.74f})
-        Part("TankPost", rounded({0.08f, kTankHeight, 0.08f}, 0.03f), steel, {x, kTankBase + kTankHeight * 0.5f, -0.09f}, m);
+        Part("TankPost", rounded({0.08f, kTankHeight, 0.08f}, 0.03f), steel,
+             {x, kTankBase + kTankHeight * 0.5f, -0.09f}, m);
     GameObject* hinge = Node("_atmKapak", m, {0.8f, kTankBase + kTankHeight, 0.4f});
     Part("Lid", rounded({1.66f, 0.1f, 1.12f}, 0.05f), yellow, {-0.83f, 0.05f, 0.0f}, &hinge->transform());
     Part("LidHandle", rounded({0.3f, 0.08f, 0.1f}, 0.03f), steel, {-1.5f, 0.12f, 0.0f}, &hinge->transform());
@@ -346,13 +365,16 @@ void BuildAtm(SceneParts& s) {
 
     // The card: resting on the ledge, slid in from its left end.
     GameObject* cardArea = Node("CardArea", m, {0.0f, 0.0f, 0.7f});
-    GameObject* initial = Node("_creditCardInitialPoint", &cardArea->transform(), {-1.6f, kLedgeTop + 0.02f, -1.95f});
-    GameObject* rest = Node("_creditCardStartPoint", &cardArea->transform(), {-0.35f, kLedgeTop + 0.02f, -1.9f});
-    GameObject* inSlot = Node("_cardStartPosInSlot", &cardArea->transform(), {0.5f, kLedgeTop + 0.04f, -1.16f});
+    GameObject* initial =
+        Node("_creditCardInitialPoint", &cardArea->transform(), {-1.6f, kLedgeTop + 0.02f, -1.95f});
+    GameObject* rest =
+        Node("_creditCardStartPoint", &cardArea->transform(), {-0.35f, kLedgeTop + 0.02f, -1.9f});
+    GameObject* inSlot =
+        Node("_cardStartPosInSlot", &cardArea->transform(), {0.5f, kLedgeTop + 0.04f, -1.16f});
     GameObject* endSlot = Node("_cardEndPosInSlot", &cardArea->transform(), {0.5f, kLedgeTop + 0.04f, -0.7f});
     auto cardLooks = CreditCardMaterials();
-    GameObject* cardGo = Part("CreditCard", CreditCardMesh(), cardLooks.front(), rest->transform().localPosition(),
-                              &cardArea->transform());
+    GameObject* cardGo = Part("CreditCard", CreditCardMesh(), cardLooks.front(),
+                              rest->transform().localPosition(), &cardArea->transform());
     auto* card = cardGo->AddComponent<Game::GameObjects::CreditCard>();
     auto* cardBox = cardGo->AddComponent<engine::BoxCollider>();
     // Taller than the card so a finger a little off its edge still takes it.
@@ -362,7 +384,8 @@ void BuildAtm(SceneParts& s) {
     cardBody->SetUseGravity(false);
     cardBody->SetKinematic(true);
 
-    auto* cardController = cardArea->AddComponent<Game::Controllers::ControllerHelper::CreditCardController>();
+    auto* cardController =
+        cardArea->AddComponent<Game::Controllers::ControllerHelper::CreditCardController>();
     cardController->SetScenePoints(card, &initial->transform(), &rest->transform(), &inSlot->transform(),
                                    &endSlot->transform());
     cardController->posY = kLedgeTop + 0.02f;
@@ -392,8 +415,9 @@ void BuildAtm(SceneParts& s) {
         auto* cardCtl = atmRef->CardController();
         auto* scr = atmRef->Screen();
         if (atmRef->AtmMachineStates == Game::Controllers::AtmMachineStates::CardState)
-            line = cardCtl && cardCtl->GetCreditCard() && cardCtl->GetCreditCard()->IsInMachine ? "READING CARD..."
-                                                                                               : "SLIDE THE CARD IN";
+            line = cardCtl && cardCtl->GetCreditCard() && cardCtl->GetCreditCard()->IsInMachine
+                       ? "READING CARD..."
+                       : "SLIDE THE CARD IN";
         else if (scr && scr->IsFailed())
             line = "TOO MUCH! TRY AGAIN";
         else if (scr && scr->Amount() > 0)
@@ -405,9 +429,10 @@ void BuildAtm(SceneParts& s) {
     };
 
     using Pose = CameraController::Pose;
-    AddMarkers(s, Pose::Atm, "_onAtmMachineState", kAtmOrigin + vec3(0.0f, 5.9f, -7.0f), kAtmOrigin + vec3(0.0f, 2.1f, 0.0f));
+    AddMarkers(s, Pose::Atm, "_onAtmMachineState", kAtmOrigin + vec3(0.0f, 5.9f, -7.0f),
+               kAtmOrigin + vec3(0.0f, 2.1f, 0.0f));
     AddMarkers(s, Pose::AtmScreen, "_onAtmScreenState", kAtmOrigin + vec3(0.0f, 2.4f, -3.2f),
-            kAtmOrigin + vec3(0.0f, 2.35f, 0.0f));
+               kAtmOrigin + vec3(0.0f, 2.35f, 0.0f));
 }
 
 }  // namespace Game::Content
