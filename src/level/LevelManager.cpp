@@ -43,24 +43,7 @@ constexpr float kLevelStartDelay = 0.1f;
 constexpr float kMoneyCatchDelay = 2.0f;
 }  // namespace
 
-const System::MechanicMap& LevelManager::MechanicDictionary() {
-    using System::LevelStates;
-    using System::Mechanics;
-    // State 7 is the end-of-level state, so from code 7 on the state is the code plus one.
-    static const System::MechanicMap _mechanicDictionary{
-        {1, {LevelStates::OnColorMachineState, Mechanics::Color}},
-        {2, {LevelStates::OnPrintMachineState, Mechanics::Print}},
-        {3, {LevelStates::OnCutterMachineState, Mechanics::Cut}},
-        {4, {LevelStates::OnFiligranMachineState, Mechanics::Fligran}},
-        {5, {LevelStates::OnMoneySeparationState, Mechanics::Separate}},
-        {6, {LevelStates::OnMoneyCounterMachineSate, Mechanics::Counter}},
-        {7, {LevelStates::OnSortMachineState, Mechanics::Sort}},
-        {8, {LevelStates::OnAtmMachineState, Mechanics::Atm}},
-        {9, {LevelStates::OnSortAtmMachineState, Mechanics::SortAtm}},
-        {10, {LevelStates::OnMoneyCatchState, Mechanics::MoneyCatch}},
-    };
-    return _mechanicDictionary;
-}
+const System::MechanicMap& LevelManager::MechanicDictionary() { return System::MechanicDictionary(); }
 
 void LevelManager::OnInstaller(engine::Container& c) {
     _gameEvents = c.TryResolve<GameEvents>();
