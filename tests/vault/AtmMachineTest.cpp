@@ -138,7 +138,7 @@ TEST_F(AtmMachine, OverpayingFailsUntilTheResetThenExactPaymentCountsAndSpraysTh
     EXPECT_EQ(level->LevelState, LevelStates::OnAtmMachineState);
     Advance(0.5f + AtmController::kFlushSeconds + 0.1f);
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);
-    EXPECT_TRUE(app->userDataManager().Progress->IsAtmTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsAtmTutorialDone);
 }
 
 }  // namespace

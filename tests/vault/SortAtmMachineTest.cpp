@@ -97,7 +97,7 @@ TEST_F(SortAtm, PayingThreeOfEveryBaleEndsTheStateOnceAndCleansUp) {
     EXPECT_TRUE(machine->IsLocked());
     Advance(1.1f);
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);
-    EXPECT_TRUE(app->userDataManager().Progress->IsSortAtmTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsSortAtmTutorialDone);
     EXPECT_TRUE(machine->BaleParents().empty());
     for (auto& l : labels) EXPECT_FALSE(l) << "a price label outlived its tag";
     for (auto& n : notes) {

@@ -8,7 +8,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "machines/GameSceneFixture.h"
-#include "services/analytics/QuillonAnalyticManager.h"
 
 namespace vaulttest {
 
@@ -18,9 +17,6 @@ protected:
     void SetUp() override {
         GameSceneTest::SetUp();
         physics = std::make_unique<engine::PhysicsWorld>();
-        // The start-up scene binds it in the game; this app starts straight in the game scene.
-        if (!app->container().HasBinding<DefaultNamespace::QuillonAnalyticManager>())
-            app->container().BindSingle<DefaultNamespace::QuillonAnalyticManager>();
     }
     void TearDown() override {
         GameSceneTest::TearDown();
