@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/autoplay/MachinePlayer.h"
+#include "app/autoplay/MachinePlayers.h"
 #include "app/autoplay/VaultBot.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"

@@ -1,7 +1,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/autoplay/MachinePlayer.h"
+#include "app/autoplay/MachinePlayers.h"
 #include "app/autoplay/VaultBot.h"
 #include "hud/GameView.h"
 #include "hud/HudButton.h"
