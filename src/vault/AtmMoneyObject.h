@@ -27,6 +27,8 @@ public:
     /// had its own), removed with this component.
     engine::Collider* AddedCollider = nullptr;
     engine::Rigidbody* AddedBody = nullptr;
+    /// The note's own body fell under gravity before the attempt held it still.
+    bool BodyUsedGravity = false;
 
     void OnTriggerEnter(engine::Collider& other) override {
         if (!other.gameObject().GetComponent<AtmMoneySlot>()) return;

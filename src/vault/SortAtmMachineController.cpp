@@ -55,6 +55,7 @@ void MakePickable(engine::GameObject& note, AtmMoneyObject& atm) {
         atm.AddedCollider = box;
     }
     auto* body = note.GetComponent<engine::Rigidbody>();
+    if (body) atm.BodyUsedGravity = body->useGravity();
     if (!body) {
         body = note.AddComponent<engine::Rigidbody>();
         atm.AddedBody = body;
@@ -399,7 +400,10 @@ void SortAtmMachineController::ClearState() {
         money->Reset();
         if (auto* atm = note.GetComponent<AtmMoneyObject>()) {
             if (atm->AddedCollider) engine::DestroyImmediate(atm->AddedCollider);
-            if (atm->AddedBody) engine::DestroyImmediate(atm->AddedBody);
+            if (atm->AddedBody)
+                engine::DestroyImmediate(atm->AddedBody);
+            else if (auto* own = note.GetComponent<engine::Rigidbody>())
+                own->SetUseGravity(atm->BodyUsedGravity);
         }
         if (auto* body = note.GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
         Helpers::Utils::Extensions::RemoveComponentsIfExistsImmediate<AtmMoneyObject>(note);

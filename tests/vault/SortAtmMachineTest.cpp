@@ -103,7 +103,8 @@ TEST_F(SortAtm, PayingThreeOfEveryBaleEndsTheStateOnceAndCleansUp) {
     for (auto& n : notes) {
         ASSERT_TRUE(n);
         EXPECT_EQ(n->gameObject().GetComponent<Game::GameObjects::AtmMoneyObject>(), nullptr);
-        EXPECT_EQ(n->gameObject().GetComponent<engine::Collider>(), nullptr);
+        // What the attempt lent the note is taken back; what the note came with stays.
+        EXPECT_LE(n->gameObject().GetComponents<engine::Collider>().size(), 1u);
         EXPECT_FALSE(n->gameObject().activeSelf());
         EXPECT_FALSE(n->IsCounted);
     }

@@ -27,7 +27,7 @@ struct BotContext {
     /// This level's entry in the summary's "levels" list: players add their own keys.
     nlohmann::ordered_json& Record;
 
-    /// The finger, in screen pixels (origin bottom-left, as touches are injected). Press does nothing
+    /// The finger, in screen pixels (origin top-left, as the mouse reports). Press does nothing
     /// while the finger is already down; Release nothing while it is up.
     void Press(glm::vec2 at);
     void MoveTo(glm::vec2 at);

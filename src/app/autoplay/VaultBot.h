@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/popup/PopupController.h"
@@ -17,14 +18,14 @@
 /// What the two ATM players share: aiming at world points and UI elements, and the card drag.
 namespace Game::App::VaultBot {
 
-/// A world point where the finger touches it (pixels from the bottom-left, as touches are
-/// injected); false when behind the camera.
+/// A world point where the finger touches it (pixels from the top-left, as players aim);
+/// false when behind the camera.
 inline bool FingerPointOf(const glm::vec3& world, glm::vec2& out) {
     engine::Camera* cam = engine::Camera::main();
     if (!cam) return false;
     const glm::vec3 p = cam->WorldToScreenPoint(world);
     if (p.z <= 0.0f) return false;
-    out = {p.x, p.y};
+    out = {p.x, static_cast<float>(engine::Screen::height()) - p.y};
     return true;
 }
 
@@ -35,7 +36,7 @@ inline glm::vec2 FingerPointOf(const engine::Component& ui) {
     glm::vec3 c[4];
     rt->GetWorldCorners(c);
     const glm::vec3 mid = (c[0] + c[2]) * 0.5f;
-    return {mid.x, mid.y};
+    return {mid.x, static_cast<float>(engine::Screen::height()) - mid.y};
 }
 
 /// Drags the card from its rest point to the slot in small moves; lifts and tries again when
