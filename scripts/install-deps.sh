@@ -10,6 +10,7 @@ PACKAGES=(
   libstb-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xauth python3
+  clang
   mono-mcs mono-runtime
 )
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the house-style check, the release suite (warnings as
-# errors, every header compiled on its own), then the unit tests under the address,
-# undefined-behaviour and leak sanitizers. Works on a fresh Debian 12 machine.
+# errors, every header compiled on its own), a short fuzzing of the parsers, then the unit tests
+# under the address, undefined-behaviour and leak sanitizers. Works on a fresh Debian 12 machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +13,9 @@ bash scripts/check-format.sh
 cmake --preset release -DMINTLINE_WERROR=ON -DMINTLINE_HEADER_CHECK=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
+
+# A few seconds per parser; scripts/fuzz.sh 600 hunts for longer.
+FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 5
 
 cmake --preset asan -DMINTLINE_WERROR=ON >/dev/null
 cmake --build --preset asan -j "$jobs"

@@ -5,32 +5,98 @@
 #include <iostream>
 
 namespace Game::App {
+namespace {
+
+// Plain decimal only: the parser below would otherwise take "0x10" as 16 and "nan" or "inf" as
+// numbers that no range check can catch.
+bool IsDecimal(const std::string& text, bool fraction) {
+    size_t i = 0;
+    auto digits = [&] {
+        size_t from = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    size_t whole = digits();
+    if (!fraction) return whole > 0 && i == text.size();
+    size_t part = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        part = digits();
+    }
+    if (whole + part == 0) return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == text.size();
+}
+
+// Leading zeros go, so the conversion cannot read "010" as octal.
+void DropLeadingZeros(std::string& text) {
+    const size_t sign = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+    size_t end = sign;
+    while (end + 1 < text.size() && text[end] == '0' && text[end + 1] >= '0' && text[end + 1] <= '9') ++end;
+    text.erase(sign, end - sign);
+}
+
+const CLI::Validator kWholeNumber(
+    [](std::string& text) {
+        if (!IsDecimal(text, false)) return "\"" + text + "\" is not a whole decimal number";
+        DropLeadingZeros(text);
+        return std::string();
+    },
+    "INTEGER");
+const CLI::Validator kDecimalNumber(
+    [](std::string& text) {
+        if (!IsDecimal(text, true)) return "\"" + text + "\" is not a decimal number";
+        DropLeadingZeros(text);
+        return std::string();
+    },
+    "NUMBER");
+
+}  // namespace
 
 std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCode) {
     LaunchOptions o;
     CLI::App app{"Mintline: run a money factory, one Day at a time."};
     app.add_flag("--headless", o.headless, "No window and no sound device; fixed 1/60 s frames as fast as possible");
     app.add_option("--data-dir", o.dataDir, "Where saves and preferences live (default: the per-user directory)");
-    app.add_option("--seed", o.seed, "Seed of the random generator, for repeatable runs");
+    app.add_option("--seed", o.seed, "Seed of the random generator, for repeatable runs")
+        ->transform(kWholeNumber);
     app.add_option("--env", o.env, "Client environment")
         ->check(CLI::IsMember({"local", "development", "production"}, CLI::ignore_case));
     app.add_option("--config-url", o.configUrl, "Base address of the configuration server");
-    app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(0, 1000000000));
-    app.add_option("--seconds", o.seconds, "Stop after this much game time")->check(CLI::Range(0.0, 1.0e9));
+    app.add_option("--frames", o.frames, "Stop after this many frames")
+        ->transform(kWholeNumber)
+        ->check(CLI::Range(0, 1000000000));
+    app.add_option("--seconds", o.seconds, "Stop after this much game time")
+        ->transform(kDecimalNumber)
+        ->check(CLI::Range(0.0, 1.0e9));
     app.add_option("--screenshot", o.screenshot, "Write the last frame (or frame --screenshot-frame) as PNG");
     app.add_flag("--frame-stats", o.frameStats, "Windowed: print what the frames cost (mean, p95, worst) at exit");
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
+        ->transform(kWholeNumber)
         ->check(CLI::Range(0, 1000000000));
     app.add_option("--log", o.logFile, "Also append the log to this file");
+    app.add_flag("--verbose", o.verbose,
+                 "Also log debug lines, such as the whole player record at each save");
     app.add_flag("--offline", o.offline, "Behave as if there were no network");
     app.add_option("--remote-settings", o.remoteSettings, "JSON file of remote key-value settings")
         ->check(CLI::ExistingFile);
     app.add_flag("--list-notifications", o.listNotifications, "Print the scheduled local notifications and exit");
-    app.add_option("--print-level", o.printLevel, "Print the level record the game would build for level N, then exit")
+    app.add_option("--print-level", o.printLevel,
+                   "Print the level record the game would build for level N, then exit")
+        ->transform(kWholeNumber)
         ->check(CLI::Range(1, 1000000000));
-    app.add_option("--autoplay", o.autoplay, "Let the bot play N levels through the real touch path, then exit")
+    app.add_option("--autoplay", o.autoplay,
+                   "Let the bot play N levels through the real touch path, then exit")
+        ->transform(kWholeNumber)
         ->check(CLI::Range(1, 100000));
-    app.add_option("--autoplay-skill", o.autoplaySkill, "The bot's aim, 0 (misses) to 1 (inside the best band)")
+    app.add_option("--autoplay-skill", o.autoplaySkill,
+                   "The bot's aim, 0 (misses) to 1 (inside the best band)")
+        ->transform(kDecimalNumber)
         ->check(CLI::Range(0.0, 1.0));
     app.add_flag("--autoplay-video", o.autoplayVideo, "The bot takes the x3 video payout at each day's end");
     app.add_option("--autoplay-screenshots", o.autoplayScreenshots,

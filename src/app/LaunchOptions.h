@@ -18,6 +18,7 @@ struct LaunchOptions {
     int screenshotFrame = 0;
     bool frameStats = false;  // windowed: print the frames' cost (mean, p95, worst) at exit
     std::string logFile;
+    bool verbose = false;           // debug lines too (the whole player record at each save)
     bool offline = false;           // every reachability check answers false
     std::string remoteSettings;     // JSON object file standing in for the analytics remote settings
     bool listNotifications = false; // print the scheduled local notifications and exit

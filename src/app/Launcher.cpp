@@ -86,8 +86,11 @@ int RunLauncher(int argc, char** argv) {
     if (!options) return exitCode;
     const LaunchOptions& o = *options;
 
-    if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile))
-        engine::Log::Warning("Cannot open log file " + o.logFile);
+    if (o.verbose) engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
+    if (!o.logFile.empty() && !engine::Log::OpenFile(o.logFile)) {
+        std::cerr << "mintline: cannot open the log file " << o.logFile << "\n";
+        return 2;
+    }
     if (!ApplyPlatformOptions(o)) return 2;
 
     if (o.listNotifications) {

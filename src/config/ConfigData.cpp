@@ -1,5 +1,6 @@
 #include "config/ConfigData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -172,6 +173,51 @@ ConfigData ConfigData::Parse(std::string_view text) {
     ConfigData data;
     from_json(json::parse(text), data);
     return data;
+}
+
+std::vector<std::string> ClampToSaneRanges(ConfigData& data) {
+    std::vector<std::string> changes;
+    auto& notes = data.NotificationDatas;
+    if (notes.size() > static_cast<size_t>(kMaxNotifications)) {
+        changes.push_back("\"notification_data\" lists " + std::to_string(notes.size()) +
+                          " notifications; only the first " + std::to_string(kMaxNotifications) +
+                          " are scheduled");
+        notes.resize(static_cast<size_t>(kMaxNotifications));
+    }
+    for (size_t i = 0; i < notes.size(); ++i) {
+        auto& n = notes[i];
+        const std::string where = "notification " + std::to_string(i + 1) + " (\"" + n.Title + "\")";
+        const int unit = static_cast<int>(n.FireTimeSettings);
+        if (unit < 0 || unit > 2) {
+            changes.push_back(where + " has fire_time_type " + std::to_string(unit) + "; using seconds");
+            n.FireTimeSettings = Helpers::MobileNotification::FireTimeSettings::Second;
+        }
+        const int64_t perUnit =
+            n.FireTimeSettings == Helpers::MobileNotification::FireTimeSettings::Hour     ? 3600
+            : n.FireTimeSettings == Helpers::MobileNotification::FireTimeSettings::Minute ? 60
+                                                                                          : 1;
+        const int64_t maxDelay = kMaxNotificationDelaySeconds / perUnit;
+        if (n.FireDelay < 0 || n.FireDelay > maxDelay) {
+            const int fixed = static_cast<int>(std::clamp<int64_t>(n.FireDelay, 0, maxDelay));
+            changes.push_back(where + " has fire_delay " + std::to_string(n.FireDelay) + ", outside 0.." +
+                              std::to_string(maxDelay) + "; using " + std::to_string(fixed));
+            n.FireDelay = fixed;
+        }
+    }
+    auto& level = data.LevelConfigData;
+    if (level.MaxMoneyOnSlice > kMaxNotesOnSlice) {
+        changes.push_back("\"max_money_on_slice\" " + std::to_string(level.MaxMoneyOnSlice) +
+                          " is more than the " + std::to_string(kMaxNotesOnSlice) +
+                          " notes a slice holds; using " + std::to_string(kMaxNotesOnSlice));
+        level.MaxMoneyOnSlice = kMaxNotesOnSlice;
+    }
+    if (level.MoneyOnSliceIncreaseFreq < 0) {
+        changes.push_back("\"money_on_slice_increase_freq\" " +
+                          std::to_string(level.MoneyOnSliceIncreaseFreq) +
+                          " is negative; using 0 (notes per slice stay at one)");
+        level.MoneyOnSliceIncreaseFreq = 0;
+    }
+    return changes;
 }
 
 }  // namespace Game::Config

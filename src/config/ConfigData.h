@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -68,6 +69,17 @@ void from_json(const nlohmann::json& j, LevelConfigData& d);
 void from_json(const nlohmann::json& j, MechanicConfigData& m);
 void from_json(const nlohmann::json& j, LatestVersionData& d);
 void from_json(const nlohmann::json& j, ConfigData& d);
+
+/// Most local notifications a configuration may schedule; more would only stall start-up.
+inline constexpr int kMaxNotifications = 32;
+/// Longest notification delay, 30 days.
+inline constexpr int64_t kMaxNotificationDelaySeconds = 30LL * 24 * 3600;
+/// Notes on one slice beyond this are never built, whatever the configuration asks.
+inline constexpr int kMaxNotesOnSlice = 4;
+
+/// Brings the document's numbers into the ranges the game can play; one line per change, saying
+/// what was found and what is used instead.
+std::vector<std::string> ClampToSaneRanges(ConfigData& data);
 
 /// "#RRGGBB" or "#RRGGBBAA" (hexadecimal digits in any case); nothing for any other text.
 std::optional<glm::vec4> ParseHtmlColor(std::string_view text);

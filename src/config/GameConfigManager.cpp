@@ -1,11 +1,12 @@
 #include "config/GameConfigManager.h"
 
+#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <stdexcept>
 #include <vector>
 
 #include "config/GameRules.h"
+#include "config/LevelStageDesign.h"
 #include "core/LogManager.h"
 #include "model/MechanicMap.h"
 
@@ -15,28 +16,15 @@ namespace {
 using Game::Config::GameRules;
 using LogSystem::LogManager;
 
-std::vector<std::string_view> Split(std::string_view s, char sep) {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (true) {
-        size_t at = s.find(sep, start);
-        parts.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-        if (at == std::string_view::npos) return parts;
-        start = at + 1;
-    }
-}
-
-/// A whole 32-bit number with optional surrounding white space and sign; throws otherwise.
-int ParseInt(std::string_view s) {
-    auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
-    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-    if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-    int value = 0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size())
-        throw std::invalid_argument("\"" + std::string(s) + "\" is not a whole number");
-    return value;
+/// A remote number brought into the range the game can play, with a line saying so.
+int Bounded(const char* key, int value, int low, int high) {
+    const int fixed = std::clamp(value, low, high);
+    if (fixed != value)
+        LogManager::LogWarning(GameConfigManager::kLogName,
+                               std::string("Remote value \"") + key + "\" " + std::to_string(value) +
+                                   " is outside " + std::to_string(low) + ".." + std::to_string(high) +
+                                   "; using " + std::to_string(fixed));
+    return fixed;
 }
 
 bool IsPlayableCode(int code) {
@@ -54,30 +42,24 @@ void GameConfigManager::SetRemoteSettings(std::shared_ptr<IRemoteSettings> remot
 }
 
 void GameConfigManager::SetConfigLevelDatas(std::string_view levelStageDesign) {
-    for (std::string_view entry : Split(levelStageDesign, '.')) {
-        auto parts = Split(entry, '-');
-        if (parts.size() < 2)
-            throw std::invalid_argument("plan entry \"" + std::string(entry) + "\" has no codes");
-        std::string_view name = parts[0];
-        size_t underscore = name.find('_');
-        int level = ParseInt(underscore == std::string_view::npos ? name : name.substr(underscore + 1));
-
-        std::vector<int> codes;
-        std::vector<int> dropped;
-        for (std::string_view code : Split(parts[1], ':')) {
-            int value = ParseInt(code);
-            (IsPlayableCode(value) ? codes : dropped).push_back(value);
-        }
-        if (!dropped.empty()) {
+    std::vector<DroppedPlanCodes> dropped;
+    // Dropped codes are reported even when a later entry stops the parse.
+    auto report = [&] {
+        for (const DroppedPlanCodes& d : dropped) {
             std::string list;
-            for (int d : dropped) list += (list.empty() ? "" : ", ") + std::to_string(d);
-            LogManager::LogWarning(kLogName, "Plan for level " + std::to_string(level) +
+            for (int code : d.Codes) list += (list.empty() ? "" : ", ") + std::to_string(code);
+            LogManager::LogWarning(kLogName, "Plan for level " + std::to_string(d.Level) +
                                                  " lists codes with no mechanic state (" + list +
                                                  "); they are skipped");
         }
-        if (codes.empty()) continue;
-        GameRules::LevelDatas.push_back(System::LevelDatas{level, std::move(codes)});
+    };
+    try {
+        ParseLevelStageDesign(levelStageDesign, IsPlayableCode, GameRules::LevelDatas, dropped);
+    } catch (...) {
+        report();
+        throw;
     }
+    report();
 }
 
 std::string GameConfigManager::ValueConditionCheck(const std::optional<std::string>& value) {
@@ -127,11 +109,15 @@ void GameConfigManager::OnConfigApplying() {
         SetConfigLevelDatas(kBuiltInLevelStageDesign);
     }
 
-    GameRules::InterstitialCounter = interTimer == 0 ? 30.0f : static_cast<float>(interTimer);
-    GameRules::LoseItTimer = loseItTimer < 0 ? 0.0f : static_cast<float>(loseItTimer);
-    GameRules::GiftPerLevel = giftPerLevel == 0 ? 5.0f : static_cast<float>(giftPerLevel);
+    // 0 means "not set" for these; anything else must be a pace a player can live with.
+    GameRules::InterstitialCounter =
+        interTimer == 0 ? 30.0f : static_cast<float>(Bounded("inter_timer", interTimer, 5, 3600));
+    // The lose-it button waits this long; offline there is no advert to end the wait sooner.
+    GameRules::LoseItTimer = static_cast<float>(Bounded("lose_it_timer", loseItTimer, 0, 10));
+    GameRules::GiftPerLevel =
+        giftPerLevel == 0 ? 5.0f : static_cast<float>(Bounded("gift_per_level", giftPerLevel, 1, 100));
     GameRules::AdPattern = adPattern;
-    GameRules::BonusPerLevel = bonusPerLevel == 0 ? 5 : bonusPerLevel;
+    GameRules::BonusPerLevel = bonusPerLevel == 0 ? 5 : Bounded("bonus_per_level", bonusPerLevel, 1, 100);
     GameRules::MapCloseButton = mapCloseButton;
     GameRules::TubePlanePosition = tubePlanePosition;
     GameRules::TubeDifficulty = tubeDifficulty;

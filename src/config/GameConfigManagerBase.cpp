@@ -1,7 +1,9 @@
 #include "config/GameConfigManagerBase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <thread>
 
 #include "core/EventExtensionMethods.h"
 #include "core/LogManager.h"
@@ -9,6 +11,7 @@
 #include "core/TavoCoroutine.h"
 #include "core/TavoUtils.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
 
@@ -98,11 +101,22 @@ engine::Routine GameConfigManagerBase::Request(std::string url) {
         pending->result = r;
         pending->done = true;
     });
-    const auto deadline = std::chrono::steady_clock::now() +
-                          std::chrono::duration<double>(kRequestTimeoutSeconds + kWatchdogSlackSeconds);
+    const auto started = std::chrono::steady_clock::now();
+    const auto deadline =
+        started + std::chrono::duration<double>(kRequestTimeoutSeconds + kWatchdogSlackSeconds);
+    const float gameStarted = engine::Time::unscaledTime();
     // A named awaitable: g++ 12 destroys a temporary one twice inside co_await.
-    engine::WaitUntil answered{
-        [pending, deadline] { return pending->done || std::chrono::steady_clock::now() >= deadline; }};
+    engine::WaitUntil answered{[pending, deadline, started, gameStarted] {
+        if (pending->done) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) return true;
+        // Headless frames run faster than time; while the server has not answered, game time
+        // must not outrun the wall clock, or everything timed in game time gives up too early.
+        const double ahead = static_cast<double>(engine::Time::unscaledTime() - gameStarted) -
+                             std::chrono::duration<double>(now - started).count();
+        if (ahead > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, 0.05)));
+        return false;
+    }};
     co_await std::move(answered);
     if (!pending->done) {
         _fetcher->Cancel(id);
@@ -158,6 +172,8 @@ void GameConfigManagerBase::LoadLocalConfig() {
 
 void GameConfigManagerBase::ConfigLoaded(std::shared_ptr<Game::Config::ConfigData> data) {
     _configData = data ? std::move(data) : std::make_shared<Game::Config::ConfigData>();
+    for (const std::string& change : Game::Config::ClampToSaneRanges(*_configData))
+        LogManager::LogWarning(LogName(), "Config value out of range: " + change);
     const std::string& version = _configData->ConfigVersion;
     if (auto colon = version.find(':'); colon != std::string::npos) {
         auto next = version.find(':', colon + 1);

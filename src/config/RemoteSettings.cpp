@@ -15,9 +15,10 @@ JsonRemoteSettings::JsonRemoteSettings(nlohmann::json values) : _values(std::mov
 
 std::unique_ptr<JsonRemoteSettings> JsonRemoteSettings::FromFile(const std::string& path,
                                                                  std::string* error) {
-    auto text = engine::ReadFile(path);
+    std::string why;
+    auto text = engine::ReadRegularFile(path, 4u * 1024u * 1024u, &why);
     if (!text) {
-        if (error) *error = "cannot read " + path;
+        if (error) *error = "cannot read " + path + ": " + why;
         return nullptr;
     }
     auto parsed = nlohmann::json::parse(*text, nullptr, false);

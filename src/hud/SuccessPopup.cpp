@@ -262,7 +262,8 @@ void SuccessPopup::Payout(int64_t reward) {
 
     if (_userDataManager && _userDataManager->Progress) {
         _userDataManager->Progress->CurrentMoney = target;
-        _userDataManager->Progress->CompletedLevel += 1;
+        auto& completedLevel = _userDataManager->Progress->CompletedLevel;
+        completedLevel = Helpers::UserData::UserProgress::AfterCompleting(completedLevel);
         _userDataManager->SaveUserData();
     }
     Game::Managers::HapticManager::LightImpact(0.75f, false);

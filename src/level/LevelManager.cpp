@@ -140,7 +140,7 @@ void LevelManager::StartNextMechanic() {
     if (!plan) {
         // No plan for this level: draw three distinct codes and keep them for the process.
         System::LevelDatas drawn;
-        drawn.Level = CompletedLevel() + 1;
+        drawn.Level = Helpers::UserData::UserProgress::LevelToPlay(CompletedLevel());
         const int bound = static_cast<int>(MechanicDictionary().Count());
         while (drawn.Mechanics.size() < 3) {
             int code = engine::Random::Range(1, bound);

@@ -5,7 +5,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
 #include "map/data/MapItemData.h"
 
 namespace engine {

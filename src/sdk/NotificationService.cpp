@@ -1,6 +1,7 @@
 #include "sdk/NotificationService.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -84,8 +85,16 @@ std::string DesktopNotificationService::Path() { return engine::Platform::DataPa
 
 DesktopNotificationService::State DesktopNotificationService::Load(const std::string& path) {
     State state;
-    auto text = engine::ReadFile(path);
-    if (!text) return state;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return state;
+    std::string why;
+    // The schedule is capped at a few dozen entries; a FIFO or a huge file is not one.
+    auto text = engine::ReadRegularFile(path, 4u * 1024u * 1024u, &why);
+    if (!text) {
+        engine::Log::Warning("Notifications: " + path + " cannot be used (" + why +
+                             "); treating the schedule as empty");
+        return state;
+    }
     // Type errors in a hand-edited file must not take the game down with them.
     auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object()) {
@@ -127,20 +136,34 @@ void DesktopNotificationService::RegisterChannel(const NotificationChannel& chan
 }
 
 int DesktopNotificationService::Schedule(const LocalNotification& notification, const std::string& channelId) {
+    return ScheduleAll({notification}, channelId).front();
+}
+
+std::vector<int> DesktopNotificationService::ScheduleAll(const std::vector<LocalNotification>& notifications,
+                                                         const std::string& channelId) {
+    std::vector<int> ids(notifications.size(), -1);
+    if (notifications.empty()) return ids;
     const std::string path = Path();
     State state = Load(path);
     if (std::none_of(state.channels.begin(), state.channels.end(),
                      [&](const NotificationChannel& c) { return c.id == channelId; })) {
-        engine::Log::Error("[Notifications] no channel \"" + channelId + "\"; notification \"" + notification.title +
-                           "\" not scheduled");
-        return -1;
+        for (const auto& n : notifications)
+            engine::Log::Error("[Notifications] no channel \"" + channelId + "\"; notification \"" + n.title +
+                               "\" not scheduled");
+        return ids;
     }
-    ScheduledNotification s{state.nextId++, channelId, notification};
-    state.scheduled.push_back(s);
-    if (!Store(path, state)) return -1;
-    engine::Log::Info("[Notifications] #" + std::to_string(s.id) + " \"" + notification.title + "\" at " +
-                      FormatUtc(notification.fireTime));
-    return s.id;
+    const size_t first = state.scheduled.size();
+    for (size_t i = 0; i < notifications.size(); ++i) {
+        ids[i] = state.nextId++;
+        state.scheduled.push_back({ids[i], channelId, notifications[i]});
+    }
+    if (!Store(path, state)) return std::vector<int>(notifications.size(), -1);
+    for (size_t i = first; i < state.scheduled.size(); ++i) {
+        const auto& s = state.scheduled[i];
+        engine::Log::Info("[Notifications] #" + std::to_string(s.id) + " \"" + s.notification.title +
+                          "\" at " + FormatUtc(s.notification.fireTime));
+    }
+    return ids;
 }
 
 void DesktopNotificationService::CancelAllScheduled() {

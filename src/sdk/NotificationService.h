@@ -42,6 +42,13 @@ public:
     virtual void RegisterChannel(const NotificationChannel& channel) = 0;
     /// The new notification's id, or −1 (logged) when the channel is not registered.
     virtual int Schedule(const LocalNotification& notification, const std::string& channelId) = 0;
+    /// Schedules several at once; one id (or −1) per notification, in order.
+    virtual std::vector<int> ScheduleAll(const std::vector<LocalNotification>& notifications,
+                                         const std::string& channelId) {
+        std::vector<int> ids;
+        for (const auto& n : notifications) ids.push_back(Schedule(n, channelId));
+        return ids;
+    }
     /// Cancels every scheduled notification of the app.
     virtual void CancelAllScheduled() = 0;
     virtual std::vector<ScheduledNotification> Scheduled() const = 0;
@@ -58,6 +65,9 @@ public:
 
     void RegisterChannel(const NotificationChannel& channel) override;
     int Schedule(const LocalNotification& notification, const std::string& channelId) override;
+    /// Reads and rewrites the file once for the whole list.
+    std::vector<int> ScheduleAll(const std::vector<LocalNotification>& notifications,
+                                 const std::string& channelId) override;
     void CancelAllScheduled() override;
     std::vector<ScheduledNotification> Scheduled() const override;
     std::vector<NotificationChannel> channels() const;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <climits>
+#include <filesystem>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
@@ -10,9 +11,17 @@ namespace sdk {
 
 bool RemoteSettings::LoadFile(const std::string& path) {
     Clear();
-    auto text = engine::ReadFile(path);
-    if (!text) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
         engine::Log::Info("Remote settings: no file at " + path + "; every key reads as absent");
+        return false;
+    }
+    std::string why;
+    // A FIFO or a device given as the settings file must not hang start-up.
+    auto text = engine::ReadRegularFile(path, 4u * 1024u * 1024u, &why);
+    if (!text) {
+        engine::Log::Error("Remote settings: " + path + " cannot be used (" + why +
+                           "); every key reads as absent");
         return false;
     }
     auto parsed = nlohmann::json::parse(*text, nullptr, false);

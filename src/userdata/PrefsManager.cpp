@@ -1,14 +1,17 @@
 #include "userdata/PrefsManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
-#include "userdata/BinaryStringStream.h"
 #include "core/LogManager.h"
+#include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
+#include "userdata/BinaryStringStream.h"
+#include "userdata/SaveWriter.h"
 
 namespace Helpers::User {
 namespace {
@@ -25,6 +28,17 @@ std::string UtcStamp() {
     return buf;
 }
 
+std::string Summary(size_t bytes, const Helpers::UserData::UserProgress& p) {
+    return std::to_string(bytes) + " bytes, level " + std::to_string(p.CompletedLevel) + ", money " +
+           std::to_string(p.CurrentMoney);
+}
+
+std::string Join(const std::vector<std::string>& items) {
+    std::string out;
+    for (const auto& s : items) out += (out.empty() ? "" : ", ") + s;
+    return out;
+}
+
 }  // namespace
 
 PrefsManager::PrefsManager(const Helpers::Config::ClientEnvironment& clientEnvironment,
@@ -34,63 +48,116 @@ PrefsManager::PrefsManager(const Helpers::Config::ClientEnvironment& clientEnvir
       _clientEnvironment(&clientEnvironment),
       _dataDirectory(dataDirectory.empty() ? engine::Platform::DataDirectory() : std::move(dataDirectory)) {
     _userDataPath = _dataDirectory + "/" + _fileName;
+    _backupPath = _userDataPath + ".bak";
+}
+
+PrefsManager::~PrefsManager() = default;
+
+SaveWriter& PrefsManager::Writer() {
+    if (!_writer) _writer = std::make_unique<SaveWriter>(_userDataPath, _backupPath, _dataDirectory);
+    return *_writer;
+}
+
+PrefsManager::Loaded PrefsManager::Read(const std::string& path) {
+    Loaded out;
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (ec || status.type() == fs::file_type::not_found) return out;
+    out.exists = true;
+    auto bytes = engine::ReadRegularFile(path, kMaxRecordBytes, &out.why);
+    if (!bytes) return out;
+    auto text = BinaryStringStream::Decode(*bytes, &out.why);
+    if (!text) return out;
+    out.record = Helpers::UserData::UserProgress::FromJson(*text, &out.why, &out.keys);
+    return out;
 }
 
 std::optional<Helpers::UserData::UserProgress> PrefsManager::LoadUserData() {
-    std::error_code ec;
-    const auto status = fs::symlink_status(_userDataPath, ec);
-    if (ec || status.type() == fs::file_type::not_found) return std::nullopt;
+    SaveWriter::FlushAllFor(_userDataPath);
+    // Nothing writes these files now, so temporaries beside them are leftovers of a killed save.
+    const int stale =
+        engine::RemoveStaleTemporaries(_userDataPath) + engine::RemoveStaleTemporaries(_backupPath);
+    if (stale > 0)
+        LogManager::Log(kLogName,
+                        "Removed " + std::to_string(stale) + " temporary files of interrupted saves");
 
-    auto bytes = engine::ReadFile(_userDataPath);
-    if (!bytes) {
-        SetDamagedFileAside("it cannot be read");
-        return std::nullopt;
+    Loaded current = Read(_userDataPath);
+    Loaded backup = Read(_backupPath);
+    if (backup.exists && !backup.record)
+        LogManager::LogWarning(kLogName, "The backup " + _backupPath + " is unusable (" + backup.why +
+                                             "); it is replaced at the next save");
+
+    std::optional<Helpers::UserData::UserProgress> chosen;
+    if (current.record) {
+        std::vector<std::string> lost;
+        if (backup.record)
+            for (const auto& key : backup.keys)
+                if (std::find(current.keys.begin(), current.keys.end(), key) == current.keys.end())
+                    lost.push_back(key);
+        if (lost.empty()) {
+            chosen = std::move(current.record);
+        } else {
+            // A record that lost keys its backup had was damaged in a way that still parses.
+            SetDamagedFileAside(_userDataPath, "it lacks " + Join(lost));
+            LogManager::LogWarning(kLogName, "Recovered the player record from " + _backupPath);
+            chosen = std::move(backup.record);
+        }
+    } else if (current.exists) {
+        SetDamagedFileAside(_userDataPath, current.why);
+        if (backup.record) {
+            LogManager::LogWarning(kLogName, "Recovered the player record from " + _backupPath);
+            chosen = std::move(backup.record);
+        }
+    } else if (backup.record) {
+        LogManager::LogWarning(
+            kLogName,
+            "No " + _fileName + " but its backup is there; recovered the record from " + _backupPath);
+        chosen = std::move(backup.record);
     }
-    std::string why;
-    auto text = BinaryStringStream::Decode(*bytes, &why);
-    if (!text) {
-        SetDamagedFileAside(why);
-        return std::nullopt;
-    }
-    auto record = Helpers::UserData::UserProgress::FromJson(*text, &why);
-    if (!record) {
-        SetDamagedFileAside(why);
-        return std::nullopt;
-    }
-    return record;
+    if (chosen)
+        for (const std::string& change : chosen->ClampToValidRanges())
+            LogManager::LogWarning(kLogName, "Saved progress out of range: " + change);
+    return chosen;
 }
 
-void PrefsManager::SetDamagedFileAside(const std::string& reason) {
-    std::string aside = _userDataPath + ".corrupt-" + UtcStamp();
+void PrefsManager::SetDamagedFileAside(const std::string& path, const std::string& reason) {
+    std::string aside = path + ".corrupt-" + UtcStamp();
     std::error_code ec;
     for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n)
-        aside = _userDataPath + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
-    fs::rename(_userDataPath, aside, ec);
+        aside = path + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
     if (ec) {
-        LogManager::LogError(kLogName, "Saved progress " + _userDataPath + " is damaged (" + reason +
+        LogManager::LogError(kLogName, "Saved progress " + path + " is damaged (" + reason +
                                            ") and could not be moved aside (" + ec.message() + ")");
         return;
     }
     _lastSetAsidePath = aside;
-    LogManager::LogError(kLogName, "Saved progress " + _userDataPath + " is damaged (" + reason +
-                                       "); kept as " + aside + " and starting a new record");
+    LogManager::LogError(kLogName,
+                         "Saved progress " + path + " is damaged (" + reason + "); kept as " + aside);
 }
 
 bool PrefsManager::SaveUserData(const Helpers::UserData::UserProgress& userData) {
     const std::string json = userData.ToJson();
-    std::string error;
-    if (!engine::EnsureDirectory(_dataDirectory, &error) ||
-        !engine::WriteFileAtomic(_userDataPath, BinaryStringStream::Encode(json), &error)) {
-        LogManager::LogError(kLogName, "User data could not be saved to " + _userDataPath + " => " + error);
-        return false;
-    }
-    LogManager::Log(kLogName, "User Data Saved => " + json);
-    return true;
+    std::string bytes = BinaryStringStream::Encode(json);
+    // The whole record only at debug: a large one would flood the log on every save.
+    engine::Log::Write(engine::LogLevel::Debug,
+                       std::string("[") + kLogName + "] => User Data Saved => " + json);
+    std::string summary = Summary(bytes.size(), userData);
+    SaveWriter& writer = Writer();
+    const bool wasHealthy = writer.healthy();
+    writer.Submit(std::move(bytes), std::move(summary));
+    return wasHealthy;
+}
+
+bool PrefsManager::Flush() {
+    return !_writer || _writer->Flush();
 }
 
 void PrefsManager::DeleteUserData() {
+    if (_writer) _writer->Discard();
     std::error_code ec;
     fs::remove(_userDataPath, ec);
+    fs::remove(_backupPath, ec);
 }
 
 }  // namespace Helpers::User

@@ -20,13 +20,21 @@ UserDataManagerBase::UserDataManagerBase(const Helpers::Config::ClientEnvironmen
           std::make_unique<Helpers::User::PrefsManager>(clientEnvironment, std::move(dataDirectory))) {
     // Going to the background may be the last moment a phone lets the game write.
     _onPause = engine::Delegate<bool>([this](bool paused) {
-        if (paused && _isUserDataLoaded) SaveUserData();
+        if (!paused || !_isUserDataLoaded) return;
+        SaveUserData();
+        // The system may end a paused app without warning: the record must be on disk now.
+        if (!FlushSaves())
+            LogManager::LogError(LogName(), "The record is not on disk yet; the game keeps retrying");
     });
     engine::Platform::OnPause() += _onPause;
 }
 
 UserDataManagerBase::~UserDataManagerBase() {
     engine::Platform::OnPause() -= _onPause;
+}
+
+bool UserDataManagerBase::FlushSaves() {
+    return _prefsManager->Flush();
 }
 
 void UserDataManagerBase::OnInitialize() {

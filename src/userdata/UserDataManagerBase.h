@@ -32,9 +32,12 @@ public:
     virtual void OnInitialize();
     /// Replaces Progress with a fresh player's record (not saved).
     virtual void RegisterNewUser();
-    /// Writes Progress to the file. A failure is logged and returns false; the record in memory
-    /// keeps every change, so the next save writes it.
+    /// Hands Progress to the background writer, which writes it atomically. False while an
+    /// earlier save has not reached the disk; the writer keeps retrying (logged once), and the
+    /// newest record always wins, so callers need not act on it.
     virtual bool SaveUserData();
+    /// Waits until every save so far is on disk; false when the newest is not (yet).
+    [[nodiscard]] bool FlushSaves();
     /// Removes the file and clears the preferences; the record in memory stays.
     virtual void DeleteUserData();
 

@@ -1,5 +1,6 @@
 #include "userdata/UserProgress.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -11,6 +12,33 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+
+constexpr const char* kKeys[] = {"current_money",
+                                 "completed_level",
+                                 "is_menu_tutorial_done",
+                                 "is_color_tutorial_done",
+                                 "is_print_tutorial_done",
+                                 "is_cut_tutorial_done",
+                                 "is_fligran_tutorial_done",
+                                 "is_counter_tutorial_done",
+                                 "is_separate_tutorial_done",
+                                 "is_sort_tutorial_done",
+                                 "is_atm_tutorial_done",
+                                 "is_sort_atm_tutorial_done",
+                                 "is_money_catch_tutorial_done",
+                                 "is_rate_us_showed",
+                                 "owned_map_items",
+                                 "owned_gift_items",
+                                 "new_gift_claimed",
+                                 "ad_pattern",
+                                 "user_id",
+                                 "advertisement_id",
+                                 "apps_flyer_id",
+                                 "music_state",
+                                 "effects_state",
+                                 "notification_state",
+                                 "vibration_state",
+                                 "ignored_versions"};
 
 ordered_json OrNull(const std::optional<std::string>& s) {
     return s ? ordered_json(*s) : ordered_json(nullptr);
@@ -112,11 +140,40 @@ std::string UserProgress::ToJson() const {
     return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-std::optional<UserProgress> UserProgress::FromJson(std::string_view text, std::string* error) {
+std::vector<std::string> UserProgress::ClampToValidRanges() {
+    std::vector<std::string> changes;
+    auto clamp = [&](int32_t& value, int32_t low, int32_t high, const char* key) {
+        const int32_t fixed = std::clamp(value, low, high);
+        if (fixed == value) return;
+        changes.push_back(std::string("\"") + key + "\" " + std::to_string(value) + " is outside " +
+                          std::to_string(low) + ".." + std::to_string(high) + "; using " +
+                          std::to_string(fixed));
+        value = fixed;
+    };
+    clamp(CurrentMoney, 0, kMaxMoney, "current_money");
+    clamp(CompletedLevel, 0, kMaxCompletedLevel, "completed_level");
+    return changes;
+}
+
+int32_t UserProgress::LevelToPlay(int32_t completed) {
+    return std::clamp(completed, int32_t{0}, kMaxCompletedLevel) + 1;
+}
+
+int32_t UserProgress::AfterCompleting(int32_t completed) {
+    return std::min(LevelToPlay(completed), kMaxCompletedLevel);
+}
+
+std::optional<UserProgress> UserProgress::FromJson(std::string_view text, std::string* error,
+                                                   std::vector<std::string>* knownKeys) {
     try {
         json j = json::parse(text);
         if (j.is_null()) throw std::invalid_argument("the record is null");
         if (!j.is_object()) throw std::invalid_argument("the record is not a JSON object");
+        if (knownKeys) {
+            knownKeys->clear();
+            for (const char* key : kKeys)
+                if (j.contains(key)) knownKeys->emplace_back(key);
+        }
         UserProgress p;
         Read(j, "current_money", p.CurrentMoney);
         Read(j, "completed_level", p.CompletedLevel);

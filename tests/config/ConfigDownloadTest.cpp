@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include "engine/core/Time.h"
 
 #include <chrono>
 #include <cstdio>
@@ -157,8 +158,12 @@ TEST_F(ConfigDownloadTest, FailedDownloadsFallBackToTheBuiltInCopy) {
 
 TEST_F(ConfigDownloadTest, AServerThatNeverAnswersTimesOutIntoTheBuiltInCopy) {
     GameConfigManager manager;
+    const float gameBefore = engine::Time::unscaledTime();
     double seconds = Load(manager, _server.Prefix("hang"), EnvironmentType::Production);
     EXPECT_GE(seconds, 4.5);  // the request's own time-out was waited out, not skipped
+    // Frames here come eight times faster than their length; game time still may not run ahead
+    // of the wall clock while the server is awaited, or game-timed waits would give up first.
+    EXPECT_LE(engine::Time::unscaledTime() - gameBefore, seconds + 0.25);
     EXPECT_EQ(manager.GetConfig().ConfigVersion, "production:1");
     EXPECT_EQ(_logs.Matching("Config failed! => ").size(), 1u);
     EXPECT_EQ(_logs.Matching("Local Config Loaded!").size(), 1u);

@@ -123,6 +123,7 @@ TEST_F(ConfigManagerTest, RemoteValuesFollowTheirConditionRules) {
         json settings;
         Get actual;
         std::string expected;
+        std::string clamped = {};  // the log line's text when the value was out of range
     };
     const Case cases[] = {
         {{{"ad_pattern", "c"}}, s(GameRules::AdPattern), "C"},
@@ -137,20 +138,66 @@ TEST_F(ConfigManagerTest, RemoteValuesFollowTheirConditionRules) {
         {{{"inter_timer", 0}}, f(GameRules::InterstitialCounter), "30"},
         {{{"inter_timer", 45}}, f(GameRules::InterstitialCounter), "45"},
         {{{"inter_timer", "45"}}, f(GameRules::InterstitialCounter), "45"},
-        {{{"lose_it_timer", -2}}, f(GameRules::LoseItTimer), "0"},
+        {{{"lose_it_timer", -2}}, f(GameRules::LoseItTimer), "0", "\"lose_it_timer\" -2 is outside 0..10"},
         {{{"lose_it_timer", 4}}, f(GameRules::LoseItTimer), "4"},
         {{{"gift_per_level", 0}}, f(GameRules::GiftPerLevel), "5"},
         {{{"gift_per_level", 7}}, f(GameRules::GiftPerLevel), "7"},
         {{{"bonus_per_level", 0}}, i(GameRules::BonusPerLevel), "5"},
         {{{"bonus_per_level", 3}}, i(GameRules::BonusPerLevel), "3"},
+        // Out of range: brought back into it, with a line saying what was found.
+        {{{"lose_it_timer", 600}},
+         f(GameRules::LoseItTimer),
+         "10",
+         "\"lose_it_timer\" 600 is outside 0..10; using 10"},
+        {{{"inter_timer", -5}},
+         f(GameRules::InterstitialCounter),
+         "5",
+         "\"inter_timer\" -5 is outside 5..3600"},
+        {{{"inter_timer", 999999}}, f(GameRules::InterstitialCounter), "3600", "\"inter_timer\" 999999"},
+        {{{"gift_per_level", -4}},
+         f(GameRules::GiftPerLevel),
+         "1",
+         "\"gift_per_level\" -4 is outside 1..100"},
+        {{{"bonus_per_level", 100000}}, i(GameRules::BonusPerLevel), "100", "\"bonus_per_level\" 100000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings.dump());
         GameRules::Reset();
+        LogCapture logs;
         GameConfigManager manager(Remote(c.settings));
         manager.OnInitialize(EnvironmentType::Local);
         EXPECT_EQ(c.actual(), c.expected);
+        EXPECT_EQ(logs.Matching("Remote value ").size(), c.clamped.empty() ? 0u : 1u);
+        if (!c.clamped.empty()) {
+            EXPECT_EQ(logs.Matching(c.clamped).size(), 1u);
+        }
     }
+}
+
+TEST_F(ConfigManagerTest, ConfigurationNumbersOutOfRangeAreClampedAndSaid) {
+    json doc =
+        json::parse(Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config").value());
+    doc["notification_data"] = json::array();
+    for (int n = 0; n < 2000; ++n)
+        doc["notification_data"].push_back(
+            {{"title", "t" + std::to_string(n)}, {"text", "x"}, {"fire_time_type", 2}, {"fire_delay", 1}});
+    doc["notification_data"][0]["fire_delay"] = -7;
+    doc["notification_data"][1]["fire_time_type"] = 9;
+    doc["notification_data"][2]["fire_delay"] = 100000;
+    doc["level_config"]["max_money_on_slice"] = 50;
+    LogCapture logs;
+    TestableConfigManager manager(Remote(json::object()));
+    manager.ConfigLoaded(
+        std::make_shared<Game::Config::ConfigData>(Game::Config::ConfigData::Parse(doc.dump())));
+    const auto& notes = manager.GetConfig().NotificationDatas;
+    ASSERT_EQ(notes.size(), static_cast<size_t>(Game::Config::kMaxNotifications));
+    EXPECT_EQ(notes[0].FireDelay, 0);
+    EXPECT_EQ(notes[1].FireTimeSettings, Helpers::MobileNotification::FireTimeSettings::Second);
+    EXPECT_EQ(notes[2].FireDelay, 720);  // 30 days in hours
+    EXPECT_EQ(manager.GetConfig().LevelConfigData.MaxMoneyOnSlice, Game::Config::kMaxNotesOnSlice);
+    EXPECT_EQ(logs.Matching("Config value out of range: ").size(), 5u);
+    EXPECT_EQ(logs.Matching("lists 2000 notifications; only the first 32 are scheduled").size(), 1u);
+    EXPECT_EQ(logs.Matching("\"max_money_on_slice\" 50 is more than the 4 notes a slice holds").size(), 1u);
 }
 
 TEST_F(ConfigManagerTest, GameVersionJoinsTheConfigVersionAndTheApplicationVersion) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "engine/core/Runtime.h"
@@ -76,7 +78,7 @@ TEST(Prefs, FailedWritesLeaveTheOldFileReadable) {
     EXPECT_EQ(Prefs::GetInt("level"), 1);
 }
 
-TEST(Prefs, ATornTempFileFromACrashIsIgnored) {
+TEST(Prefs, ATornTempFileFromACrashIsIgnoredAndRemoved) {
     TempDataDir dir;
     Prefs::SetInt("level", 5);
     ASSERT_TRUE(Prefs::Save());
@@ -84,6 +86,7 @@ TEST(Prefs, ATornTempFileFromACrashIsIgnored) {
     ASSERT_TRUE(WriteFileAtomic(dir.File("prefs.json.tmp.ABC123"), "{\"level\": 6, \"na"));
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("level"), 5);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.json.tmp.ABC123")));
 }
 
 TEST(Prefs, ACorruptFileIsKeptAsideNotOverwritten) {
@@ -94,6 +97,17 @@ TEST(Prefs, ACorruptFileIsKeptAsideNotOverwritten) {
     Prefs::SetInt("fresh", 1);
     ASSERT_TRUE(Prefs::Save());
     EXPECT_EQ(ReadFile(dir.File("prefs.json.corrupt")), std::string("{\"level\": 6, \"na"));
+}
+
+TEST(Prefs, AFifoInPlaceOfTheFileIsSetAsideInsteadOfWaitedOn) {
+    TempDataDir dir;
+    ASSERT_EQ(mkfifo(dir.File("prefs.json").c_str(), 0644), 0);
+    Prefs::Reload();  // would block for good if the FIFO were opened for a plain read
+    EXPECT_FALSE(Prefs::HasKey("level"));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("prefs.json.corrupt")));
+    Prefs::SetInt("level", 2);
+    ASSERT_TRUE(Prefs::Save());
+    EXPECT_TRUE(std::filesystem::is_regular_file(dir.File("prefs.json")));
 }
 
 TEST(Prefs, FollowsTheDataDirectory) {

@@ -9,6 +9,7 @@
 #include "sdk/AdvertSdk.h"
 #include "sdk/Attribution.h"
 #include "sdk/DesktopAnalytics.h"
+#include "sdk/EventFile.h"
 #include "sdk/Haptics.h"
 #include "sdk/NotificationService.h"
 #include "sdk/Social.h"
@@ -88,6 +89,38 @@ TEST(DesktopSdks, WriteOneJsonLinePerEvent) {
     social.ActivateApp();
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(JsonLines(dir.File("social_events.jsonl")).size(), 2u);
+}
+
+TEST(DesktopSdks, EventLinesAreWrittenOncePerFrameWhileTheGameRuns) {
+    TempDataDir dir;
+    engine::Runtime runtime;
+    DesktopAnalytics analytics;
+    for (int i = 0; i < 50; ++i) analytics.LevelStarted(i);
+    EXPECT_EQ(JsonLines(dir.File("analytics_events.jsonl")).size(), 0u);  // buffered until the frame ends
+    runtime.Step(1.0f / 60.0f);
+    auto lines = JsonLines(dir.File("analytics_events.jsonl"));
+    ASSERT_EQ(lines.size(), 50u);
+    EXPECT_EQ(lines[49]["level"], 49);
+    analytics.LevelFailed(7);
+    FlushEventLogs();  // before a reader looks, or at exit
+    EXPECT_EQ(JsonLines(dir.File("analytics_events.jsonl")).size(), 51u);
+}
+
+TEST(DesktopSdks, AnEventFileIsRotatedAtItsSizeKeepingTheNewestLines) {
+    TempDataDir dir;
+    DesktopAttribution attribution;
+    const std::string token(200, 't');
+    const int events = static_cast<int>(3 * kEventLogRotateBytes / 250);
+    for (int i = 0; i < events; ++i) attribution.TrackEvent(token);
+    FlushEventLogs();
+    const std::string path = dir.File("attribution_events.jsonl");
+    const auto current = JsonLines(path), older = JsonLines(path + ".1");
+    EXPECT_LE(engine::ReadFile(path)->size(), kEventLogRotateBytes);
+    EXPECT_LE(engine::ReadFile(path + ".1")->size(), kEventLogRotateBytes);
+    EXPECT_GT(older.size(), 0u);
+    // Only one older generation is kept: the total is bounded, and the newest lines are there.
+    EXPECT_LT(current.size() + older.size(), static_cast<size_t>(events));
+    EXPECT_EQ(current.back()["token"], token);
 }
 
 TEST(DesktopSdks, AdvertsAnswerOnALaterFrameNotInsideShow) {

@@ -1,11 +1,12 @@
 // Local notifications from the configuration, and the connectivity watcher.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
+#include "config/ConfigData.h"
 #include "config/GameConfigManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@
 #include "services/internet/InternetConnection.h"
 #include "services/notifications/AndroidNotificationController.h"
 #include "services/notifications/NotificationManager.h"
+#include "userdata/UserDataManager.h"
 
 using namespace Helpers::MobileNotification;
 
@@ -141,3 +143,17 @@ TEST(InternetConnection, AnnouncesEachChangeOnceAtTheFirstCheckAfterIt) {
 }
 
 }  // namespace
+
+TEST_F(NotificationsTest, AnOversizedListIsCappedAndWrittenInOneGo) {
+    sdk::NotificationService::Reset();  // the file-backed stand-in
+    auto& notes = config.GetConfig().NotificationDatas;
+    notes.assign(2000, {"Again", "and again", FireTimeSettings::Minute, 5});
+    StartGame(kStart);
+    const auto scheduled = sdk::NotificationService::Get().Scheduled();
+    ASSERT_EQ(scheduled.size(), static_cast<size_t>(Game::Config::kMaxNotifications));
+    EXPECT_EQ(scheduled.back().notification.fireTime, kStart + 300);
+    std::vector<int> ids;
+    for (const auto& s : scheduled) ids.push_back(s.id);
+    EXPECT_TRUE(std::adjacent_find(ids.begin(), ids.end(), [](int a, int b) { return b != a + 1; }) ==
+                ids.end());
+}

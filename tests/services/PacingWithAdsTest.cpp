@@ -118,12 +118,12 @@ TEST_P(PatternEResult, OnlyACompletedInterstitialRestartsTheCoolDown) {
 // Named cases: a name is how each case is found again when it runs in its own process.
 INSTANTIATE_TEST_SUITE_P(Results, PatternEResult,
                          ::testing::Values(AdResult::Completed, AdResult::Skipped, AdResult::DisplayFailed),
-                         [](const ::testing::TestParamInfo<AdResult>& info) {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<AdResult>& param) {
+                             switch (param.param) {
                                  case AdResult::Completed: return std::string("Completed");
                                  case AdResult::Skipped: return std::string("Skipped");
                                  case AdResult::DisplayFailed: return std::string("DisplayFailed");
-                                 default: return "Result" + std::to_string(info.index);
+                                 default: return "Result" + std::to_string(param.index);
                              }
                          });
 
@@ -184,8 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MidLevelCase{{{21, {3, 4, 6}}}, 20, true, "OnCounterMachine"},
                       MidLevelCase{{{1, {1, 2}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {4, 5, 6, 7, 8, 9, 10}}},
                                    2, false, "OnCutterMachine"}),
-    [](const ::testing::TestParamInfo<MidLevelCase>& info) {
-        return std::string(info.param.moreThanThreeMachines ? "MoreThanThreeMachines" : "ThreeOrFewer");
+    [](const ::testing::TestParamInfo<MidLevelCase>& param) {
+        return std::string(param.param.moreThanThreeMachines ? "MoreThanThreeMachines" : "ThreeOrFewer");
     });
 
 TEST_F(PacingWithAds, PatternEKeepsAnAllowedInterstitialWhenTheSceneStartsAfterTheCoolDown) {

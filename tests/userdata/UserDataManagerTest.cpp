@@ -1,5 +1,7 @@
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "userdata/BinaryStringStream.h"
 #include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
@@ -26,6 +28,7 @@ protected:
         // The opening scene saves as soon as the record is in memory.
         manager->OnUserDataLoaded += [m = manager.get()] { m->SaveUserData(); };
         manager->OnInitialize();
+        EXPECT_TRUE(manager->FlushSaves());
         return manager;
     }
     std::optional<UserProgress> OnDisk(const std::string& path) {
@@ -67,15 +70,22 @@ TEST_F(UserDataTest, AFirstRunRegistersAPlayerAndWritesTheFile) {
         manager.SaveUserData();
     };
     manager.OnInitialize();
+    ASSERT_TRUE(manager.FlushSaves());
     EXPECT_TRUE(manager.IsUserDataLoaded());
     EXPECT_EQ(loaded, 1);
     ExpectFresh(*manager.Progress);
     EXPECT_EQ(_lines.Count("[Game.User.UserDataManager] => New User Registered!!", engine::LogLevel::Info),
               1);
+    // A summary at info; the record itself only at debug, so a large one cannot flood the log.
+    const std::string json = manager.Progress->ToJson();
     auto saved = _lines.With("[Helpers.User.PrefsManager] => User Data Saved => ");
     ASSERT_EQ(saved.size(), 1u);
-    EXPECT_EQ(saved[0], "[Helpers.User.PrefsManager] => User Data Saved => " + manager.Progress->ToJson());
+    EXPECT_EQ(saved[0], "[Helpers.User.PrefsManager] => User Data Saved => " +
+                            std::to_string(BinaryStringStream::Encode(json).size()) +
+                            " bytes, level 0, money 0");
+    EXPECT_EQ(_lines.Count(json, engine::LogLevel::Info), 0);
     EXPECT_EQ(OnDisk(SavePath()), *manager.Progress);
+    EXPECT_EQ(OnDisk(SavePath() + ".bak"), *manager.Progress);
     EXPECT_TRUE(SetAsideFiles().empty());
 }
 
@@ -162,9 +172,11 @@ TEST_F(UserDataTest, ClaimingAnOwnedMapItemChangesNothing) {
     };
     manager->MapItemClaimed(Item{"fountain"});
     manager->MapItemClaimed("bench");
+    ASSERT_TRUE(manager->FlushSaves());
     const std::string before = ReadAll(SavePath());
     const int saves = _lines.Count("User Data Saved", engine::LogLevel::Info);
     manager->MapItemClaimed(Item{"fountain"});
+    ASSERT_TRUE(manager->FlushSaves());
     EXPECT_EQ(manager->Progress->OwnedMapItems, (std::vector<std::string>{"fountain", "bench"}));
     EXPECT_EQ(_lines.Count("User Data Saved", engine::LogLevel::Info), saves);
     EXPECT_EQ(ReadAll(SavePath()), before);
@@ -181,27 +193,68 @@ TEST_F(UserDataTest, EachEnvironmentKeepsItsOwnFile) {
     EXPECT_EQ(production->Progress->CompletedLevel, 0);
     EXPECT_EQ(lines.Count("New User Registered!!", engine::LogLevel::Info), 1);
     EXPECT_TRUE(fs::exists(_dir.File("PlayerProgress_Production.dat")));
+    ASSERT_TRUE(local->FlushSaves());
     EXPECT_EQ(OnDisk(SavePath())->CompletedLevel, 9);
 }
 
-TEST_F(UserDataTest, AFailedSaveKeepsTheOldFileAndTheNextSaveWritesTheChange) {
+TEST_F(UserDataTest, AFailedSaveIsRetriedAndSaidOnce) {
     auto manager = Start();
     manager->Progress->CurrentMoney = 10;
-    ASSERT_TRUE(manager->SaveUserData());
+    manager->SaveUserData();
+    ASSERT_TRUE(manager->FlushSaves());
     const std::string before = ReadAll(SavePath());
     for (auto fault :
          {engine::WriteFault::ShortWrite, engine::WriteFault::Fsync, engine::WriteFault::Rename}) {
+        SCOPED_TRACE(static_cast<int>(fault));
         manager->Progress->CurrentMoney += 5;
         engine::InjectWriteFaultForTesting(fault);
-        EXPECT_FALSE(manager->SaveUserData());
-        EXPECT_EQ(ReadAll(SavePath()), before);
+        manager->SaveUserData();
+        // The fault costs one attempt; the retry of the same record lands.
+        EXPECT_TRUE(manager->FlushSaves());
+        EXPECT_EQ(OnDisk(SavePath())->CurrentMoney, manager->Progress->CurrentMoney);
     }
+    EXPECT_NE(ReadAll(SavePath()), before);
     EXPECT_EQ(_lines.Count("User data could not be saved to " + SavePath(), engine::LogLevel::Error), 3);
-    EXPECT_EQ(manager->Progress->CurrentMoney, 25);
-    EXPECT_TRUE(manager->SaveUserData());
-    EXPECT_EQ(OnDisk(SavePath())->CurrentMoney, 25);
+    EXPECT_EQ(_lines.Count("User data saved again after 1 failed attempts", engine::LogLevel::Info), 3);
     for (const auto& e : fs::directory_iterator(_dir.path()))  // no temporary file left behind
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(UserDataTest, AFullDiskLosesNothingOnceSpaceIsBack) {
+    auto manager = Start();
+    const std::string before = ReadAll(SavePath());
+    engine::InjectWriteFaultForTesting(engine::WriteFault::DiskFull);
+    for (int level = 1; level <= 5; ++level) {
+        manager->Progress->CompletedLevel = level;
+        manager->Progress->CurrentMoney = level * 100;
+        manager->SaveUserData();
+    }
+    EXPECT_FALSE(manager->FlushSaves());
+    EXPECT_FALSE(manager->SaveUserData());  // says the record is not on disk yet
+    EXPECT_FALSE(manager->FlushSaves());
+    EXPECT_EQ(ReadAll(SavePath()), before);  // the old record stays whole meanwhile
+    EXPECT_EQ(_lines.Count("User data could not be saved", engine::LogLevel::Error), 1);
+
+    engine::InjectWriteFaultForTesting(engine::WriteFault::None);
+    EXPECT_TRUE(manager->FlushSaves());
+    auto saved = OnDisk(SavePath());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->CompletedLevel, 5);
+    EXPECT_EQ(saved->CurrentMoney, 500);
+    EXPECT_TRUE(manager->SaveUserData());
+}
+
+TEST_F(UserDataTest, TheNewestRecordWinsAndAClosedManagerLeavesItOnDisk) {
+    {
+        auto manager = Start();
+        for (int i = 1; i <= 200; ++i) {
+            manager->Progress->CurrentMoney = i;
+            manager->SaveUserData();
+        }
+    }  // a normal exit: no flush by the caller
+    auto reloaded = Start();
+    EXPECT_EQ(reloaded->Progress->CurrentMoney, 200);
+    EXPECT_EQ(OnDisk(SavePath() + ".bak")->CurrentMoney, 200);
 }
 
 TEST_F(UserDataTest, SavingIntoAnUnwritableDirectoryIsLoggedAndTheGameGoesOn) {
@@ -213,7 +266,8 @@ TEST_F(UserDataTest, SavingIntoAnUnwritableDirectoryIsLoggedAndTheGameGoesOn) {
     manager.OnInitialize();
     ExpectFresh(*manager.Progress);
     manager.Progress->CurrentMoney = 50;
-    EXPECT_FALSE(manager.SaveUserData());
+    manager.SaveUserData();
+    EXPECT_FALSE(manager.FlushSaves());
     EXPECT_EQ(manager.Progress->CurrentMoney, 50);
     EXPECT_EQ(_lines.Count("User data could not be saved", engine::LogLevel::Error), 1);
 }
@@ -221,10 +275,13 @@ TEST_F(UserDataTest, SavingIntoAnUnwritableDirectoryIsLoggedAndTheGameGoesOn) {
 TEST_F(UserDataTest, DeletingRemovesTheFileButKeepsTheRecordForTheNextSave) {
     auto manager = Start();
     manager->Progress->CurrentMoney = 3;
+    manager->SaveUserData();
     manager->DeleteUserData();
     EXPECT_FALSE(fs::exists(SavePath()));
+    EXPECT_FALSE(fs::exists(SavePath() + ".bak"));
     EXPECT_EQ(manager->Progress->CurrentMoney, 3);
     manager->SaveUserData();
+    ASSERT_TRUE(manager->FlushSaves());
     EXPECT_EQ(OnDisk(SavePath())->CurrentMoney, 3);
 }
 
@@ -232,6 +289,115 @@ TEST_F(UserDataTest, GoingToTheBackgroundSavesTheRecord) {
     auto manager = Start();
     manager->Progress->CompletedLevel = 6;
     engine::Platform::NotifyPause(true);
-    EXPECT_EQ(OnDisk(SavePath())->CompletedLevel, 6);
+    EXPECT_EQ(OnDisk(SavePath())->CompletedLevel, 6);  // on disk before the pause handler returns
     engine::Platform::NotifyPause(false);
+}
+
+TEST_F(UserDataTest, OutOfRangeValuesAreBroughtIntoRangeWithALogLine) {
+    struct Case {
+        const char* json;
+        int32_t money, level;
+        const char* logged;  // empty: nothing to say
+    };
+    const Case cases[] = {
+        {R"({"current_money":5,"completed_level":3})", 5, 3, ""},
+        {R"({"current_money":-40,"completed_level":3})", 0, 3, "\"current_money\" -40 is outside"},
+        {R"({"current_money":5,"completed_level":-3})", 5, 0, "\"completed_level\" -3 is outside"},
+        {R"({"current_money":5,"completed_level":2147483647})", 5, UserProgress::kMaxCompletedLevel,
+         "\"completed_level\" 2147483647 is outside"},
+        {R"({"current_money":2147483647,"completed_level":1000000})", 2147483647, 1000000, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        for (const auto& f : fs::directory_iterator(_dir.path())) fs::remove_all(f.path());
+        WriteAll(SavePath(), BinaryStringStream::Encode(c.json));
+        Lines lines;
+        auto manager = Start();
+        EXPECT_EQ(manager->Progress->CurrentMoney, c.money);
+        EXPECT_EQ(manager->Progress->CompletedLevel, c.level);
+        EXPECT_EQ(lines.Count("Saved progress out of range", engine::LogLevel::Warning), *c.logged ? 1 : 0);
+        if (*c.logged) {
+            EXPECT_EQ(lines.Count(c.logged, engine::LogLevel::Warning), 1);
+        }
+        EXPECT_EQ(OnDisk(SavePath())->CompletedLevel, c.level);
+    }
+    EXPECT_EQ(UserProgress::LevelToPlay(2147483647), UserProgress::kMaxCompletedLevel + 1);
+    EXPECT_EQ(UserProgress::LevelToPlay(-3), 1);
+    EXPECT_EQ(UserProgress::AfterCompleting(UserProgress::kMaxCompletedLevel),
+              UserProgress::kMaxCompletedLevel);
+    EXPECT_EQ(UserProgress::AfterCompleting(4), 5);
+}
+
+TEST_F(UserDataTest, ADamagedOrShrunkRecordIsRecoveredFromTheBackup) {
+    UserProgress good;
+    good.CurrentMoney = 900;
+    good.CompletedLevel = 3;
+    good.Music = true;
+    good.UserId = "device";
+    const std::string goodBytes = BinaryStringStream::Encode(good.ToJson());
+    std::string renamedKey = good.ToJson();
+    renamedKey.replace(renamedKey.find("completed_level"), 15, "completed_lev3l");
+    const std::pair<const char*, std::string> cases[] = {
+        {"a key renamed by a flipped byte", BinaryStringStream::Encode(renamedKey)},
+        {"a cut stream", goodBytes.substr(0, goodBytes.size() / 2)},
+        {"not JSON", BinaryStringStream::Encode("{\"current_money\":9")},
+        {"missing", ""},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        for (const auto& f : fs::directory_iterator(_dir.path())) fs::remove_all(f.path());
+        if (!bytes.empty()) WriteAll(SavePath(), bytes);
+        WriteAll(SavePath() + ".bak", goodBytes);
+        Lines lines;
+        auto manager = Start();
+        EXPECT_EQ(*manager->Progress, good);
+        EXPECT_EQ(lines.Count("recovered the record from " + SavePath() + ".bak", engine::LogLevel::Warning) +
+                      lines.Count("Recovered the player record from " + SavePath() + ".bak",
+                                  engine::LogLevel::Warning),
+                  1);
+        EXPECT_EQ(lines.Count("New User Registered!!", engine::LogLevel::Info), 0);
+        EXPECT_EQ(SetAsideFiles().size(), bytes.empty() ? 0u : 1u);
+        EXPECT_EQ(OnDisk(SavePath()), good);
+    }
+}
+
+TEST_F(UserDataTest, ASaveThatIsNoRegularFileIsRefusedWithItsReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, "it is a FIFO"},
+        {"directory", [](const std::string& p) { fs::create_directory(p); }, "it is a directory"},
+        {"link to an endless device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); },
+         "it is a character device"},
+        {"oversize", [](const std::string& p) { WriteAll(p, std::string(5 * 1024 * 1024, 'x')); },
+         "more than the 4.0 MB a record may be"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& f : fs::directory_iterator(_dir.path())) fs::remove_all(f.path());
+        c.make(SavePath());
+        Lines lines;
+        auto manager = Start();
+        ExpectFresh(*manager->Progress);
+        EXPECT_EQ(lines.Count(c.reason, engine::LogLevel::Error), 1);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(SavePath())));
+        EXPECT_EQ(OnDisk(SavePath()), *manager->Progress);
+    }
+}
+
+TEST_F(UserDataTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
+    auto first = Start();
+    first.reset();
+    for (const char* name :
+         {"PlayerProgress_Local.dat.tmp.a1B2c3", "PlayerProgress_Local.dat.bak.tmp.ZZZZZZ"})
+        WriteAll(_dir.File(name), "half a record");
+    WriteAll(_dir.File("PlayerProgress_Local.dat.tmp.notours"), "kept");  // not mkstemp's shape
+    auto manager = Start();
+    EXPECT_FALSE(fs::exists(_dir.File("PlayerProgress_Local.dat.tmp.a1B2c3")));
+    EXPECT_FALSE(fs::exists(_dir.File("PlayerProgress_Local.dat.bak.tmp.ZZZZZZ")));
+    EXPECT_TRUE(fs::exists(_dir.File("PlayerProgress_Local.dat.tmp.notours")));
+    EXPECT_EQ(_lines.Count("Removed 2 temporary files of interrupted saves", engine::LogLevel::Info), 1);
 }

@@ -25,6 +25,7 @@ const char* Prefix(LogLevel level) {
     switch (level) {
         case LogLevel::Warning: return "W ";
         case LogLevel::Error: return "E ";
+        case LogLevel::Debug: return "D ";
         default: return "I ";
     }
 }

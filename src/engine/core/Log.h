@@ -5,7 +5,8 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+/// Debug lines are dropped unless the minimum level is lowered to them.
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 /// The engine's log: every line goes to each sink (standard error by default, a file on request).
 class Log {

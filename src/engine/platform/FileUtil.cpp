@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -28,7 +29,26 @@ std::string ParentDir(const std::string& path) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-WriteFault TakeFault() { return g_fault.exchange(WriteFault::None); }
+WriteFault TakeFault() {
+    WriteFault f = g_fault.load();
+    if (f == WriteFault::DiskFull) return WriteFault::ShortWrite;
+    return g_fault.exchange(WriteFault::None);
+}
+
+const char* TypeName(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+std::string Megabytes(uint64_t bytes) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return buf;
+}
 
 }  // namespace
 
@@ -87,6 +107,68 @@ std::optional<std::string> ReadFile(const std::string& path) {
     ss << in.rdbuf();
     if (in.bad()) return std::nullopt;
     return std::move(ss).str();
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* why) {
+    auto fail = [&](std::string reason) -> std::optional<std::string> {
+        if (why) *why = std::move(reason);
+        return std::nullopt;
+    };
+    // O_NONBLOCK so a FIFO opens at once instead of waiting for a writer.
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return fail(std::string("it cannot be opened: ") + std::strerror(errno));
+    struct stat st {};
+    if (fstat(fd, &st) != 0) {
+        int err = errno;
+        close(fd);
+        return fail(std::string("it cannot be examined: ") + std::strerror(err));
+    }
+    if (!S_ISREG(st.st_mode)) {
+        close(fd);
+        return fail(std::string("it is ") + TypeName(st.st_mode) + ", not a regular file");
+    }
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) {
+        close(fd);
+        return fail("it is " + Megabytes(static_cast<uint64_t>(st.st_size)) + ", more than the " +
+                    Megabytes(maxBytes) + " a record may be");
+    }
+    // Read to the end rather than trusting the size: the file may change while it is read.
+    std::string out;
+    out.reserve(static_cast<size_t>(st.st_size));
+    char chunk[65536];
+    while (true) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            close(fd);
+            return fail(std::string("reading failed: ") + std::strerror(err));
+        }
+        if (n == 0) break;
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            close(fd);
+            return fail("it grows past the " + Megabytes(maxBytes) + " a record may be");
+        }
+        out.append(chunk, static_cast<size_t>(n));
+    }
+    close(fd);
+    return out;
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const std::string prefix = target.filename().string() + ".tmp.";
+    std::error_code ec;
+    int removed = 0;
+    for (fs::directory_iterator it(ParentDir(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        // mkstemp's six characters follow the prefix; nothing else of that shape is ours.
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        std::error_code rm;
+        if (it->is_regular_file(rm) && fs::remove(it->path(), rm)) ++removed;
+    }
+    return removed;
 }
 
 bool EnsureDirectory(const std::string& dir, std::string* error) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,16 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 /// The whole file, or empty when it cannot be opened or read.
 std::optional<std::string> ReadFile(const std::string& path);
 
+/// The whole file when it is a regular file (after symlinks) of at most `maxBytes`; otherwise
+/// nothing, with `why` saying what was found ("a FIFO", "12 MB, more than ..."). Never blocks on
+/// a FIFO or device and never reads past the cap.
+std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes,
+                                           std::string* why = nullptr);
+
+/// Removes the temporaries that interrupted atomic writes of `path` left beside it; call only
+/// while nothing is writing that file. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& path);
+
 /// Creates the directory and its parents; true when it exists afterwards.
 bool EnsureDirectory(const std::string& dir, std::string* error = nullptr);
 
@@ -19,8 +30,9 @@ bool EnsureDirectory(const std::string& dir, std::string* error = nullptr);
 std::string JoinPath(const std::string& dir, const std::string& name);
 
 /// Fault injection for the crash-safety tests: makes the next atomic write fail at one step,
-/// the way a full disk or a power cut would. Reset after it fires once.
-enum class WriteFault { None, ShortWrite, Fsync, Rename };
+/// the way a full disk or a power cut would. Reset after it fires once, except DiskFull, which
+/// fails every write until WriteFault::None is injected.
+enum class WriteFault { None, ShortWrite, Fsync, Rename, DiskFull };
 void InjectWriteFaultForTesting(WriteFault fault);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/platform/Prefs.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -9,6 +10,9 @@
 
 namespace engine {
 namespace {
+
+// Preferences are a handful of keys; anything this large is not a preferences file.
+constexpr size_t kMaxPrefsBytes = 4u * 1024u * 1024u;
 
 struct PrefsState {
     std::string loadedFrom;  // the file the values came from; empty before the first use
@@ -28,19 +32,28 @@ void LoadFrom(const std::string& path) {
     s.values = nlohmann::json::object();
     s.dirty = false;
     ++s.revision;
-    auto text = ReadFile(path);
-    if (!text) return;  // first run
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (parsed.is_object()) {
-        s.values = std::move(parsed);
-        return;
+    // Nothing is saving the file while it is read, so temporaries beside it are a crash's leftovers.
+    if (int stale = RemoveStaleTemporaries(path); stale > 0)
+        Log::Info("Prefs: removed " + std::to_string(stale) + " temporary files of interrupted saves");
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;  // first run
+    // A FIFO or a device in its place must not hang start-up or fill the memory.
+    std::string why = "it is not a JSON object";
+    if (auto text = ReadRegularFile(path, kMaxPrefsBytes, &why)) {
+        auto parsed = nlohmann::json::parse(*text, nullptr, false);
+        if (parsed.is_object()) {
+            s.values = std::move(parsed);
+            return;
+        }
+        why = "it is not a JSON object";
     }
     // Keep the unreadable file for inspection instead of overwriting it at the next save.
     std::string aside = path + ".corrupt";
     if (std::rename(path.c_str(), aside.c_str()) == 0)
-        Log::Error("Prefs: " + path + " is not a JSON object; moved it to " + aside + " and started empty");
+        Log::Error("Prefs: " + path + " cannot be used (" + why + "); moved it to " + aside +
+                   " and started empty");
     else
-        Log::Error("Prefs: " + path + " is not a JSON object; starting empty");
+        Log::Error("Prefs: " + path + " cannot be used (" + why + "); starting empty");
 }
 
 // Follows the data directory, so a --data-dir given after an early read still wins.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "config/ConfigData.h"
 #include "core/LogManager.h"
 #include "sdk/EventFile.h"
 
@@ -48,16 +49,30 @@ void AndroidNotificationController::OnInitialize(NotificationManager& notificati
 void AndroidNotificationController::ScheduleNotification(const std::vector<NotificationData>& notificationDatas) {
     sdk::INotificationService& service = sdk::NotificationService::Get();
     const int64_t now = _clock();
-    for (const NotificationData& data : notificationDatas) {
+    size_t count = notificationDatas.size();
+    if (count > static_cast<size_t>(Game::Config::kMaxNotifications)) {
+        LogSystem::LogManager::LogWarning(this, "Only the first " +
+                                                    std::to_string(Game::Config::kMaxNotifications) + " of " +
+                                                    std::to_string(count) + " notifications are scheduled");
+        count = static_cast<size_t>(Game::Config::kMaxNotifications);
+    }
+    std::vector<sdk::LocalNotification> batch;
+    batch.reserve(count);
+    for (size_t i = 0; i < count; ++i) {
+        const NotificationData& data = notificationDatas[i];
         sdk::LocalNotification n;
         n.title = data.Title;
         n.text = data.Body;
         n.smallIcon = kIcon;
         n.largeIcon = kIcon;
         n.fireTime = now + DelaySeconds(data);
-        if (service.Schedule(n, kChannelId) < 0)
-            LogSystem::LogManager::LogWarning(this, "The notification service refused \"" + data.Title + "\"");
+        batch.push_back(std::move(n));
     }
+    const std::vector<int> ids = service.ScheduleAll(batch, kChannelId);
+    for (size_t i = 0; i < ids.size() && i < count; ++i)
+        if (ids[i] < 0)
+            LogSystem::LogManager::LogWarning(
+                this, "The notification service refused \"" + notificationDatas[i].Title + "\"");
 }
 
 void AndroidNotificationController::DisableNotifications() { sdk::NotificationService::Get().CancelAllScheduled(); }
