@@ -21,6 +21,9 @@
 #include "ui/widgets/SafeAreaUtil.h"
 #include "userdata/UserDataManager.h"
 #include "mechanics/fligran/FligranMachineController.h"
+#include "level/MechanicRegistry.h"
+#include "vault/SortAtmMachineController.h"
+#include "vault/SortAtmScreenController.h"
 
 namespace Game::Views {
 
@@ -413,7 +416,19 @@ void GameView::SettingsButtonClicked() {
     if (_services && _services->ShowSettingsPopup) _services->ShowSettingsPopup();
 }
 
+void GameView::ShowSortAtmResetButton(bool shown) {
+    if (SortAtmResetButton) SortAtmResetButton->gameObject().SetActive(shown);
+}
+
 void GameView::SortAtmResetButtonClicked() {
+    using Game::Controllers::SortAtmMachineController;
+    if (_levelManager)
+        if (auto* machine = _levelManager->Registry().FindAs<SortAtmMachineController>(
+                System::LevelStates::OnSortAtmMachineState))
+            if (auto* screen = machine->Screen()) {
+                screen->ResetButtonClicked();
+                return;
+            }
     if (_services && _services->SortAtmReset) _services->SortAtmReset();
 }
 

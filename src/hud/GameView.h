@@ -53,6 +53,7 @@ public:
     void OnSuccessState() override;
     void OnSortState() override;
     void OnSortAtmState() override {}
+    void ShowSortAtmResetButton(bool shown) override;
     void OnMoneyCatchState(bool enabled) override { _moneyCatchScreenShown = enabled; }
     void SetMoneyCatchTimerBar(float) override {}
 

@@ -17,6 +17,8 @@ public:
     virtual void OnSuccessState() {}
     virtual void OnSortState() {}
     virtual void OnSortAtmState() {}
+    /// The sort-ATM's reset after an overpayment.
+    virtual void ShowSortAtmResetButton(bool shown) {}
     virtual void OnMoneyCatchState(bool enabled) {}
     virtual void SetMoneyCatchTimerBar(float value) {}
 

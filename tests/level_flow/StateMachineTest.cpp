@@ -29,16 +29,16 @@ TEST_F(StateMachine, AnEmptyPlanEndsTheLevelAtOnceWithoutTheMenu) {
 }
 
 TEST_F(StateMachine, TheFirstMechanicIsPreparedBehindTheMenuAndStartsOnTap) {
-    Build({{1, {8}}});  // the ATM stand-in
+    Build({{1, {8}}});  // the ATM, which has no card here and so ends as soon as it is live
     auto& atm = scene.Resolve<Game::Controllers::AtmController>();
     EXPECT_EQ(level->LevelState, LevelStates::OnMenuState);
     EXPECT_EQ(level->OnMechanicsInLevel, 1);
-    EXPECT_EQ(atm.LastCall(), "EnterState");
+    EXPECT_FALSE(atm.IsStateDone());
     ASSERT_EQ(level->AllMoneyObject().size(), 20u);  // the ATM bale is already built
     for (auto* note : level->AllMoneyObject())
         EXPECT_FALSE(note->GetComponent<Game::GameObjects::MoneyObject>()->IsBadMoney);
     Advance(0.5f);
-    EXPECT_EQ(level->LevelState, LevelStates::OnMenuState) << "a stand-in waits for its state to be live";
+    EXPECT_EQ(level->LevelState, LevelStates::OnMenuState) << "a skipped machine waits for its state to be live";
 
     TapAndSettle();
     EXPECT_TRUE(user->Progress->IsMenuTutorialDone);

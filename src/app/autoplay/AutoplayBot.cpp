@@ -78,6 +78,8 @@ struct Run {
 
     // Finger and pacing.
     bool FingerDown = false;
+    /// Where the finger is, so a lift lands where it was pressed or moved (a tap on a button).
+    glm::vec2 FingerAt{0.0f};
     bool ReleaseNextFrame = false;
     double StateSince = 0.0;
     double WaitUntil = 0.0;
@@ -146,11 +148,12 @@ void Press(Run& r, glm::vec2 at) {
     if (r.FingerDown) return;
     Inject(engine::InputEvent::Kind::FingerDown, at);
     r.FingerDown = true;
+    r.FingerAt = at;
 }
 
 void Release(Run& r) {
     if (!r.FingerDown) return;
-    Inject(engine::InputEvent::Kind::FingerUp, ScreenPoint(0.5f, 0.4f));
+    Inject(engine::InputEvent::Kind::FingerUp, r.FingerAt);
     r.FingerDown = false;
 }
 
@@ -160,7 +163,9 @@ void Screenshot(const Run& r, const char* file);
 
 void BotContext::Press(glm::vec2 at) { Game::App::Press(TheRun(), at); }
 void BotContext::MoveTo(glm::vec2 at) {
-    if (TheRun().FingerDown) Inject(engine::InputEvent::Kind::FingerMove, at);
+    if (!TheRun().FingerDown) return;
+    Inject(engine::InputEvent::Kind::FingerMove, at);
+    TheRun().FingerAt = at;
 }
 void BotContext::Release() { Game::App::Release(TheRun()); }
 bool BotContext::FingerDown() const { return TheRun().FingerDown; }

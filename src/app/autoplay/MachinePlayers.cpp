@@ -10,6 +10,8 @@ std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers() {
     players.push_back(MakeCutterPlayer());
     players.push_back(MakeSeparatePlayer());
     players.push_back(MakeCounterPlayer());
+    players.push_back(MakeAtmPlayer());
+    players.push_back(MakeSortAtmPlayer());
     return players;
 }
 

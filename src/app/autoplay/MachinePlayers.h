@@ -14,5 +14,7 @@ std::unique_ptr<MachinePlayer> MakeSeparatePlayer();
 std::unique_ptr<MachinePlayer> MakeCounterPlayer();
 std::unique_ptr<MachinePlayer> MakeFligranPlayer();
 std::unique_ptr<MachinePlayer> MakeSortPlayer();
+std::unique_ptr<MachinePlayer> MakeAtmPlayer();
+std::unique_ptr<MachinePlayer> MakeSortAtmPlayer();
 
 }  // namespace Game::App

@@ -11,6 +11,8 @@
 
 #include "content/UiBuild.h"
 #include "content/audio/GameAudio.h"
+#include "content/game/AtmScene.h"
+#include "content/game/SortAtmScene.h"
 #include "content/game/CounterScene.h"
 #include "content/game/CutterScene.h"
 #include "content/game/GameInstaller.h"
@@ -688,6 +690,7 @@ Game::Installers::LevelFlowContent FlowContent() {
     content.Bale = {"Bale", [](GameObject&) {}};
     content.Slice = {"Slice", [](GameObject&) {}};
     content.SortBale = SortBalePrefab();
+    content.CreditCardMaterials = CreditCardMaterials();
     return content;
 }
 
@@ -789,6 +792,8 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildPanels(s);  // before the colour machine: it is handed the note images
     BuildColorMachine(s);
     BuildPrintMachine(s);
+    BuildAtm(s);
+    BuildSortAtm(s);
     BuildCutter(s);
     BuildCounter(s);
     BuildSeparate(s);
