@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the game and the tests need.
+# With --web, also what the browser build needs.
 # Idempotent: does nothing (and says nothing) when all of them are already there.
 set -euo pipefail
 
@@ -12,6 +13,12 @@ PACKAGES=(
   fonts-dejavu-core xvfb xauth python3
   mono-mcs mono-runtime
 )
+
+# The browser build and its test: the compiler, a browser to play the page in, node for the
+# test driver, and dpkg-dev for fetching SDL2's and Bullet's sources.
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten chromium nodejs npm dpkg-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

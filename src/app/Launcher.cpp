@@ -9,6 +9,7 @@
 #include <random>
 
 #include "app/LaunchOptions.h"
+#include "app/MainLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,6 +19,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/WebPage.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "app/scenes/StartupSettings.h"
 #include "config/EnvironmentType.h"
@@ -134,19 +136,23 @@ int RunLauncher(int argc, char** argv) {
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
     int64_t frame = 0;
     bool screenshotTaken = false;
+    // The bot in a page keeps fixed frames too, so it plays the same game as a headless run.
+    const bool fixedFrames = o.headless || (autoplay && engine::WebPage::InBrowser());
     uint64_t last = SDL_GetPerformanceCounter();
-    while (true) {
-        if (o.frames > 0 && frame >= o.frames) break;
-        if (o.seconds > 0.0 && runtime.time().time >= o.seconds) break;
-        if (autoplay && Game::App::AutoplayBot::finished()) break;
+    auto stepFrame = [&]() -> bool {
+        if (o.frames > 0 && frame >= o.frames) return false;
+        if (o.seconds > 0.0 && runtime.time().time >= o.seconds) return false;
+        if (autoplay && Game::App::AutoplayBot::finished()) return false;
         // A headless run without limits or a bot would never end.
-        if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) break;
+        if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) return false;
         float dt = kHeadlessFrame;
         if (window) {
-            if (!window->PollEvents()) break;
+            if (!window->PollEvents()) return false;
             uint64_t now = SDL_GetPerformanceCounter();
             // A long stall (a dragged window, a debugger) must not fling the game forward.
-            dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency()), 0.0f, 0.1f);
+            if (!fixedFrames)
+                dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency()),
+                                0.0f, 0.1f);
             last = now;
         }
         runtime.Step(dt);
@@ -154,22 +160,26 @@ int RunLauncher(int argc, char** argv) {
         ++frame;
         if (!o.screenshot.empty() && !screenshotTaken && o.screenshotFrame > 0 && frame == o.screenshotFrame)
             screenshotTaken = render.SaveScreenshot(o.screenshot);
-    }
-    if (!o.screenshot.empty() && !screenshotTaken && !render.SaveScreenshot(o.screenshot))
-        engine::Log::Warning("No screenshot written: nothing is drawn without a window");
-    int result = 0;
-    if (autoplay) {
-        std::cout << Game::App::AutoplayBot::Summary() << std::endl;
-        result = Game::App::AutoplayBot::finished() ? Game::App::AutoplayBot::exitCode() : 1;
-        Game::App::AutoplayBot::Stop();
-    }
-    render.RemoveUiLayer(&ui.devOverlay());
-    render.RemoveUiLayer(&ui);
-    engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
-    scenes.UnloadAll();                   // scene objects go before the services they hold
-    chain.reset();
-    engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
-    return result;
+        return true;
+    };
+    auto finish = [&]() -> int {
+        if (!o.screenshot.empty() && !screenshotTaken && !render.SaveScreenshot(o.screenshot))
+            engine::Log::Warning("No screenshot written: nothing is drawn without a window");
+        int result = 0;
+        if (autoplay) {
+            std::cout << Game::App::AutoplayBot::Summary() << std::endl;
+            result = Game::App::AutoplayBot::finished() ? Game::App::AutoplayBot::exitCode() : 1;
+            Game::App::AutoplayBot::Stop();
+        }
+        render.RemoveUiLayer(&ui.devOverlay());
+        render.RemoveUiLayer(&ui);
+        engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
+        scenes.UnloadAll();                   // scene objects go before the services they hold
+        chain.reset();
+        engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
+        return result;
+    };
+    return RunMainLoop(stepFrame, finish);
 }
 
 }  // namespace Game::App
