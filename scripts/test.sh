@@ -14,3 +14,6 @@ ctest --preset release -j "$jobs"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The browser build, played in headless Chromium against the release build above.
+bash scripts/web-test.sh

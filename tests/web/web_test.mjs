@@ -81,10 +81,12 @@ try {
   check('payouts match the native build', JSON.stringify(payouts(first.lines)) === JSON.stringify(payouts(expected)),
     `page ${JSON.stringify(payouts(first.lines))} native ${JSON.stringify(payouts(expected))}`);
   const pageSummary = summary(first.lines), nativeSummary = summary(expected);
-  check('the summary matches the native build',
-    !!pageSummary && JSON.stringify(pageSummary.levels) === JSON.stringify(nativeSummary.levels) &&
-      pageSummary.frames === nativeSummary.frames,
-    pageSummary ? `frames ${pageSummary.frames} vs ${nativeSummary.frames}` : 'no summary line in the console');
+  // Start-up waits a little on the wall clock (the splash, the configuration), so the frame count
+  // before the first day may differ; every day itself must be played the same.
+  check('every day in the summary matches the native build',
+    !!pageSummary && pageSummary.result === nativeSummary.result &&
+      JSON.stringify(pageSummary.levels) === JSON.stringify(nativeSummary.levels),
+    pageSummary ? `frames ${pageSummary.frames} vs ${nativeSummary.frames} natively` : 'no summary line in the console');
 
   // A reload starts from the saved record: day 4 follows, as it does natively with the same folder.
   const expectedNext = nativeRun(join(work, 'native'), 1);

@@ -48,7 +48,8 @@ bool IsHttpScheme(const std::string& url) {
     auto sep = url.find("://");
     if (sep == std::string::npos) return false;
     std::string scheme = url.substr(0, sep);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return scheme == "http" || scheme == "https";
 }
 
@@ -64,7 +65,9 @@ uint64_t Refuse(const std::string& why, Http::Callback cb, uint64_t id = 0) {
     return id;
 }
 
-uint64_t IdOf(emscripten_fetch_t* f) { return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f->userData)); }
+uint64_t IdOf(emscripten_fetch_t* f) {
+    return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(f->userData));
+}
 
 void Complete(emscripten_fetch_t* f, bool loaded) {
     HttpState& s = S();
@@ -93,8 +96,12 @@ void Complete(emscripten_fetch_t* f, bool loaded) {
     emscripten_fetch_close(f);
 }
 
-void OnSuccess(emscripten_fetch_t* f) { Complete(f, true); }
-void OnError(emscripten_fetch_t* f) { Complete(f, f->status != 0); }
+void OnSuccess(emscripten_fetch_t* f) {
+    Complete(f, true);
+}
+void OnError(emscripten_fetch_t* f) {
+    Complete(f, f->status != 0);
+}
 void OnProgress(emscripten_fetch_t* f) {
     HttpState& s = S();
     auto it = s.active.find(IdOf(f));
@@ -105,7 +112,8 @@ void OnProgress(emscripten_fetch_t* f) {
 }  // namespace
 
 uint64_t Http::Get(const std::string& url, double timeoutSeconds, Callback cb) {
-    if (!IsHttpScheme(url)) return Refuse("refused \"" + url + "\": only http and https are fetched", std::move(cb));
+    if (!IsHttpScheme(url))
+        return Refuse("refused \"" + url + "\": only http and https are fetched", std::move(cb));
     if (Platform::forcedOffline()) return Refuse("offline: not fetching " + url, std::move(cb));
 
     HttpState& s = S();
@@ -160,7 +168,8 @@ void Http::Poll() {
         HttpResponse response;
     };
     std::vector<Done> done;
-    for (auto& [id, response] : s.refused) done.push_back({id, std::move(s.refusedCallbacks[id]), std::move(response)});
+    for (auto& [id, response] : s.refused)
+        done.push_back({id, std::move(s.refusedCallbacks[id]), std::move(response)});
     s.refused.clear();
     s.refusedCallbacks.clear();
     for (auto it = s.active.begin(); it != s.active.end();) {
