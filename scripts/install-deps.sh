@@ -17,7 +17,9 @@ PACKAGES=(
 # The browser build and its test: the compiler, a browser to play the page in, node for the
 # test driver, and dpkg-dev for fetching SDL2's and Bullet's sources.
 if [ "${1:-}" = "--web" ]; then
-  PACKAGES+=(emscripten chromium nodejs npm dpkg-dev)
+  PACKAGES+=(emscripten chromium nodejs dpkg-dev)
+  # A node from elsewhere brings its own npm, which Debian's npm package would conflict with.
+  command -v npm >/dev/null || PACKAGES+=(npm)
 fi
 
 missing=()
