@@ -29,11 +29,11 @@
 #include "level/BaleLimits.h"
 #include "level/GameManager.h"
 #include "level/LevelConfigManager.h"
-#include "level/LevelFlowInstaller.h"
+#include "content/game/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
 #include "level/MoneyObject.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "mechanics/stubs/SortBale.h"
+#include "level/SortBale.h"
 #include "services/ads/AdManager.h"
 
 #include "AllocationCounter.h"

@@ -21,7 +21,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/WebPage.h"
 #include "app/autoplay/AutoplayBot.h"
-#include "app/scenes/StartupSettings.h"
+#include "scenes/StartupSettings.h"
 #include "config/EnvironmentType.h"
 #include "app/PrintLevel.h"
 #include "content/scenes/StartupScenes.h"

@@ -7,7 +7,7 @@
 
 #include "config/GameRules.h"
 #include "core/LogManager.h"
-#include "level/LevelManager.h"
+#include "model/MechanicMap.h"
 
 namespace Helpers::Config {
 namespace {
@@ -40,7 +40,7 @@ int ParseInt(std::string_view s) {
 }
 
 bool IsPlayableCode(int code) {
-    const auto* tuple = Game::Managers::LevelManager::MechanicDictionary().Find(code);
+    const auto* tuple = System::MechanicDictionary().Find(code);
     return tuple && tuple->MechanicType != System::Mechanics::MoneyCatch;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "hud/HudButton.h"
+#include "level/GameHud.h"
 #include "hud/HudServices.h"
 #include "hud/ProgressController.h"
 
@@ -36,52 +37,52 @@ namespace Game::Views {
 /// The game scene's overlay: money, day and start control in the menu, the mechanic strip and
 /// the machines' own pieces during a level, and the money count-up at the end. Every scene
 /// reference may be missing; the matching piece is then skipped.
-class GameView : public engine::Component {
+class GameView : public GameHud {
 public:
     static constexpr const char* kLogName = "Game.Views.GameView";
 
     void OnInstaller(engine::Container& container);
     void Start() override;
 
-    void OnMenuState();
-    void OnSuccessState();
-    void OnSortState();
-    void OnSortAtmState() {}
-    void OnMoneyCatchState(bool enabled) { _moneyCatchScreenShown = enabled; }
-    void SetMoneyCatchTimerBar(float) {}
+    void OnMenuState() override;
+    void OnSuccessState() override;
+    void OnSortState() override;
+    void OnSortAtmState() override {}
+    void OnMoneyCatchState(bool enabled) override { _moneyCatchScreenShown = enabled; }
+    void SetMoneyCatchTimerBar(float) override {}
 
     /// One marker per mechanic of the level; a strip already built is kept.
-    void CreateMechanicsProgressArea();
+    void CreateMechanicsProgressArea() override;
     /// Completed look for the markers before the one being started; that one is enlarged.
-    void UpdateMechanicsProgress();
-    void CleanMechanicsProgressArea();
+    void UpdateMechanicsProgress() override;
+    void CleanMechanicsProgressArea() override;
 
     /// Counts the money display from `current` to `target` in 0.6 s.
-    void StartCounterMoneyText(int current, int target);
+    void StartCounterMoneyText(int current, int target) override;
 
-    void InitOnColorState();
-    void DisableChecks();
-    void OnColorState();
-    void SetColorProgressSliderValue(float value);
-    void EnableMoneyIndicator();
-    void DisableMoneyIndicator();
+    void InitOnColorState() override;
+    void DisableChecks() override;
+    void OnColorState() override;
+    void SetColorProgressSliderValue(float value) override;
+    void EnableMoneyIndicator() override;
+    void DisableMoneyIndicator() override;
     void ResetButtonClicked();
 
-    void OnPrintState();
-    void SetPrintCounterText(int count);
+    void OnPrintState() override;
+    void SetPrintCounterText(int count) override;
 
-    void SetSeparateMoneyImage(std::shared_ptr<engine::Sprite> sprite);
-    void RightSeparation();
-    void WrongSeparation();
-    void EnableCheckImages();
-    void DisableCheckImages();
-    void DisableWrongImage();
+    void SetSeparateMoneyImage(std::shared_ptr<engine::Sprite> sprite) override;
+    void RightSeparation() override;
+    void WrongSeparation() override;
+    void EnableCheckImages() override;
+    void DisableCheckImages() override;
+    void DisableWrongImage() override;
 
     /// The start control: hands the tap to the flow controller.
     void TapedToStart();
     void MapButtonClicked();
     /// Sends "map_open_<placement>" and loads the map scene.
-    void MapOpen(const std::string& placement);
+    void MapOpen(const std::string& placement) override;
     void SettingsButtonClicked();
     void SortAtmResetButtonClicked();
     /// Shows and shakes the map badges, repeating every 5 s while the menu is up.

@@ -9,8 +9,7 @@
 #include "level/LevelObjectController.h"
 #include "level/MoneyObject.h"
 #include "level/ObjectPooler.h"
-#include "mechanics/stubs/FligranMachineController.h"
-#include "mechanics/stubs/SortBale.h"
+#include "level/SortBale.h"
 
 namespace Game::Controllers {
 
@@ -52,15 +51,13 @@ void BaleCreateController::OnInstaller(engine::Container& container) {
         LogManager::LogError(this, "No note templates are bound; bales stay empty");
         return;
     }
-    Setup(*objects, container.TryResolve<Game::Managers::LevelManager>(),
-          container.TryResolve<FligranMachineController>(), container.TryResolve<Game::Managers::ObjectPooler>());
+    Setup(*objects, container.TryResolve<Game::Managers::LevelManager>(), container.TryResolve<Game::Managers::ObjectPooler>());
 }
 
 void BaleCreateController::Setup(LevelObjectController& objects, Game::Managers::LevelManager* levelManager,
-                                 FligranMachineController* fligran, Game::Managers::ObjectPooler* pooler) {
+                                 Game::Managers::ObjectPooler* pooler) {
     _levelObjectController = &objects;
     _levelManager = levelManager;
-    _fligranMachineController = fligran;
     _pooler = pooler;
     _moneyObject = &objects.GetMoneyObject();
     _moneyEdgeObject = &objects.GetMoneyEdgeObject();
@@ -75,7 +72,7 @@ void BaleCreateController::Setup(LevelObjectController& objects, Game::Managers:
 }
 
 Game::Managers::ObjectPooler* BaleCreateController::Pool() const {
-    return _pooler ? _pooler : Game::Managers::ObjectPooler::Instance.Get();
+    return _pooler ? _pooler.Get() : Game::Managers::ObjectPooler::Instance.Get();
 }
 
 bool BaleCreateController::DrawBadMoney(int badMoneyPercentage) {
@@ -108,7 +105,7 @@ void BaleCreateController::SetFligran(engine::GameObject& note) {
     auto* picture = note.transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>();
     if (!picture) return;
     std::shared_ptr<engine::Sprite> sprite =
-        _fligranMachineController ? _fligranMachineController->GetCurrentMoneyFiligranSprite() : nullptr;
+        _watermarkSource ? _watermarkSource() : nullptr;
     if (!sprite) {
         picture->SetEnabled(false);
         return;

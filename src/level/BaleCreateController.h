@@ -10,6 +10,7 @@
 #include "engine/core/Container.h"
 #include "engine/core/Prefab.h"
 #include "engine/render/Material.h"
+#include "engine/render/Texture.h"
 #include "model/MoneyData.h"
 
 namespace Game::GameObjects {
@@ -24,7 +25,6 @@ namespace Game::Controllers {
 
 class LevelObjectController;
 class LevelImageController;
-class FligranMachineController;
 
 /// Builds the stacks the machines work on, entirely from the scene's pools: large bales
 /// (slices of notes beside an edge piece), small bales (a column of notes) and sort bales.
@@ -42,7 +42,12 @@ public:
     void OnInstaller(engine::Container& container);
     /// The same wiring without a container (tests, tools). Any of the pointers may be null.
     void Setup(LevelObjectController& objects, Game::Managers::LevelManager* levelManager,
-               FligranMachineController* fligran, Game::Managers::ObjectPooler* pooler = nullptr);
+               Game::Managers::ObjectPooler* pooler = nullptr);
+
+    /// The watermark picture the cutter's notes carry (the watermark machine's choice);
+    /// none when unset or when it answers null.
+    using WatermarkSource = std::function<std::shared_ptr<engine::Sprite>()>;
+    void SetWatermarkSource(WatermarkSource source) { _watermarkSource = std::move(source); }
 
     /// `sliceCount` slices of `moneyCount` notes, stacked two note thicknesses apart; every
     /// slice holds its edge piece first, then its notes towards -x. The root's children are
@@ -81,10 +86,11 @@ private:
     int _levelMoneyValue = 0;
     std::vector<Game::GameObjects::SortBale*> _allSortBales;
 
-    Game::Managers::LevelManager* _levelManager = nullptr;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
+    // A plain service of the scene's container, which outlives every scene component.
     LevelObjectController* _levelObjectController = nullptr;
-    FligranMachineController* _fligranMachineController = nullptr;
-    Game::Managers::ObjectPooler* _pooler = nullptr;
+    WatermarkSource _watermarkSource;
+    engine::Ref<Game::Managers::ObjectPooler> _pooler;
     MaterialResolver _materialResolver;
     std::unordered_map<std::string, std::shared_ptr<engine::Material>> _materials;
 };

@@ -5,7 +5,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Camera.h"
-#include "hud/GameView.h"
+#include "level/GameHud.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
 
@@ -16,7 +16,7 @@ using System::LevelStates;
 void CameraController::OnInstaller(engine::Container& container) {
     _levelManager = container.TryResolve<Game::Managers::LevelManager>();
     _gameManager = container.TryResolve<Game::Managers::GameManager>();
-    _gameView = container.TryResolve<Game::Views::GameView>();
+    _gameView = container.TryResolve<Game::Views::GameHud>();
     EnsureCamera();
 }
 

@@ -9,7 +9,7 @@ namespace engine {
 class Camera;
 }
 namespace Game::Views {
-class GameView;
+class GameHud;
 }
 namespace Game::Managers {
 class LevelManager;
@@ -82,9 +82,9 @@ private:
     std::array<Marker, static_cast<size_t>(Pose::Count)> _poses;
     engine::Ref<engine::Camera> _mainCamera;
     engine::Ref<engine::Transform> _mainCameraTarget;
-    Game::Managers::LevelManager* _levelManager = nullptr;
-    Game::Managers::GameManager* _gameManager = nullptr;
-    Game::Views::GameView* _gameView = nullptr;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
+    engine::Ref<Game::Managers::GameManager> _gameManager;
+    engine::Ref<Game::Views::GameHud> _gameView;
 };
 
 }  // namespace Game::Controllers

@@ -17,17 +17,8 @@
 #include "level/AdPattern.h"
 #include "level/GameEvents.h"
 #include "level/LevelManager.h"
-#include "mechanics/color/ColorMachineController.h"
-#include "mechanics/print/PrintMachineController.h"
-#include "vault/AtmController.h"
-#include "mechanics/stubs/CutterMachineController.h"
-#include "mechanics/stubs/FligranMachineController.h"
-#include "vault/GiftController.h"
-#include "vault/MoneyCatchController.h"
-#include "mechanics/stubs/MoneyCounterMachineController.h"
-#include "mechanics/stubs/SeparateMoneyController.h"
-#include "vault/SortAtmMachineController.h"
-#include "mechanics/stubs/SortMachineController.h"
+#include "level/MechanicRegistry.h"
+#include "level/TutorialController.h"
 #include "level/TutorialController.h"
 #include "sdk/Attribution.h"
 #include "services/analytics/QuillonAnalyticManager.h"
@@ -54,40 +45,34 @@ void GameManager::OnInstaller(engine::Container& c) {
     _gameEvents = c.TryResolve<GameEvents>();
     _levelManager = c.TryResolve<LevelManager>();
     _touchInteractor = c.TryResolve<TouchSystem::TouchInteractor>();
-    _colorMachineController = c.TryResolve<Game::Controllers::ColorMachineController>();
-    _printMachineController = c.TryResolve<Game::Controllers::PrintMachineController>();
-    _cutterMachineController = c.TryResolve<Game::Controllers::CutterMachineController>();
-    _moneyCounterMachineController = c.TryResolve<Game::Controllers::MoneyCounterMachineController>();
-    _fligranMachineController = c.TryResolve<Game::Controllers::FligranMachineController>();
-    _separateMoneyController = c.TryResolve<Game::Controllers::SeparateMoneyController>();
     _userDataManager = c.TryResolve<Game::User::UserDataManager>();
     _tutorialController = c.TryResolve<Game::Controllers::TutorialController>();
     _adManager = c.TryResolve<Helpers::Ads::AdManager>();
     if (_adManager) _adManagerAlive = _adManager->LifetimeToken();
-    _sortMachineController = c.TryResolve<Game::Controllers::SortMachineController>();
-    _atmController = c.TryResolve<Game::Controllers::AtmController>();
-    _giftController = c.TryResolve<Game::Controllers::GiftController>();
-    _moneyCatchController = c.TryResolve<Game::Controllers::MoneyCatchController>();
-    _sortAtmMachineController = c.TryResolve<Game::Controllers::SortAtmMachineController>();
     _quillonAnalyticManager = c.TryResolve<DefaultNamespace::QuillonAnalyticManager>();
     _settingsPopup = c.TryResolve<Game::UI::Popup::SettingsPopup>();
 
     if (_gameEvents) {
-        using D = engine::Delegate<>;
+        // Every state action enters its state through one rule; the hub keeps one slot per state.
         GameEvents& e = *_gameEvents;
-        e.OnColorMachineState = D::Bind(this, &GameManager::OnColorMachineState);
-        e.OnPrintMachineState = D::Bind(this, &GameManager::OnPrintMachineState);
-        e.OnCutterMachineState = D::Bind(this, &GameManager::OnCutterMachineState);
-        e.OnFiligranMachineState = D::Bind(this, &GameManager::OnFiligranMachineState);
-        e.OnMoneySeparationState = D::Bind(this, &GameManager::OnMoneySeparationState);
-        e.OnMoneyCounterMachineSate = D::Bind(this, &GameManager::OnMoneyCounterMachineSate);
-        e.OnNewMachineProgressState = D::Bind(this, &GameManager::OnNewMachineProgressState);
-        e.OnSortMachineState = D::Bind(this, &GameManager::OnSortMachineState);
-        e.OnAtmMachineState = D::Bind(this, &GameManager::OnAtmMachineState);
-        e.OnGiftState = D::Bind(this, &GameManager::OnGiftState);
-        e.OnLevelCompleted = D::Bind(this, &GameManager::LevelCompleted);
-        e.OnMoneyCatchState = D::Bind(this, &GameManager::OnMoneyCatchState);
-        e.OnSortAtmMachineState = D::Bind(this, &GameManager::OnSortAtmMachineState);
+        auto enter = [self](LevelStates state) {
+            return engine::Delegate<>([self, state] {
+                if (self) self->EnterMechanicState(state);
+            });
+        };
+        e.OnColorMachineState = enter(LevelStates::OnColorMachineState);
+        e.OnPrintMachineState = enter(LevelStates::OnPrintMachineState);
+        e.OnCutterMachineState = enter(LevelStates::OnCutterMachineState);
+        e.OnFiligranMachineState = enter(LevelStates::OnFiligranMachineState);
+        e.OnMoneySeparationState = enter(LevelStates::OnMoneySeparationState);
+        e.OnMoneyCounterMachineSate = enter(LevelStates::OnMoneyCounterMachineSate);
+        e.OnNewMachineProgressState = enter(LevelStates::OnNewMachineProgressState);
+        e.OnSortMachineState = enter(LevelStates::OnSortMachineState);
+        e.OnAtmMachineState = enter(LevelStates::OnAtmMachineState);
+        e.OnGiftState = enter(LevelStates::OnGiftState);
+        e.OnMoneyCatchState = enter(LevelStates::OnMoneyCatchState);
+        e.OnSortAtmMachineState = enter(LevelStates::OnSortAtmMachineState);
+        e.OnLevelCompleted = engine::Delegate<>::Bind(this, &GameManager::LevelCompleted);
     } else {
         LogManager::LogError(this, "No event hub is bound; no state can be entered");
     }
@@ -113,7 +98,7 @@ void GameManager::Start() {
     // interstitial) must not take the allowed interstitial away again.
     if (_adManager && _adManager->getTimerCoroutine().IsNull() && !_adManager->IsInterEnable && AdPattern::IsWaitAfterInter)
         _adManager->ResetInterstitialCounter();
-    Game::Managers::HapticManager::Initialize(_userDataManager, _settingsPopup);
+    Game::Managers::HapticManager::Initialize(_userDataManager, _settingsPopup.Get());
     // A desktop screen has no sleep timer to hold off; the window stays lit while the game runs.
     if (_adManager) _adManager->ShowBanner();
     engine::Log::Info("AD PATTERN: " + Game::Config::GameRules::AdPattern);
@@ -155,59 +140,66 @@ void GameManager::SendStateEvent(const std::string& suffix) {
     DefaultNamespace::QuillonAnalyticManager::SendStageEvent(text, n);
 }
 
-template <typename Enter>
-void GameManager::EnterState(const char* placement, bool advance, const char* suffix, Enter enter) {
-    if (!_levelManager) {
+namespace {
+
+/// How the flow enters each state: the interstitial placement checked around it (none for
+/// the level's end and the gift), whether it counts as the level's next mechanic, and the
+/// suffix of its state event.
+struct StateEntry {
+    LevelStates State;
+    const char* Placement;
+    bool Advance;
+    const char* Suffix;
+};
+
+constexpr StateEntry kStateEntries[] = {
+    {LevelStates::OnColorMachineState, "OnColorMachine", true, "_color"},
+    {LevelStates::OnPrintMachineState, "OnPrintMachine", true, "_print"},
+    {LevelStates::OnCutterMachineState, "OnCutterMachine", true, "_cutter"},
+    {LevelStates::OnFiligranMachineState, "OnFligranMachine", true, "_fligran"},
+    {LevelStates::OnMoneySeparationState, "OnSeparationMachine", true, "_separation"},
+    {LevelStates::OnMoneyCounterMachineSate, "OnCounterMachine", true, "_counter"},
+    {LevelStates::OnSortMachineState, "OnSortMachine", true, "_sort"},
+    // The ATM reports under the sort machine's placement name; reports rely on that name.
+    {LevelStates::OnAtmMachineState, "OnSortMachine", true, "_atm"},
+    {LevelStates::OnSortAtmMachineState, "OnSortAtmMachineState", true, "_sort_atm"},
+    {LevelStates::OnMoneyCatchState, "OnMoneyCatchMachine", false, "_money_catch"},
+    {LevelStates::OnGiftState, nullptr, false, "_gift"},
+    {LevelStates::OnNewMachineProgressState, nullptr, false, "_success"},
+};
+
+const StateEntry* FindStateEntry(LevelStates state) {
+    for (const StateEntry& entry : kStateEntries)
+        if (entry.State == state) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+void GameManager::EnterMechanicState(LevelStates state) {
+    const StateEntry* entry = FindStateEntry(state);
+    if (!entry) {
+        LogManager::LogError(this, "No entry rule for " + System::LevelStatesName(state));
+        return;
+    }
+    LevelManager* level = _levelManager.Get();
+    if (!level) {
         LogManager::LogError(this, "No level manager is bound; the state is not entered");
         return;
     }
-    if (placement) ShowInterAdPatternMidLevel(placement);
-    if (advance) _levelManager->OnMechanicsInLevel += 1;
-    SendStateEvent(suffix);
-    enter(*_levelManager);
-    if (placement) ShowInterEveryDefinedTime(placement);
+    if (entry->Placement) ShowInterAdPatternMidLevel(entry->Placement);
+    if (entry->Advance) level->OnMechanicsInLevel += 1;
+    SendStateEvent(entry->Suffix);
+    if (state == LevelStates::OnGiftState) LogManager::Log(this, "OnGiftState");
+    switch (state) {
+        case LevelStates::OnNewMachineProgressState: level->StartNewMachineProgressState(); break;
+        case LevelStates::OnMoneyCatchState: level->StartMoneyCatchState(); break;
+        default: level->StartMechanicState(state); break;
+    }
+    if (entry->Placement) ShowInterEveryDefinedTime(entry->Placement);
 }
 
-void GameManager::OnColorMachineState() {
-    EnterState("OnColorMachine", true, "_color", [](LevelManager& lm) { lm.StartColorMachineState(); });
-}
-void GameManager::OnPrintMachineState() {
-    EnterState("OnPrintMachine", true, "_print", [](LevelManager& lm) { lm.StartPrintMachineState(); });
-}
-void GameManager::OnCutterMachineState() {
-    EnterState("OnCutterMachine", true, "_cutter", [](LevelManager& lm) { lm.StartCutterMachineState(); });
-}
-void GameManager::OnFiligranMachineState() {
-    EnterState("OnFligranMachine", true, "_fligran", [](LevelManager& lm) { lm.StartFiligranMachineState(); });
-}
-void GameManager::OnMoneySeparationState() {
-    EnterState("OnSeparationMachine", true, "_separation", [](LevelManager& lm) { lm.StartSeparateMoneyMachine(); });
-}
-void GameManager::OnMoneyCounterMachineSate() {
-    EnterState("OnCounterMachine", true, "_counter", [](LevelManager& lm) { lm.StartMoneyCounterMachineSate(); });
-}
-void GameManager::OnSortMachineState() {
-    EnterState("OnSortMachine", true, "_sort", [](LevelManager& lm) { lm.StartSortMachineState(); });
-}
-void GameManager::OnAtmMachineState() {
-    // The ATM reports under the sort machine's placement name; reports rely on that name.
-    EnterState("OnSortMachine", true, "_atm", [](LevelManager& lm) { lm.StartAtmMachineState(); });
-}
-void GameManager::OnSortAtmMachineState() {
-    EnterState("OnSortAtmMachineState", true, "_sort_atm", [](LevelManager& lm) { lm.StartSortAtmMachineState(); });
-}
-void GameManager::OnMoneyCatchState() {
-    EnterState("OnMoneyCatchMachine", false, "_money_catch", [](LevelManager& lm) { lm.StartMoneyCatchState(); });
-}
-void GameManager::OnGiftState() {
-    EnterState(nullptr, false, "_gift", [this](LevelManager& lm) {
-        LogManager::Log(this, "OnGiftState");
-        lm.StartGiftState();
-    });
-}
-void GameManager::OnNewMachineProgressState() {
-    EnterState(nullptr, false, "_success", [](LevelManager& lm) { lm.StartNewMachineProgressState(); });
-}
+void GameManager::OnGiftState() { EnterMechanicState(LevelStates::OnGiftState); }
 
 // --- Interstitial pacing ---
 
@@ -337,59 +329,10 @@ void GameManager::OnSwipe(TouchSystem::SwipeDirection direction) {
 
 void GameManager::HandleTouch(TouchEventKind kind, const engine::Touch& touch) {
     if (kind == TouchEventKind::Canceled || !_levelManager) return;
-    TouchGates gates;
-    gates.CameraMovedAfterTapToStart = _levelManager->CameraMovedAfterTapToStart;
-    gates.CutterStateReady = _cutterMachineController && _cutterMachineController->IsStateReady;
-    gates.MoneyCatchTimeUp = _moneyCatchController && _moneyCatchController->IsTimeUp;
-    Dispatch(RouteTouch(kind, _levelManager->LevelState, gates), touch);
+    if (auto* machine = _levelManager->Registry().Find(_levelManager->LevelState)) machine->OnTouch(kind, touch);
     if (!_tutorialController) return;
     if (kind == TouchEventKind::Ended) _tutorialController->OnTouchEnded();
     else if (HidesTutorialHand(kind)) _tutorialController->DisableTutorialHand();
-}
-
-void GameManager::Dispatch(TouchRoute route, const engine::Touch& touch) {
-    using R = TouchRoute;
-    const glm::vec2 position = touch.position;
-    auto* color = _colorMachineController;
-    auto* print = _printMachineController;
-    auto* cutter = _cutterMachineController;
-    auto* fligran = _fligranMachineController;
-    auto* separate = _separateMoneyController;
-    auto* counter = _moneyCounterMachineController;
-    auto* sort = _sortMachineController;
-    auto* atm = _atmController;
-    auto* sortAtm = _sortAtmMachineController;
-    auto* catcher = _moneyCatchController;
-    switch (route) {
-        case R::None: break;
-        case R::ColorBegin: if (color) color->OnTouchBegin(); break;
-        case R::ColorStationary: if (color) color->TouchStationary(); break;
-        case R::ColorEnded: if (color) color->TouchEnded(); break;
-        case R::PrintStationary: if (print) print->OnTouchStationary(); break;
-        case R::CutterBegin: if (cutter) cutter->OnTouchBegin(); break;
-        case R::CutterMoving: if (cutter) cutter->OnTouchMoving(glm::vec3(touch.deltaPosition, 0.0f)); break;
-        case R::CutterEnded: if (cutter) cutter->OnTouchEnded(); break;
-        case R::FiligranBegin: if (fligran) fligran->OnTouchBegin(); break;
-        case R::FiligranRightSwipe: if (fligran) fligran->RightSwipe(); break;
-        case R::FiligranLeftSwipe: if (fligran) fligran->LeftSwipe(); break;
-        case R::SeparateSwipeRight: if (separate) separate->SwipeRight(); break;
-        case R::SeparateSwipeLeft: if (separate) separate->SwipeLeft(); break;
-        case R::CounterBegin: if (counter) counter->OnTouchBegin(); break;
-        case R::CounterStationary: if (counter) counter->OnTouchStationary(); break;
-        case R::CounterEnded: if (counter) counter->OnTouchEnded(); break;
-        case R::SortBegin: if (sort) sort->TouchBegin(position); break;
-        case R::SortMoving: if (sort) sort->MovingTouch(); break;
-        case R::SortEnded: if (sort) sort->TouchEnded(); break;
-        case R::AtmBegin: if (atm) atm->TouchBegin(position); break;
-        case R::AtmMoving: if (atm) atm->TouchMoving(position); break;
-        case R::AtmEnded: if (atm) atm->TouchEnded(position); break;
-        case R::SortAtmBegin: if (sortAtm) sortAtm->TouchBegin(position); break;
-        case R::SortAtmMoving: if (sortAtm) sortAtm->TouchMoving(position); break;
-        case R::SortAtmEnded: if (sortAtm) sortAtm->TouchEnded(position); break;
-        case R::MoneyCatchBegin: if (catcher) catcher->TouchBegin(); break;
-        case R::MoneyCatchMoving: if (catcher) catcher->MovingTouch(); break;
-        case R::MoneyCatchEnded: if (catcher) catcher->TouchEnded(); break;
-    }
 }
 
 }  // namespace Game::Managers

@@ -7,6 +7,7 @@
 #include "engine/input/Touch.h"
 #include "input/SwipeDirection.h"
 #include "level/TouchRouting.h"
+#include "model/LevelStates.h"
 #include "services/ads/AdManager.h"
 
 namespace TouchSystem {
@@ -22,19 +23,8 @@ namespace DefaultNamespace {
 class QuillonAnalyticManager;
 }
 namespace Game::Controllers {
-class ColorMachineController;
-class PrintMachineController;
-class CutterMachineController;
-class MoneyCounterMachineController;
-class FligranMachineController;
-class SeparateMoneyController;
-class SortMachineController;
-class AtmController;
-class GiftController;
-class MoneyCatchController;
-class SortAtmMachineController;
 class TutorialController;
-}  // namespace Game::Controllers
+}
 
 namespace Game::Managers {
 
@@ -60,6 +50,8 @@ public:
     void StartTutorial();
     void OnGiftState();
     void DefineMechanicForShowInterstitial();
+    /// The entry rule of a state: pacing check, index, state event, then the level manager.
+    void EnterMechanicState(System::LevelStates state);
 
     /// Touch source handlers (public so a scripted source or a test can drive them).
     void OnTouchBegin(const engine::Touch& touch) { HandleTouch(TouchEventKind::Begin, touch); }
@@ -78,22 +70,7 @@ public:
     float AdPatterCTimer = 0.0f;
 
 private:
-    void OnColorMachineState();
-    void OnPrintMachineState();
-    void OnCutterMachineState();
-    void OnFiligranMachineState();
-    void OnMoneySeparationState();
-    void OnMoneyCounterMachineSate();
-    void OnNewMachineProgressState();
-    void OnSortMachineState();
-    void OnAtmMachineState();
-    void OnSortAtmMachineState();
-    void OnMoneyCatchState();
     void LevelCompleted();
-
-    /// The shared body of the state handlers.
-    template <typename Enter>
-    void EnterState(const char* placement, bool advance, const char* suffix, Enter enter);
     void SendStateEvent(const std::string& suffix);
     void ShowInterAdPatternMidLevel(const std::string& placement);
     void ShowInterEveryDefinedTime(const std::string& placement);
@@ -101,7 +78,6 @@ private:
     void OnInterstitialResult(Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest& request);
 
     void HandleTouch(TouchEventKind kind, const engine::Touch& touch);
-    void Dispatch(TouchRoute route, const engine::Touch& touch);
     int CompletedLevel() const;
     bool IsFingerDown() const;
 
@@ -110,27 +86,18 @@ private:
     InterstitialHandler _interstitialHandler;
     int _adPatternBIndex = 0;
 
+    // A plain service of the scene's container, which outlives every scene component.
     GameEvents* _gameEvents = nullptr;
-    LevelManager* _levelManager = nullptr;
+    engine::Ref<LevelManager> _levelManager;
     // Weak: the touch source may outlive this scene's flow or go before it.
     engine::Ref<TouchSystem::TouchInteractor> _touchInteractor;
-    Game::Controllers::ColorMachineController* _colorMachineController = nullptr;
-    Game::Controllers::PrintMachineController* _printMachineController = nullptr;
-    Game::Controllers::CutterMachineController* _cutterMachineController = nullptr;
-    Game::Controllers::MoneyCounterMachineController* _moneyCounterMachineController = nullptr;
-    Game::Controllers::FligranMachineController* _fligranMachineController = nullptr;
-    Game::Controllers::SeparateMoneyController* _separateMoneyController = nullptr;
+    engine::Ref<Game::Controllers::TutorialController> _tutorialController;
+    engine::Ref<Game::UI::Popup::SettingsPopup> _settingsPopup;
+    // Services that live for the whole run.
     Game::User::UserDataManager* _userDataManager = nullptr;
-    Game::Controllers::TutorialController* _tutorialController = nullptr;
     Helpers::Ads::AdManager* _adManager = nullptr;
     std::weak_ptr<const void> _adManagerAlive;
-    Game::Controllers::SortMachineController* _sortMachineController = nullptr;
-    Game::Controllers::AtmController* _atmController = nullptr;
-    Game::Controllers::GiftController* _giftController = nullptr;
-    Game::Controllers::MoneyCatchController* _moneyCatchController = nullptr;
-    Game::Controllers::SortAtmMachineController* _sortAtmMachineController = nullptr;
     DefaultNamespace::QuillonAnalyticManager* _quillonAnalyticManager = nullptr;
-    Game::UI::Popup::SettingsPopup* _settingsPopup = nullptr;
     bool _resultHandlerInstalled = false;
 };
 

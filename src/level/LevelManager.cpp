@@ -1,9 +1,9 @@
 #include "level/LevelManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
@@ -14,38 +14,24 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Tween.h"
-#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "feedback/AudioManager.h"
-#include "hud/GameView.h"
 #include "level/BaleCreateController.h"
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
+#include "level/GameHud.h"
 #include "level/GameManager.h"
 #include "level/LevelConfigManager.h"
-#include "level/LevelImageController.h"
-#include "level/LevelObjectController.h"
+#include "level/MechanicRegistry.h"
 #include "level/MintMachine.h"
 #include "level/MoneyObject.h"
 #include "level/ObjectPooler.h"
 #include "level/StateUI.h"
-#include "mechanics/color/ColorMachineController.h"
-#include "mechanics/print/PrintMachineController.h"
-#include "vault/AtmController.h"
-#include "vault/AtmMoneyObject.h"
-#include "mechanics/stubs/CutterMachineController.h"
-#include "mechanics/stubs/FligranMachineController.h"
-#include "vault/GiftController.h"
-#include "vault/MoneyCatchController.h"
-#include "mechanics/stubs/MoneyCounterMachineController.h"
-#include "mechanics/stubs/SeparateMoneyController.h"
-#include "vault/SortAtmMachineController.h"
-#include "mechanics/stubs/SortBale.h"
-#include "mechanics/stubs/SortMachineController.h"
 #include "level/TutorialController.h"
 #include "ui/popup/PopupController.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Managers {
 
@@ -53,57 +39,24 @@ using LogSystem::LogManager;
 using System::LevelStates;
 
 namespace {
-// Cutter bales are always this tall, whatever the level prints.
-constexpr int kCutterSliceCount = 40;
-constexpr int kSeparateNoteCount = 10;
-constexpr int kCounterNoteCount = 52;
-constexpr int kAtmNoteCount = 20;
 constexpr float kLevelStartDelay = 0.1f;
 constexpr float kMoneyCatchDelay = 2.0f;
 }  // namespace
 
-const System::MechanicMap& LevelManager::MechanicDictionary() {
-    using System::LevelStates;
-    using System::Mechanics;
-    // State 7 is the end-of-level state, so from code 7 on the state is the code plus one.
-    static const System::MechanicMap _mechanicDictionary{
-        {1, {LevelStates::OnColorMachineState, Mechanics::Color}},
-        {2, {LevelStates::OnPrintMachineState, Mechanics::Print}},
-        {3, {LevelStates::OnCutterMachineState, Mechanics::Cut}},
-        {4, {LevelStates::OnFiligranMachineState, Mechanics::Fligran}},
-        {5, {LevelStates::OnMoneySeparationState, Mechanics::Separate}},
-        {6, {LevelStates::OnMoneyCounterMachineSate, Mechanics::Counter}},
-        {7, {LevelStates::OnSortMachineState, Mechanics::Sort}},
-        {8, {LevelStates::OnAtmMachineState, Mechanics::Atm}},
-        {9, {LevelStates::OnSortAtmMachineState, Mechanics::SortAtm}},
-        {10, {LevelStates::OnMoneyCatchState, Mechanics::MoneyCatch}},
-    };
-    return _mechanicDictionary;
-}
+const System::MechanicMap& LevelManager::MechanicDictionary() { return System::MechanicDictionary(); }
 
 void LevelManager::OnInstaller(engine::Container& c) {
     _gameEvents = c.TryResolve<GameEvents>();
+    _registry = c.TryResolve<MechanicRegistry>();
     _baleCreateController = c.TryResolve<Game::Controllers::BaleCreateController>();
-    _levelObjectController = c.TryResolve<Game::Controllers::LevelObjectController>();
-    _levelImageController = c.TryResolve<Game::Controllers::LevelImageController>();
     _cameraController = c.TryResolve<Game::Controllers::CameraController>();
-    _colorMachineController = c.TryResolve<Game::Controllers::ColorMachineController>();
-    _printMachineController = c.TryResolve<Game::Controllers::PrintMachineController>();
-    _cutterMachineController = c.TryResolve<Game::Controllers::CutterMachineController>();
-    _moneyCounterMachineController = c.TryResolve<Game::Controllers::MoneyCounterMachineController>();
-    _fligranMachineController = c.TryResolve<Game::Controllers::FligranMachineController>();
-    _separateMoneyController = c.TryResolve<Game::Controllers::SeparateMoneyController>();
-    _sortMachineController = c.TryResolve<Game::Controllers::SortMachineController>();
-    _atmController = c.TryResolve<Game::Controllers::AtmController>();
-    _sortAtmMachineController = c.TryResolve<Game::Controllers::SortAtmMachineController>();
-    _moneyCatchController = c.TryResolve<Game::Controllers::MoneyCatchController>();
-    _giftController = c.TryResolve<Game::Controllers::GiftController>();
     _popupController = c.TryResolve<PopupSystem::PopupController>();
-    _gameView = c.TryResolve<Game::Views::GameView>();
+    _hud = c.TryResolve<Game::Views::GameHud>();
     _userDataManager = c.TryResolve<Game::User::UserDataManager>();
     _tutorialController = c.TryResolve<Game::Controllers::TutorialController>();
     _gameManager = c.TryResolve<GameManager>();
     _levelConfigManager = c.TryResolve<Game::Config::LevelConfigManager>();
+    if (!_registry) LogManager::LogError(this, "No machine registry is bound; no machine state can be entered");
 
     _allSliceObject.clear();
     _allMoneyObject.clear();
@@ -136,12 +89,12 @@ void LevelManager::Start() {
         return;
     }
     _audioManager = engine::FindObjectOfType<Game::Audio::AudioManager>();
-    if (_audioManager) _audioManager->InitAudioManager();
+    if (auto* audio = _audioManager.Get()) audio->InitAudioManager();
 
     for (auto* m : engine::FindObjectsOfType<Game::GameObjects::MintMachine>(true)) _allMintMachine.emplace_back(m);
     for (auto* s : engine::FindObjectsOfType<Game::GameObjects::StateUI>(true)) _allStateUis.emplace_back(s);
 
-    _objectPooler = Game::Managers::ObjectPooler::Instance.Get();
+    _objectPooler = Game::Managers::ObjectPooler::Instance;
     if (!_objectPooler) LogManager::LogError(this, "The scene has no object pool; bales stay empty");
 
     _backgroundColorList = {
@@ -198,13 +151,13 @@ void LevelManager::StartNextMechanic() {
         plan = &Game::Config::GameRules::LevelDatas.back();
     }
     CurrentLevelMechanicDatas = plan->Mechanics;
-    if (_gameView) _gameView->CreateMechanicsProgressArea();
+    if (_hud) _hud->CreateMechanicsProgressArea();
 
     const System::MechanicStateTuple* next = nullptr;
     if (OnMechanicsInLevel >= 0 && OnMechanicsInLevel < static_cast<int>(CurrentLevelMechanicDatas.size()))
         next = MechanicDictionary().Find(CurrentLevelMechanicDatas[static_cast<size_t>(OnMechanicsInLevel)]);
     if (!next) {
-        if (_gameView) _gameView->CleanMechanicsProgressArea();
+        if (_hud) _hud->CleanMechanicsProgressArea();
         OnMechanicsInLevel = 0;
         LevelState = LevelStates::OnNewMachineProgressState;
         RaiseStateEvent(LevelState);
@@ -212,7 +165,7 @@ void LevelManager::StartNextMechanic() {
     }
 
     LevelState = next->State;
-    if (_gameView) _gameView->UpdateMechanicsProgress();
+    if (_hud) _hud->UpdateMechanicsProgress();
     RaiseStateEvent(LevelState);
 
     if (OnMechanicsInLevel == 1) {
@@ -248,7 +201,7 @@ void LevelManager::RaiseStateEvent(LevelStates state) {
 void LevelManager::MenuState() {
     if (CompletedLevel() % 4 == 0) ChangeBackgroundColor();
     LevelState = LevelStates::OnMenuState;
-    if (_gameView) _gameView->OnMenuState();
+    if (_hud) _hud->OnMenuState();
     if (_cameraController) _cameraController->SetMenuCamera();
 }
 
@@ -292,43 +245,37 @@ bool LevelManager::MarkTutorialDone(bool& flag) {
     return true;
 }
 
-#define MINTLINE_PROGRESS(field)                                              \
-    if (!_userDataManager || !_userDataManager->Progress) return;             \
-    bool& flag = _userDataManager->Progress->field
+Helpers::UserData::UserProgress* LevelManager::Progress() const {
+    return _userDataManager ? _userDataManager->Progress.get() : nullptr;
+}
 
-void LevelManager::MenuStateDone() {
-    MINTLINE_PROGRESS(IsMenuTutorialDone);
-    MarkTutorialDone(flag);
+void LevelManager::MarkProgressFlag(bool Helpers::UserData::UserProgress::*flag) {
+    if (Helpers::UserData::UserProgress* p = Progress()) MarkTutorialDone(p->*flag);
 }
-void LevelManager::ColorStateDone() {
-    MINTLINE_PROGRESS(IsColorTutorialDone);
-    MarkTutorialDone(flag);
-}
-void LevelManager::PrintStateDone() {
-    MINTLINE_PROGRESS(IsPrintTutorialDone);
-    MarkTutorialDone(flag);
-}
-void LevelManager::CutStateDone() {
-    MINTLINE_PROGRESS(IsCutTutorialDone);
-    MarkTutorialDone(flag);
-}
-void LevelManager::FligranStateDone() {
-    MINTLINE_PROGRESS(IsFligranTutorialDone);
-    MarkTutorialDone(flag);
-}
+
+void LevelManager::MenuStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsMenuTutorialDone); }
+void LevelManager::ColorStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsColorTutorialDone); }
+void LevelManager::PrintStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsPrintTutorialDone); }
+void LevelManager::CutStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsCutTutorialDone); }
+void LevelManager::FligranStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsFligranTutorialDone); }
 void LevelManager::CounterStateDone() {
-    MINTLINE_PROGRESS(IsCounterTutorialDone);
-    if (MarkTutorialDone(flag)) DisableTutorialHand();
+    Helpers::UserData::UserProgress* p = Progress();
+    if (p && MarkTutorialDone(p->IsCounterTutorialDone)) DisableTutorialHand();
 }
 void LevelManager::SeparateStateDone() {
     DisableTutorialHand();
-    MINTLINE_PROGRESS(IsSeparateTutorialDone);
-    MarkTutorialDone(flag);
+    MarkProgressFlag(&Helpers::UserData::UserProgress::IsSeparateTutorialDone);
 }
-#undef MINTLINE_PROGRESS
 
-int LevelManager::BadMoneyPercentage() const {
-    return _colorMachineController ? _colorMachineController->GetBadMoneyPercentage() : 0;
+Game::Audio::AudioManager* LevelManager::AudioManager() const { return _audioManager.Get(); }
+Game::Managers::ObjectPooler* LevelManager::ObjectPooler() const { return _objectPooler.Get(); }
+Game::Views::GameHud* LevelManager::Hud() const { return _hud.Get(); }
+Game::Controllers::TutorialController* LevelManager::Tutorial() const { return _tutorialController.Get(); }
+Game::Controllers::CameraController* LevelManager::Camera() const { return _cameraController.Get(); }
+
+const MechanicRegistry& LevelManager::Registry() const {
+    static const MechanicRegistry empty;
+    return _registry ? *_registry : empty;
 }
 
 int LevelManager::MoneyCountOnSlice() const { return CurrentLevelData ? CurrentLevelData->MoneyCountOnSlice : 0; }
@@ -337,90 +284,28 @@ void LevelManager::UpdateCamera() {
     if (_cameraController) _cameraController->UpdateCameraPositon();
 }
 
-#define MINTLINE_REQUIRE(controller, name)                                               \
-    if (!controller) {                                                                   \
-        LogManager::LogError(this, std::string("No ") + name + " in the scene; skipped"); \
-        return;                                                                          \
-    }
-
-void LevelManager::StartColorMachineState() {
+void LevelManager::StartMechanicState(LevelStates state) {
     SetLevelData();
-    LevelState = LevelStates::OnColorMachineState;
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
-    if (_colorMachineController) _colorMachineController->InitColorMachine();
-    else LogManager::LogError(this, "No colour machine in the scene; skipped");
-    UpdateCamera();
+    LevelState = state;
+    const Game::Controllers::MechanicController* machine = Registry().Find(state);
+    if (!machine || machine->ClearsSceneOnEnter()) ClearScene();
+    EnterMachine(state);
 }
 
-void LevelManager::StartPrintMachineState() {
-    SetLevelData();
-    LevelState = LevelStates::OnPrintMachineState;
-    ClearScene();
+void LevelManager::EnterMachine(LevelStates state) {
+    UpdateMintMachineActivity();
     UpdateStateUIActivity();
-    UpdateCamera();
-    if (_printMachineController) {
-        CreateBaleAndMoneys(MoneyCountOnSlice(), CurrentLevelData->SliceCount,
-                            _printMachineController->GetCreateBalePoint(), BadMoneyPercentage());
-        _printMachineController->InitPrintMachine(_baleObject.Get(), _allSliceObject, _deltaSlicePos,
-                                                  MoneyCountOnSlice());
+    if (Game::Controllers::MechanicController* machine = Registry().Find(state)) {
+        machine->EnterState(*this);
     } else {
-        LogManager::LogError(this, "No print machine in the scene; skipped");
+        LogManager::LogError(this, "No machine for " + System::LevelStatesName(state) + " in the scene; skipped");
     }
-    UpdateMintMachineActivity();
-}
-
-void LevelManager::StartCutterMachineState() {
-    SetLevelData();
-    LevelState = LevelStates::OnCutterMachineState;
-    ClearScene();
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
+    // A machine that ended its state at once has moved the flow on; the camera follows that state.
     UpdateCamera();
-    MINTLINE_REQUIRE(_cutterMachineController, "cutter");
-    CreateBaleAndMoneys(MoneyCountOnSlice(), kCutterSliceCount, _cutterMachineController->GetCreateBalePoint(),
-                        BadMoneyPercentage());
-    _cutterMachineController->InitCutterMachine(_baleObject.Get(), _allMoneyObject);
-}
-
-void LevelManager::StartFiligranMachineState() {
-    SetLevelData();
-    LevelState = LevelStates::OnFiligranMachineState;
-    ClearScene();
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
-    UpdateCamera();
-    MINTLINE_REQUIRE(_fligranMachineController, "watermark machine");
-    _fligranMachineController->InitFiligranMachine(5);
-}
-
-void LevelManager::StartSeparateMoneyMachine() {
-    SetLevelData();
-    LevelState = LevelStates::OnMoneySeparationState;
-    ClearScene();
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
-    UpdateCamera();
-    MINTLINE_REQUIRE(_separateMoneyController, "separation machine");
-    CreateSmallBale(kSeparateNoteCount, _separateMoneyController->GetBaleCreatePoint(), BadMoneyPercentage() + 10,
-                    {0.0f, -90.0f, 90.0f});
-    _separateMoneyController->InitSeparationMachine(_baleObject.Get(), _allMoneyObject);
-}
-
-void LevelManager::StartMoneyCounterMachineSate() {
-    SetLevelData();
-    LevelState = LevelStates::OnMoneyCounterMachineSate;
-    ClearScene();
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
-    UpdateCamera();
-    MINTLINE_REQUIRE(_moneyCounterMachineController, "counting machine");
-    CreateSmallBale(kCounterNoteCount, _moneyCounterMachineController->GetBaleCreatePoint(), -1, {0.0f, -90.0f, 90.0f});
-    _moneyCounterMachineController->InitMoneyCounterMachine(_baleObject.Get(), _allMoneyObject, _deltaSlicePos);
 }
 
 void LevelManager::StartNewMachineProgressState() {
-    if (_gameView) _gameView->OnSuccessState();
+    if (_hud) _hud->OnSuccessState();
     SetLevelData();
     LevelState = LevelStates::OnNewMachineProgressState;
     ClearScene();
@@ -430,71 +315,20 @@ void LevelManager::StartNewMachineProgressState() {
     else LogManager::LogError(this, "No popup controller in the scene; the success popup is skipped");
 }
 
-void LevelManager::StartSortMachineState() {
-    SetLevelData();
-    LevelState = LevelStates::OnSortMachineState;
-    ClearScene();
-    if (_gameView) _gameView->OnSortState();
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
-    UpdateCamera();
-    MINTLINE_REQUIRE(_sortMachineController, "sort machine");
-    _sortMachineController->InitSortMachine();
-}
-
-void LevelManager::StartAtmMachineState() {
-    SetLevelData();
-    LevelState = LevelStates::OnAtmMachineState;
-    ClearScene();
-    UpdateMintMachineActivity();
-    if (_atmController)
-        CreateSmallBale(kAtmNoteCount, _atmController->GetBaleCreatePoint(), 0, {0.0f, -90.0f, 0.0f});
-    UpdateStateUIActivity();
-    UpdateCamera();
-    MINTLINE_REQUIRE(_atmController, "ATM");
-    _atmController->InitAtmMachine(_allMoneyObject, _deltaSlicePos);
-}
-
-void LevelManager::StartSortAtmMachineState() {
-    SetLevelData();
-    LevelState = LevelStates::OnSortAtmMachineState;
-    ClearScene();
-    if (_gameView) _gameView->OnSortAtmState();
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
-    UpdateCamera();
-    MINTLINE_REQUIRE(_sortAtmMachineController, "sort-ATM machine");
-    _sortAtmMachineController->InitSortAtmMachine(5);
-}
-
 void LevelManager::StartMoneyCatchState() {
     SetLevelData();
     LevelState = LevelStates::OnMoneyCatchState;
     UpdateStateUIActivity();
-    if (_gameView) _gameView->OnMoneyCatchState(true);
+    if (_hud) _hud->OnMoneyCatchState(true);
     engine::Ref<LevelManager> self = this;
     Helpers::Utils::TavoCoroutine::Instance().Timer(kMoneyCatchDelay, [self] {
         LevelManager* lm = self.Get();
         if (!lm) return;
         if (lm->_gameManager) lm->_gameManager->StartTutorial();
-        if (lm->_gameView) lm->_gameView->OnMoneyCatchState(false);
-        lm->UpdateMintMachineActivity();
-        lm->UpdateCamera();
-        if (lm->_moneyCatchController) lm->_moneyCatchController->InitMoneyCatch();
-        else LogManager::LogError(lm, "No money catch in the scene; skipped");
+        if (lm->_hud) lm->_hud->OnMoneyCatchState(false);
+        lm->EnterMachine(LevelStates::OnMoneyCatchState);
     });
 }
-
-void LevelManager::StartGiftState() {
-    SetLevelData();
-    LevelState = LevelStates::OnGiftState;
-    UpdateMintMachineActivity();
-    UpdateStateUIActivity();
-    UpdateCamera();
-    MINTLINE_REQUIRE(_giftController, "gift screen");
-    _giftController->InitGiftController();
-}
-#undef MINTLINE_REQUIRE
 
 void LevelManager::CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm::vec3& point, int badMoneyPercentage) {
     _allMoneyObject.clear();
@@ -583,7 +417,9 @@ void LevelManager::DisableAllMintMachine() {
 }
 
 void LevelManager::ClearScene() {
-    Game::Managers::ObjectPooler* pool = _objectPooler ? _objectPooler : Game::Managers::ObjectPooler::Instance.Get();
+    // Machines undo their own additions first, while the objects are still theirs.
+    Registry().ForEach([](Game::Controllers::MechanicController& machine) { machine.OnClearScene(); });
+    Game::Managers::ObjectPooler* pool = _objectPooler ? _objectPooler.Get() : Game::Managers::ObjectPooler::Instance.Get();
     auto giveBack = [pool](engine::GameObject* obj) {
         if (pool) pool->DestroyObjectInScene(obj);
         else obj->SetActive(false);
@@ -594,7 +430,6 @@ void LevelManager::ClearScene() {
         giveBack(obj);
         if (auto* money = obj->GetComponent<Game::GameObjects::MoneyObject>()) money->Reset();
         if (auto* body = obj->GetComponent<engine::Rigidbody>()) body->SetKinematic(true);
-        Helpers::Utils::Extensions::RemoveComponentsIfExistsImmediate<Game::GameObjects::AtmMoneyObject>(*obj);
     }
     for (engine::GameObject* slice : _allSliceObject) {
         if (!slice) continue;
@@ -602,26 +437,11 @@ void LevelManager::ClearScene() {
         giveBack(slice);
     }
     if (engine::Transform* bale = _baleObject.Get()) giveBack(&bale->gameObject());
-    if (_sortMachineController) {
-        for (Game::GameObjects::SortBale* sortBale : _sortMachineController->AllSortBales) {
-            if (!sortBale) continue;
-            sortBale->IsOnTarget = false;
-            sortBale->IsSorted = false;
-            engine::GameObject& obj = sortBale->gameObject();
-            if (auto* collider = obj.GetComponent<engine::Collider>()) collider->SetEnabled(true);
-            if (auto* body = obj.GetComponent<engine::Rigidbody>()) {
-                body->SetConstraints(engine::RigidbodyConstraints::None);
-                body->SetDrag(0.0f);
-            }
-            giveBack(&obj);
-        }
-    }
 }
 
 void LevelManager::EnableColorTubesCanvas() {
-    if (!_colorMachineController) return;
-    for (auto* tube : _colorMachineController->GetAllColorTubes())
-        if (tube && tube->ColorBarCanvas) tube->ColorBarCanvas->SetActive(true);
+    if (Game::Controllers::MechanicController* color = Registry().Find(LevelStates::OnColorMachineState))
+        color->OnCameraArrived();
 }
 
 void LevelManager::DisableTutorialHand() {

@@ -20,11 +20,14 @@ class AudioManager;
 namespace Game::User {
 class UserDataManager;
 }
+namespace Helpers::UserData {
+struct UserProgress;
+}
 namespace Game::Config {
 class LevelConfigManager;
 }
 namespace Game::Views {
-class GameView;
+class GameHud;
 }
 namespace PopupSystem {
 class PopupController;
@@ -38,17 +41,6 @@ class BaleCreateController;
 class LevelObjectController;
 class LevelImageController;
 class CameraController;
-class ColorMachineController;
-class PrintMachineController;
-class CutterMachineController;
-class MoneyCounterMachineController;
-class FligranMachineController;
-class SeparateMoneyController;
-class SortMachineController;
-class AtmController;
-class SortAtmMachineController;
-class MoneyCatchController;
-class GiftController;
 class TutorialController;
 }  // namespace Game::Controllers
 
@@ -56,11 +48,13 @@ namespace Game::Managers {
 
 class GameEvents;
 class GameManager;
+class MechanicRegistry;
 class ObjectPooler;
 
 /// Runs a level: holds its record and plan, enters each mechanic's state (bale, machine
 /// model, panel, camera, controller), ends the level when the plan is exhausted, and shows
-/// the tap-to-start menu before the first mechanic of every level.
+/// the tap-to-start menu before the first mechanic of every level. It reaches the machines
+/// only through the scene's `MechanicRegistry`, and the HUD through `GameHud`.
 class LevelManager : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.Managers.LevelManager";
@@ -90,26 +84,52 @@ public:
     void FligranStateDone();
     void SeparateStateDone();
 
-    void StartColorMachineState();
-    void StartPrintMachineState();
-    void StartCutterMachineState();
-    void StartFiligranMachineState();
-    void StartSeparateMoneyMachine();
-    void StartMoneyCounterMachineSate();
-    void StartNewMachineProgressState();
-    void StartSortMachineState();
-    void StartAtmMachineState();
-    void StartSortAtmMachineState();
+    /// Enters a machine's state: clears the last bale (unless the machine plays over it),
+    /// shows the machine's model and panel, lets the machine build and start, then moves the
+    /// camera. A state with no machine in the scene is logged and left as it is.
+    void StartMechanicState(System::LevelStates state);
+    void StartColorMachineState() { StartMechanicState(System::LevelStates::OnColorMachineState); }
+    void StartPrintMachineState() { StartMechanicState(System::LevelStates::OnPrintMachineState); }
+    void StartCutterMachineState() { StartMechanicState(System::LevelStates::OnCutterMachineState); }
+    void StartFiligranMachineState() { StartMechanicState(System::LevelStates::OnFiligranMachineState); }
+    void StartSeparateMoneyMachine() { StartMechanicState(System::LevelStates::OnMoneySeparationState); }
+    void StartMoneyCounterMachineSate() { StartMechanicState(System::LevelStates::OnMoneyCounterMachineSate); }
+    void StartSortMachineState() { StartMechanicState(System::LevelStates::OnSortMachineState); }
+    void StartAtmMachineState() { StartMechanicState(System::LevelStates::OnAtmMachineState); }
+    void StartSortAtmMachineState() { StartMechanicState(System::LevelStates::OnSortAtmMachineState); }
+    void StartGiftState() { StartMechanicState(System::LevelStates::OnGiftState); }
+    /// The bonus shows its transition for a moment before its machine enters.
     void StartMoneyCatchState();
-    void StartGiftState();
+    void StartNewMachineProgressState();
 
+    /// The camera has reached the first machine after the tap to start.
     void EnableColorTubesCanvas();
-    /// Returns the current bale, its notes and the sort bales to the pool, all flags reset.
+    /// Returns the current bale, its notes and every machine's pooled objects, all flags reset.
     void ClearScene();
     void DisableTutorialHand();
 
-    Game::Audio::AudioManager* AudioManager() const { return _audioManager; }
-    Game::Managers::ObjectPooler* ObjectPooler() const { return _objectPooler; }
+    // Bale builders for the machines' `EnterState`.
+    void CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm::vec3& point, int badMoneyPercentage);
+    void CreateSmallBale(int moneyCount, const glm::vec3& point, int badMoneyPercentage, const glm::vec3& rotation);
+
+    /// The share of bad notes the colour machine left for the later bales of the level.
+    int BadMoneyPercentage() const { return _badMoneyPercentage; }
+    void SetBadMoneyPercentage(int percentage) { _badMoneyPercentage = percentage; }
+    int MoneyCountOnSlice() const;
+    int CompletedLevel() const;
+    /// The player record; null when none is loaded.
+    Helpers::UserData::UserProgress* Progress() const;
+    /// Sets a tutorial flag the first time and saves; false when it was already set.
+    bool MarkTutorialDone(bool& flag);
+
+    Game::Audio::AudioManager* AudioManager() const;
+    Game::Managers::ObjectPooler* ObjectPooler() const;
+    /// The HUD; null when the scene has none.
+    Game::Views::GameHud* Hud() const;
+    Game::Controllers::TutorialController* Tutorial() const;
+    Game::Controllers::CameraController* Camera() const;
+    /// The scene's machines; empty when the installer bound none.
+    const MechanicRegistry& Registry() const;
 
     std::shared_ptr<System::LevelData> CurrentLevelData;
     bool CameraMovedAfterTapToStart = false;
@@ -133,20 +153,18 @@ private:
     void UpdateMintMachineActivity();
     void UpdateStateUIActivity();
     void DisableAllMintMachine();
-    void CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm::vec3& point, int badMoneyPercentage);
-    void CreateSmallBale(int moneyCount, const glm::vec3& point, int badMoneyPercentage, const glm::vec3& rotation);
-    int BadMoneyPercentage() const;
-    int MoneyCountOnSlice() const;
     void UpdateCamera();
-    /// Sets a tutorial flag the first time and saves; false when it was already set.
-    bool MarkTutorialDone(bool& flag);
+    /// Shows the state's machine and hands the state to it; then the camera moves.
+    void EnterMachine(System::LevelStates state);
+    void MarkProgressFlag(bool Helpers::UserData::UserProgress::*flag);
     void Save();
-    int CompletedLevel() const;
 
     engine::Ref<engine::Transform> _baleObject;
+    // Pooled objects of the current bale; the pool keeps them for the whole scene.
     std::vector<engine::GameObject*> _allSliceObject;
     std::vector<engine::GameObject*> _allMoneyObject;
     float _deltaSlicePos = 0.0f;
+    int _badMoneyPercentage = 0;
     std::vector<engine::Ref<Game::GameObjects::MintMachine>> _allMintMachine;
     std::vector<engine::Ref<Game::GameObjects::StateUI>> _allStateUis;
     std::vector<glm::vec4> _backgroundColorList;
@@ -155,32 +173,23 @@ private:
     engine::Ref<engine::ui::Image> _dimmer;
     engine::Ref<engine::Transform> _generalLight;
     engine::Ref<engine::Transform> _cameraLight;
-    Game::Audio::AudioManager* _audioManager = nullptr;
-    Game::Managers::ObjectPooler* _objectPooler = nullptr;
+    engine::Ref<Game::Audio::AudioManager> _audioManager;
+    engine::Ref<Game::Managers::ObjectPooler> _objectPooler;
     bool _installed = false;
 
+    // Plain services of the scene's container, which outlives every scene component.
     GameEvents* _gameEvents = nullptr;
+    MechanicRegistry* _registry = nullptr;
     Game::Controllers::BaleCreateController* _baleCreateController = nullptr;
-    Game::Controllers::LevelObjectController* _levelObjectController = nullptr;
-    Game::Controllers::LevelImageController* _levelImageController = nullptr;
-    Game::Controllers::CameraController* _cameraController = nullptr;
-    Game::Controllers::ColorMachineController* _colorMachineController = nullptr;
-    Game::Controllers::PrintMachineController* _printMachineController = nullptr;
-    Game::Controllers::CutterMachineController* _cutterMachineController = nullptr;
-    Game::Controllers::MoneyCounterMachineController* _moneyCounterMachineController = nullptr;
-    Game::Controllers::FligranMachineController* _fligranMachineController = nullptr;
-    Game::Controllers::SeparateMoneyController* _separateMoneyController = nullptr;
-    Game::Controllers::SortMachineController* _sortMachineController = nullptr;
-    Game::Controllers::AtmController* _atmController = nullptr;
-    Game::Controllers::SortAtmMachineController* _sortAtmMachineController = nullptr;
-    Game::Controllers::MoneyCatchController* _moneyCatchController = nullptr;
-    Game::Controllers::GiftController* _giftController = nullptr;
-    PopupSystem::PopupController* _popupController = nullptr;
-    Game::Views::GameView* _gameView = nullptr;
+    // Services that live for the whole run.
     Game::User::UserDataManager* _userDataManager = nullptr;
-    Game::Controllers::TutorialController* _tutorialController = nullptr;
-    GameManager* _gameManager = nullptr;
     Game::Config::LevelConfigManager* _levelConfigManager = nullptr;
+
+    engine::Ref<Game::Controllers::CameraController> _cameraController;
+    engine::Ref<PopupSystem::PopupController> _popupController;
+    engine::Ref<Game::Views::GameHud> _hud;
+    engine::Ref<Game::Controllers::TutorialController> _tutorialController;
+    engine::Ref<GameManager> _gameManager;
 };
 
 }  // namespace Game::Managers

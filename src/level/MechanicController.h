@@ -18,6 +18,9 @@ public:
     /// The level state this machine plays; one machine per state in a scene.
     virtual System::LevelStates State() const = 0;
 
+    /// Stores the collaborators from the scene's container; the installer calls it once.
+    virtual void OnInstaller(engine::Container& container) {}
+
     /// Called by the flow after it has switched the state, the machine model, the panel and
     /// the camera. Builds what the state needs (a bale through the level manager's builders)
     /// and starts the machine. The machine ends its state once, by calling
@@ -34,6 +37,9 @@ public:
     /// The flow is returning the scene's bales and notes to the pool: undo what this machine
     /// added to pooled objects (components, flags, constraints) so the next user finds them clean.
     virtual void OnClearScene() {}
+
+    /// The camera has reached this machine after the tap to start.
+    virtual void OnCameraArrived() {}
 };
 
 }  // namespace Game::Controllers

@@ -58,7 +58,7 @@ private:
     bool _handShown = false;
     std::string _lastHint;
     int _hintCount = 0;
-    Game::Managers::LevelManager* _levelManager = nullptr;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
 };
 
 }  // namespace Game::Controllers

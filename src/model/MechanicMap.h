@@ -38,4 +38,8 @@ private:
     std::vector<Entry> _entries;
 };
 
+/// The game's one dictionary: ten entries, codes 1 to 10 in ascending order; built on first
+/// use, never changed.
+const MechanicMap& MechanicDictionary();
+
 }  // namespace System

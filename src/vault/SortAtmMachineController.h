@@ -1,31 +1,22 @@
 #pragma once
-#include <memory>
-#include <vector>
-
-#include <glm/glm.hpp>
-
-#include "engine/core/GameObject.h"
-#include "engine/render/Texture.h"
+#include "core/Extensions.h"
+#include "level/LevelManager.h"
 #include "mechanics/stubs/MechanicStub.h"
-#include "vault/AtmMachineStates.h"
+#include "vault/AtmMoneyObject.h"
 
 namespace Game::Controllers {
 
-/// Stand-in until the sort-ATM machine is built: the operations the level flow calls;
-/// initialising it ends its state at once.
+/// Stand-in until the sort-ATM machine is built: entering its state ends it at once.
 class SortAtmMachineController : public MechanicStub {
 public:
     static constexpr const char* kLogName = "Game.Controllers.SortAtmMachineController";
     SortAtmMachineController() : MechanicStub(System::LevelStates::OnSortAtmMachineState, "Sort-ATM") {}
-
-    void InitSortAtmMachine(int baleCount) {
-        Record("InitSortAtmMachine");
-        SkipState();
+    /// Payments mark notes for one attempt; the marks come off before the notes go back.
+    void OnClearScene() override {
+        if (!_levelManager) return;
+        for (engine::GameObject* note : _levelManager->AllMoneyObject())
+            if (note) Helpers::Utils::Extensions::RemoveComponentsIfExistsImmediate<Game::GameObjects::AtmMoneyObject>(*note);
     }
-    Game::Controllers::AtmMachineStates AtmMachineStates = Game::Controllers::AtmMachineStates::CardState;
-    void TouchBegin(const glm::vec2& position) { Record("TouchBegin"); }
-    void TouchMoving(const glm::vec2& position) { Record("TouchMoving"); }
-    void TouchEnded(const glm::vec2& position) { Record("TouchEnded"); }
 };
 
 }  // namespace Game::Controllers

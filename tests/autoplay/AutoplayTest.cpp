@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/autoplay/AutoplayBot.h"
+#include "engine/core/StateHash.h"
 #include "machines/GameSceneFixture.h"
 
 namespace {
@@ -38,8 +39,27 @@ TEST_F(Autoplay, PlaysTheFirstDayToItsEndThroughTheTouchPath) {
     EXPECT_EQ(s["final_state"], "OnNewMachineProgressState");
     ASSERT_EQ(s["levels"].size(), 1u);
     EXPECT_EQ(s["levels"][0]["tubes"], json::array({"FullSuccess"}));
-    EXPECT_TRUE(app->userDataManager().Progress->IsColorTutorialDone);
-    EXPECT_TRUE(app->userDataManager().Progress->IsPrintTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsColorTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsPrintTutorialDone);
+}
+
+TEST_F(Autoplay, OneSeedPlaysTheSameDaysToTheSameBits) {
+    // Two whole runs in one process: every transform of every loaded scene, and the summary,
+    // come out bit for bit the same.
+    auto run = [this] {
+        Game::App::AutoplayOptions options;
+        options.Levels = 2;
+        options.Seed = 5;
+        const json s = Play(options);
+        EXPECT_EQ(s["result"], "completed");
+        return std::make_pair(engine::HashSceneTransforms(runtime->scenes()), s.dump());
+    };
+    const auto first = run();
+    TearDown();
+    SetUp();
+    const auto second = run();
+    EXPECT_EQ(first.second, second.second);
+    EXPECT_EQ(first.first, second.first);
 }
 
 TEST_F(Autoplay, CollectsEachDayAtTheSuccessPopupAndStartsTheNext) {
@@ -55,8 +75,8 @@ TEST_F(Autoplay, CollectsEachDayAtTheSuccessPopupAndStartsTheNext) {
     EXPECT_EQ(s["levels"][0]["payout"], 7500);
     EXPECT_EQ(s["levels"][1]["payout"], 12000);
     EXPECT_EQ(s["levels"][1]["money"], 19500);
-    EXPECT_EQ(app->userDataManager().Progress->CompletedLevel, 2);
-    EXPECT_EQ(app->userDataManager().Progress->CurrentMoney, 19500);
+    EXPECT_EQ(UserData().Progress->CompletedLevel, 2);
+    EXPECT_EQ(UserData().Progress->CurrentMoney, 19500);
 }
 
 TEST_F(Autoplay, AnUnskilledBotMissesAndTheRunEndsOnTheFailure) {
@@ -74,7 +94,7 @@ TEST_F(Autoplay, AnUnskilledBotMissesAndTheRunEndsOnTheFailure) {
             EXPECT_EQ(Game::App::AutoplayBot::exitCode(), 0);
         } else {
             // The scene is reused: replay the same first day.
-            runtime->scenes().LoadScene(Game::Content::GameApp::kGameSceneName);
+            runtime->scenes().LoadScene(SceneUtils::SceneName(SceneUtils::TavoScene::Game));
             Step(2);
         }
     }
@@ -157,10 +177,6 @@ TEST(AutoplayBinary, HeadlessRunPlaysDayOneAndPrintsItsSummary) {
     errText << errFile.rdbuf();
     outText << outFile.rdbuf();
     std::error_code ec;
-    if (code == 2 && errText.str().find("autoplay") != std::string::npos) {
-        std::filesystem::remove_all(tmpl, ec);
-        GTEST_SKIP() << "this build's launcher does not take --autoplay yet";
-    }
     EXPECT_EQ(code, 0) << errText.str();
     // The summary is the one line of stdout that is a JSON object.
     json summary;

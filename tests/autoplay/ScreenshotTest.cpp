@@ -34,10 +34,10 @@ TEST(AutoplayScreens, DayOneInAWindow) {
         engine::ui::UiSystem ui;
         render.AddUiLayer(&ui);
         {
-            Game::Content::GameStartOptions options;
-            options.DataDirectory = tmpl;
-            Game::Content::GameApp app(options);
-            app.Start(runtime.scenes());
+            Game::App::StartupSettings settings;
+            settings.DataDirectory = tmpl;
+            Game::Content::StartupChain app(settings);
+            app.Start(runtime.scenes(), SceneUtils::SceneName(SceneUtils::TavoScene::Opening));
             Game::App::AutoplayOptions bot;
             bot.ScreenshotDirectory = dir;
             Game::App::AutoplayBot::Start(bot);

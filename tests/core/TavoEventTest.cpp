@@ -64,6 +64,22 @@ TEST(TavoEventTest, HandlersChangedDuringInvocationApplyFromTheNextOne) {
     Helpers::Utils::SafeInvoke(callback);
     EXPECT_EQ(second, 1);
 
+    // A handler that removes itself mid-invocation still lets the rest of this one run, and
+    // is gone from the next.
+    engine::Multicast<> selfRemoving;
+    int once = 0, after = 0;
+    engine::Delegate<> removeMe;
+    removeMe = [&] {
+        ++once;
+        selfRemoving -= removeMe;
+    };
+    selfRemoving += removeMe;
+    selfRemoving += [&] { ++after; };
+    Helpers::Utils::SafeInvoke(selfRemoving);
+    Helpers::Utils::SafeInvoke(selfRemoving);
+    EXPECT_EQ(once, 1);
+    EXPECT_EQ(after, 2);
+
     engine::Multicast<int> empty;
     Helpers::Utils::SafeInvoke(empty, 3);  // nothing bound: nothing happens
 }

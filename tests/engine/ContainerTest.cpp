@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/core/Container.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 using namespace engine;
 
@@ -45,4 +51,27 @@ TEST(ContainerTest, ResolvingSomethingUnboundNamesTheType) {
     } catch (const ResolveError& e) {
         EXPECT_NE(std::string(e.what()).find("Config"), std::string::npos) << e.what();
     }
+}
+
+namespace {
+struct Panel : Component {};
+}  // namespace
+
+TEST(ContainerTest, ADestroyedSceneComponentResolvesAsEmptyAndIsLogged) {
+    Runtime runtime;
+    std::vector<std::string> lines;
+    const int sink = Log::AddSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Container c;
+    auto* panel = GameObject::Create("panel")->AddComponent<Panel>();
+    c.BindInstance(panel);
+    EXPECT_EQ(c.TryResolve<Panel>(), panel);
+    Ref<Panel> held = c.ResolveRef<Panel>();
+    DestroyImmediate(&panel->gameObject());
+    EXPECT_EQ(c.TryResolve<Panel>(), nullptr);
+    EXPECT_FALSE(c.ResolveRef<Panel>());
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(c.HasBinding<Panel>());
+    Log::RemoveSink(sink);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("Panel"), std::string::npos) << lines.back();
 }

@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 struct Recorder : Component {
-    explicit Recorder(std::string tag = "r") : tag(std::move(tag)) {}
+    explicit Recorder(std::string recorderTag = "r") : tag(std::move(recorderTag)) {}
     std::string tag;
     void Awake() override { g_calls.push_back(tag + ".Awake"); }
     void OnEnable() override { g_calls.push_back(tag + ".OnEnable"); }

@@ -83,6 +83,18 @@ TEST_F(RoutineTest, RoutinesEndWithTheirHost) {
     EXPECT_FALSE(h.IsRunning());
 }
 
+TEST_F(RoutineTest, DeactivatingTheHostStopsItsRoutinesForGood) {
+    int mark = 0;
+    int64_t frame = 0;
+    RoutineHandle h = host->StartCoroutine(WaitThenMark(0.1f, mark, frame));
+    host->gameObject().SetActive(false);
+    runtime.StepFrames(10, kFrame);
+    host->gameObject().SetActive(true);  // coming back does not resume what was stopped
+    runtime.StepFrames(30, kFrame);
+    EXPECT_EQ(mark, 0);
+    EXPECT_FALSE(h.IsRunning());
+}
+
 TEST_F(RoutineTest, WaitsForConditionsAndNestedRoutines) {
     bool open = false;
     std::vector<std::string> log;

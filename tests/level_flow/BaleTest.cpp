@@ -95,7 +95,7 @@ protected:
                          {"MoneyEdge", EdgePrefab(), 40},
                          {"Money", NotePrefab(), 160},
                          {"SortBale", {"SortBale", [](engine::GameObject& go) { go.AddComponent<Game::GameObjects::SortBale>(); }}, 100}};
-        bales.Setup(objects, nullptr, nullptr, pooler);
+        bales.Setup(objects, nullptr, pooler);
     }
 };
 

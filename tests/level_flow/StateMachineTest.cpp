@@ -33,7 +33,7 @@ TEST_F(StateMachine, TheFirstMechanicIsPreparedBehindTheMenuAndStartsOnTap) {
     auto& atm = scene.Resolve<Game::Controllers::AtmController>();
     EXPECT_EQ(level->LevelState, LevelStates::OnMenuState);
     EXPECT_EQ(level->OnMechanicsInLevel, 1);
-    EXPECT_EQ(atm.LastCall(), "InitAtmMachine");
+    EXPECT_EQ(atm.LastCall(), "EnterState");
     ASSERT_EQ(level->AllMoneyObject().size(), 20u);  // the ATM bale is already built
     for (auto* note : level->AllMoneyObject())
         EXPECT_FALSE(note->GetComponent<Game::GameObjects::MoneyObject>()->IsBadMoney);

@@ -91,7 +91,7 @@ TEST_F(ColorMachine, StoppingOnTheMarkIsPerfectAndEndsTheStateASecondLater) {
     EXPECT_EQ(color->LastSuccessState(), SuccessState::FullSuccess);
     EXPECT_FLOAT_EQ(color->ProgressValue(), 1.0f);
     EXPECT_EQ(color->GetBadMoneyPercentage(), 0);
-    EXPECT_TRUE(app->userDataManager().Progress->IsColorTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsColorTutorialDone);
     Advance(0.9f);
     EXPECT_EQ(level->LevelState, LevelStates::OnColorMachineState);
     Advance(0.2f);

@@ -10,7 +10,8 @@
 
 #include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
-#include "content/game/GameApp.h"
+#include "content/scenes/StartupScenes.h"
+#include "scenes/TavoSceneManager.h"
 #include "content/game/GameInstaller.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
@@ -52,10 +53,12 @@ protected:
         input = std::make_unique<engine::InputSystem>();
         audio = std::make_unique<engine::AudioSystem>(engine::AudioSystem::Device::Null);
         ui = std::make_unique<engine::ui::UiSystem>();
-        Game::Content::GameStartOptions options;
-        options.DataDirectory = dataDir;
-        app = std::make_unique<Game::Content::GameApp>(options);
-        app->Start(runtime->scenes());
+        // The shipped start-up from the opening scene on (the splash and the agreement are
+        // the player's, not the machines'): the same services, installers and loading scene.
+        Game::App::StartupSettings settings;
+        settings.DataDirectory = dataDir;
+        app = std::make_unique<Game::Content::StartupChain>(settings);
+        app->Start(runtime->scenes(), SceneUtils::SceneName(SceneUtils::TavoScene::Opening));
     }
 
     void TearDown() override {
@@ -77,12 +80,14 @@ protected:
     /// scene's first frame. `completedLevel` above 0 reloads the scene for that level.
     void Open(std::vector<System::LevelDatas> plans, const std::string& difficulty = "A",
               const std::string& planePosition = "C", int completedLevel = 0) {
-        Step(1);  // configuration and record load; the scene loads at the end of this frame
+        // Configuration, record and the loading bar, up to the first game scene.
+        for (int i = 0; i < 60 * 10 && !Game::Installers::GameInstaller::MainContainer; ++i) Step(1);
+        ASSERT_NE(Game::Installers::GameInstaller::MainContainer, nullptr) << "the game scene never opened";
         Game::Config::GameRules::LevelDatas = std::move(plans);
         Game::Config::GameRules::TubeDifficulty = difficulty;
         Game::Config::GameRules::TubePlanePosition = planePosition;
-        app->userDataManager().Progress->CompletedLevel = completedLevel;
-        runtime->scenes().LoadScene(Game::Content::GameApp::kGameSceneName);  // with these rules
+        UserData().Progress->CompletedLevel = completedLevel;
+        runtime->scenes().LoadScene(SceneUtils::SceneName(SceneUtils::TavoScene::Game));  // with these rules
         Step(2);
         ASSERT_NE(Game::Installers::GameInstaller::MainContainer, nullptr);
         auto& c = *Game::Installers::GameInstaller::MainContainer;
@@ -100,6 +105,7 @@ protected:
     }
 
     void Step(int frames) { runtime->StepFrames(frames, kFrame); }
+    Game::User::UserDataManager& UserData() { return app->container().Resolve<Game::User::UserDataManager>(); }
     void Advance(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
     std::string dataDir;
@@ -108,7 +114,7 @@ protected:
     std::unique_ptr<engine::InputSystem> input;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::ui::UiSystem> ui;
-    std::unique_ptr<Game::Content::GameApp> app;
+    std::unique_ptr<Game::Content::StartupChain> app;
     Game::Managers::LevelManager* level = nullptr;
     Game::Managers::GameManager* game = nullptr;
     Game::Views::GameView* view = nullptr;

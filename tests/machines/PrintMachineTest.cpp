@@ -74,7 +74,7 @@ TEST_F(PrintMachine, TheOutputStackRebuildsTheBaleAndTheStateEndsAfterSevenTenth
     }
     Advance(0.25f);
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);
-    EXPECT_TRUE(app->userDataManager().Progress->IsPrintTutorialDone);
+    EXPECT_TRUE(UserData().Progress->IsPrintTutorialDone);
 }
 
 }  // namespace

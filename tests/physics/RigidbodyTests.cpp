@@ -325,3 +325,21 @@ TEST_F(RigidbodyTest, CollidersFollowBodiesAddedRemovedAndReparented) {
 }
 
 }  // namespace
+
+namespace {
+using BodyParts = physics_test::PhysicsTest;
+
+TEST_F(BodyParts, TwoOverlappingPartsOfOneBodyNeverPushEachOtherApart) {
+    Floor();
+    engine::GameObject* crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1});
+    engine::GameObject* lid = Box("Lid", {0, 0.9f, 0}, {1.2f, 0.4f, 1.2f});  // deep inside the crate
+    lid->transform().SetParent(&crate->transform(), true);
+    engine::Rigidbody* body = Body(crate, 2.0f);
+    Steps(150);
+    EXPECT_NEAR(crate->transform().position().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(crate->transform().position().z, 0.0f, 1e-3f);
+    EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.02f);  // resting on the floor, not thrown
+    EXPECT_LT(glm::length(body->velocity()), 0.05f);
+    EXPECT_NEAR(lid->transform().localPosition().y, 0.4f, 1e-4f);
+}
+}  // namespace

@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/scenes/ContainerManager.h"
-#include "app/scenes/LoadingView.h"
-#include "app/scenes/MapInstaller.h"
-#include "app/scenes/OpeningView.h"
-#include "app/scenes/StartupClock.h"
-#include "app/scenes/TavoSceneManager.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/LoadingView.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/OpeningView.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
 #include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "content/scenes/StartupScenes.h"

@@ -78,7 +78,7 @@ protected:
     }
     void Step(float seconds) { runtime->StepFrames(static_cast<int>(seconds * 60.0f + 0.5f) + 1); }
     int DimmerIndex() const { return layer.Backdrop->transform().GetSiblingIndex(); }
-    int IndexOf(engine::Component* c) const { return c->transform().GetSiblingIndex(); }
+    int IndexOf(engine::Component* component) const { return component->transform().GetSiblingIndex(); }
 
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<engine::ui::UiSystem> ui;

@@ -1,6 +1,7 @@
 #include "app/autoplay/AutoplayBot.h"
 
 #include <algorithm>
+#include <map>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -9,9 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/scenes/ContainerManager.h"
-#include "app/scenes/MapInstaller.h"
-#include "app/scenes/TavoSceneManager.h"
+#include "app/autoplay/MachinePlayer.h"
+#include "app/autoplay/MachinePlayers.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/TavoSceneManager.h"
 #include "userdata/UserDataManager.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupWidgets.h"
@@ -50,6 +53,8 @@ struct LevelRecord {
     int64_t Payout = 0;
     int64_t MoneyAfter = 0;
     bool Video = false;
+    /// What the machines' players noted about this level.
+    nlohmann::ordered_json Machines = nlohmann::ordered_json::object();
 };
 
 struct Run {
@@ -95,6 +100,9 @@ struct Run {
     double MapSince = -1.0;
     bool MapCloseAsked = false;
     int RewardedWatched = 0, RewardedSkipped = 0, InterstitialsAnswered = 0;
+    // The machines' players by state, and the screenshots already taken by name.
+    std::map<LevelStates, std::unique_ptr<MachinePlayer>> Players;
+    std::vector<std::string> ShotsTaken;
 };
 
 std::unique_ptr<Run>& RunSlot() {
@@ -135,6 +143,27 @@ void Release(Run& r) {
     Inject(engine::InputEvent::Kind::FingerUp, ScreenPoint(0.5f, 0.4f));
     r.FingerDown = false;
 }
+
+void Screenshot(const Run& r, const char* file);
+
+}  // namespace
+
+void BotContext::Press(glm::vec2 at) { Game::App::Press(TheRun(), at); }
+void BotContext::MoveTo(glm::vec2 at) {
+    if (TheRun().FingerDown) Inject(engine::InputEvent::Kind::FingerMove, at);
+}
+void BotContext::Release() { Game::App::Release(TheRun()); }
+bool BotContext::FingerDown() const { return TheRun().FingerDown; }
+glm::vec2 BotContext::ScreenPoint(float fx, float fy) { return Game::App::ScreenPoint(fx, fy); }
+void BotContext::Screenshot(const std::string& file) {
+    Run& r = TheRun();
+    if (std::find(r.ShotsTaken.begin(), r.ShotsTaken.end(), file) != r.ShotsTaken.end()) return;
+    r.ShotsTaken.push_back(file);
+    Game::App::Screenshot(r, file.c_str());
+}
+bool BotContext::Chance(float p) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(Rng) < p; }
+
+namespace {
 
 /// 7500 -> "7,500": the payout lines read like the game's own figures.
 std::string WithCommas(int64_t value) {
@@ -360,11 +389,21 @@ public:
 
         // The payout's wait is no state of its own to a player: the popup is still up.
         if (state != LevelStates::OnWaiting && (!r.HaveState || state != r.LastState)) {
-            if (r.HaveState) Leave(r, r.LastState, level, color, print);
+            if (r.HaveState) {
+                Leave(r, r.LastState, level, color, print);
+                if (MachinePlayer* player = PlayerOf(r, r.LastState)) {
+                    BotContext bot = Context(r, *c, *level, now, 0.0);
+                    player->OnLeave(bot);
+                }
+            }
             r.HaveState = true;
             r.LastState = state;
             r.StateSince = now;
             r.States.push_back(System::LevelStatesName(state));
+            if (MachinePlayer* player = PlayerOf(r, state)) {
+                BotContext bot = Context(r, *c, *level, now, 0.0);
+                player->OnEnter(bot);
+            }
         }
         const double inState = now - r.StateSince;
 
@@ -404,13 +443,26 @@ public:
                 }
                 break;
             default:
-                // Machines not built yet end by themselves; keep the finger off the screen.
-                Release(r);
+                if (MachinePlayer* player = PlayerOf(r, state)) {
+                    BotContext bot = Context(r, *c, *level, now, inState);
+                    player->Play(bot);
+                } else {
+                    // Machines not built yet end by themselves; keep the finger off the screen.
+                    Release(r);
+                }
                 break;
         }
     }
 
 private:
+    static MachinePlayer* PlayerOf(Run& r, LevelStates state) {
+        auto it = r.Players.find(state);
+        return it == r.Players.end() ? nullptr : it->second.get();
+    }
+    static BotContext Context(Run& r, engine::Container& c, Game::Managers::LevelManager& level, double now,
+                              double inState) {
+        return BotContext{c, level, now, inState, std::clamp(r.Options.Skill, 0.0f, 1.0f), r.Rng, r.Current.Machines};
+    }
     static void Leave(Run& r, LevelStates state, Game::Managers::LevelManager*,
                       Game::Controllers::ColorMachineController* color, Game::Controllers::PrintMachineController* print) {
         if (state == LevelStates::OnColorMachineState && color) {
@@ -434,6 +486,10 @@ void AutoplayBot::Start(const AutoplayOptions& options) {
     Run& r = TheRun();
     r.Options = options;
     r.Rng.seed(options.Seed);
+    for (auto& player : MakeMachinePlayers()) {
+        const LevelStates state = player->State();
+        r.Players[state] = std::move(player);
+    }
     engine::GameObject* go = engine::GameObject::Create("AutoplayBot");
     engine::DontDestroyOnLoad(go);
     go->AddComponent<AutoplayDriver>();
@@ -460,14 +516,17 @@ std::string AutoplayBot::Summary() {
     j["final_state"] = r.FinalState;
     j["levels_ended"] = r.LevelsEnded;
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
-    for (const LevelRecord& l : r.Levels)
-        levels.push_back({{"level", l.Level},
-                          {"bad_money_percentage", l.BadMoneyPercentage},
-                          {"slices_printed", l.SlicesPrinted},
-                          {"tubes", l.TubeResults},
-                          {"payout", l.Payout},
-                          {"money", l.MoneyAfter},
-                          {"video", l.Video}});
+    for (const LevelRecord& l : r.Levels) {
+        nlohmann::ordered_json entry = {{"level", l.Level},
+                                        {"bad_money_percentage", l.BadMoneyPercentage},
+                                        {"slices_printed", l.SlicesPrinted},
+                                        {"tubes", l.TubeResults},
+                                        {"payout", l.Payout},
+                                        {"money", l.MoneyAfter},
+                                        {"video", l.Video}};
+        for (const auto& [key, value] : l.Machines.items()) entry[key] = value;
+        levels.push_back(std::move(entry));
+    }
     j["levels"] = levels;
     j["rewarded_watched"] = r.RewardedWatched;
     j["rewarded_skipped"] = r.RewardedSkipped;

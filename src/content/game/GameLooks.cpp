@@ -144,8 +144,8 @@ std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
     static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites = [] {
         std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> out;
         for (engine::Sprite& s : engine::SpriteSheet::Load("sheets/ui")) {
-            std::string name = s.name;
-            out[name] = std::make_shared<engine::Sprite>(std::move(s));
+            std::string spriteName = s.name;
+            out[spriteName] = std::make_shared<engine::Sprite>(std::move(s));
         }
         return out;
     }();

@@ -12,12 +12,14 @@
 #include "userdata/UserDataManager.h"
 #include "content/audio/GameAudio.h"
 #include "content/game/GameInstaller.h"
+#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
+#include "content/game/SceneParts.h"
 #include "content/game/SceneWidgets.h"
 #include "content/hud/HudBuilder.h"
 #include "content/map/MapItems.h"
 #include "content/ui/PopupPrefabs.h"
-#include "app/scenes/TavoSceneManager.h"
+#include "scenes/TavoSceneManager.h"
 #include "hud/HudServices.h"
 #include "map/data/MapDataManager.h"
 #include "services/ads/AdManager.h"
@@ -55,7 +57,7 @@
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
 #include "model/LevelData.h"
-#include "level/LevelFlowInstaller.h"
+#include "content/game/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
 #include "level/MintMachine.h"
 #include "level/MoneyObject.h"
@@ -63,7 +65,7 @@
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/color/ColorTube.h"
 #include "mechanics/print/PrintMachineController.h"
-#include "mechanics/stubs/SortBale.h"
+#include "level/SortBale.h"
 #include "level/TutorialController.h"
 
 namespace Game::Content {
@@ -83,10 +85,6 @@ using Looks::Part;
 using System::LevelStates;
 namespace ui = engine::ui;
 
-// Note and slice sizes: notes lie side by side along x, their long side along z.
-constexpr vec3 kNoteSize{0.42f, 0.03f, 0.9f};
-constexpr vec3 kEdgeSize{0.06f, 0.03f, 0.9f};
-
 // The print machine's three points on its belt.
 constexpr float kBeltTop = 1.015f;
 constexpr vec3 kPrintStart{7.45f, kBeltTop + kNoteSize.y * 0.5f, 0.0f};
@@ -97,113 +95,27 @@ constexpr vec3 kPrintEnd{10.75f, kBeltTop + kNoteSize.y * 0.5f, 0.0f};
 constexpr float kColumnBottom = 1.93f;
 constexpr float kColumnHeight = 1.3f;
 
-const vec4 kInk = Hex(0x2D2150);
-const vec4 kWhite{1.0f};
+using UiBuild::Label;
+using UiBuild::MakeCanvas;
+using UiBuild::TextSource;
 
-// ---------------------------------------------------------------- UI helpers
-
-ui::RectTransform* UiNode(const std::string& name, Transform* parent, vec2 anchorMin, vec2 anchorMax, vec2 size,
-                          vec2 pos, vec2 pivot = vec2(0.5f)) {
-    ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
-    rt->SetAnchors(anchorMin, anchorMax);
-    rt->SetPivot(pivot);
-    rt->SetSizeDelta(size);
-    rt->SetAnchoredPosition(pos);
-    return rt;
+TextSource* ShadowLabel(Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor, vec2 pos) {
+    return UiBuild::ShadowLabel(parent, text, size, color, anchor, pos, Hex(0x2D2150, 0.55f));
 }
-
-ui::Image* SpriteImage(ui::RectTransform* rt, const std::string& sprite, vec4 color = kWhite) {
-    ui::Image* img = rt->gameObject().AddComponent<ui::Image>();
-    img->sprite = Looks::UiSprite(sprite);
-    if (img->sprite && img->sprite->border != vec4(0.0f)) img->type = ui::ImageType::Sliced;
-    img->color = color;
-    img->raycastTarget = false;
-    return img;
-}
-
-ui::Text* Label(Transform* parent, const std::string& text, int size, vec4 color, vec2 anchorMin, vec2 anchorMax,
-                vec2 sizeDelta, vec2 pos, ui::TextAnchor align = ui::TextAnchor::MiddleCenter) {
-    ui::RectTransform* rt = UiNode("Label", parent, anchorMin, anchorMax, sizeDelta, pos);
-    ui::Text* t = rt->gameObject().AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = engine::ui::FontStyle::Bold;
-    t->color = color;
-    t->alignment = align;
-    t->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
-    t->verticalOverflow = ui::VerticalWrapMode::Overflow;
-    t->raycastTarget = false;
-    return t;
-}
-
-/// Keeps a label (and its shadow copy) showing a text that the game changes.
-class TextSource : public engine::Component {
-public:
-    std::function<std::string()> Source;
-    ui::Text* Over = nullptr;
-    ui::Text* Under = nullptr;
-    void LateUpdate() override {
-        if (!Over) return;
-        if (Source) Over->text = Source();
-        if (Under && Under->text != Over->text) Under->text = Over->text;
-    }
-};
-
-/// A label with a darker copy under it, the chunky look of casual-game titles.
-TextSource* ShadowLabel(Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor, vec2 pos,
-                        vec4 shadow = Hex(0x2D2150, 0.55f)) {
-    ui::Text* under = Label(parent, text, size, shadow, anchor, anchor, {1000, size * 1.4f}, pos + vec2(0, -7));
-    ui::Text* over = Label(parent, text, size, color, anchor, anchor, {1000, size * 1.4f}, pos);
-    auto* source = over->gameObject().AddComponent<TextSource>();
-    source->Over = over;
-    source->Under = under;
-    return source;
-}
-
-ui::Canvas* MakeCanvas(const std::string& name, int order) {
-    GameObject* go = ui::CreateUiObject(name, nullptr);
-    ui::Canvas* canvas = go->AddComponent<ui::Canvas>();
-    canvas->sortingOrder = order;
-    canvas->matchWidthOrHeight = 0.5f;
-    return canvas;
-}
-
 
 // ---------------------------------------------------------------- the scene
 
-struct SceneParts {
-    engine::Container* app = nullptr;
-    Transform* root = nullptr;
-    engine::Camera* camera = nullptr;
-    Transform* cameraLight = nullptr;
-    Transform* generalLight = nullptr;
-    ui::Image* dimmer = nullptr;
-    Transform* tubeBars = nullptr;
-    Game::Controllers::ColorMachineController* color = nullptr;
-    Game::Controllers::PrintMachineController* print = nullptr;
-    Game::Controllers::CameraController* cameraController = nullptr;
-    Game::Controllers::TutorialController* tutorial = nullptr;
-    std::vector<ui::Image*> moneyImages;
-    ui::RectTransform* noteFrame = nullptr;
-    /// Labels that show the day; true for the "completed" title.
-    std::vector<std::pair<TextSource*, bool>> dayLabels;
-    GameObject* failPanel = nullptr;
-    GameObject* tutorialHand = nullptr;
-    struct MarkerPair {
-        Game::Controllers::CameraController::Pose pose;
-        Transform* cam;
-        Transform* target;
-    };
-    std::vector<MarkerPair> markers;
-};
+}  // namespace
 
-void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name, vec3 cam,
-                vec3 target) {
+void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name, glm::vec3 cam,
+                glm::vec3 target) {
     Transform* markers = s.root->Find("CameraMarkers");
     GameObject* c = Node(name + "PosCam", markers, cam);
     GameObject* t = Node(name + "PosTarget", markers, target);
     s.markers.push_back({pose, &c->transform(), &t->transform()});
 }
+
+namespace {
 
 /// The sky's two colours from the level's background colour: a deeper, livelier top and a
 /// light horizon. A colour without hue (the grey day) gets a soft sky blue instead.
@@ -484,7 +396,7 @@ engine::Prefab TubeTemplate(SceneParts& s) {
 
                 // The bar overlay on the screen canvas: the mark line, its arrow and the badge.
                 if (Transform* barsRoot = bars.Get()) {
-                    ui::RectTransform* bar = UiNode("ColorBarCanvas", barsRoot, {0, 0}, {0, 0}, {200, 400}, {0, 0});
+                    ui::RectTransform* bar = UiBuild::Node("ColorBarCanvas", barsRoot, {0, 0}, {0, 0}, {200, 400}, {0, 0});
                     auto* follow = bar->gameObject().AddComponent<WorldSpanFollower>();
                     follow->Bottom = &column->transform();
                     follow->Top = &top->transform();
@@ -493,20 +405,20 @@ engine::Prefab TubeTemplate(SceneParts& s) {
                     slider->direction = ui::SliderDirection::BottomToTop;
                     slider->interactable = false;
                     slider->draggable = false;
-                    ui::RectTransform* handle = UiNode("Line", &bar->transform(), {0, 0}, {1, 0}, {0, 26}, {0, 0});
+                    ui::RectTransform* handle = UiBuild::Node("Line", &bar->transform(), {0, 0}, {1, 0}, {0, 26}, {0, 0});
                     ui::Image* line = handle->gameObject().AddComponent<ui::Image>();
                     line->sprite = Looks::MarkLineSprite(false);
                     line->type = ui::ImageType::Sliced;
                     line->raycastTarget = false;
                     slider->handleRect = handle;
-                    ui::RectTransform* arrow = UiNode("Arrow", &handle->transform(), {1, 0.5f}, {1, 0.5f}, {58, 72}, {40, 0});
-                    tube->ColorLineArrow = SpriteImage(arrow, "money_indicator");
+                    ui::RectTransform* arrow = UiBuild::Node("Arrow", &handle->transform(), {1, 0.5f}, {1, 0.5f}, {58, 72}, {40, 0});
+                    tube->ColorLineArrow = UiBuild::Picture(arrow, "money_indicator");
                     engine::tween::LocalMoveX(arrow->transform(), arrow->transform().localPosition().x + 18.0f, 0.35f)
                         .SetEase(engine::Ease::InOutSine)
                         .SetLoops(-1, engine::LoopType::Yoyo);
-                    ui::RectTransform* badge = UiNode("SuccessImage", &bar->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                    ui::RectTransform* badge = UiBuild::Node("SuccessImage", &bar->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
                                                       {150, 150}, {0, 330});
-                    tube->SuccessImage = SpriteImage(badge, "badge_tick");
+                    tube->SuccessImage = UiBuild::Picture(badge, "badge_tick");
                     badge->gameObject().SetActive(false);
                     tube->Line = line;
                     tube->ColorSlider = slider;
@@ -641,7 +553,7 @@ void BuildDimmer(SceneParts& s) {
     ui::Canvas* canvas = MakeCanvas("DimmerCanvas", -10);
     // Full screen in the background colour; kept transparent until a fade uses it.
     canvas->gameObject().AddComponent<ui::CanvasGroup>()->alpha = 0.0f;
-    ui::RectTransform* rt = UiNode("Dimmer", &canvas->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    ui::RectTransform* rt = UiBuild::Node("Dimmer", &canvas->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0});
     s.dimmer = rt->gameObject().AddComponent<ui::Image>();
     s.dimmer->raycastTarget = false;
 }
@@ -653,10 +565,10 @@ void BuildPanels(SceneParts& s) {
     // Colour: the note taking the paint. The HUD owns the bar, the hint and the print counter;
     // the frame moves into the HUD's colour pieces once the HUD exists.
     {
-        ui::RectTransform* frame = UiNode("NoteFrame", c, {0.5f, 1}, {0.5f, 1}, {600, 290}, {0, -420});
-        SpriteImage(frame, "panel_popup");
+        ui::RectTransform* frame = UiBuild::Node("NoteFrame", c, {0.5f, 1}, {0.5f, 1}, {600, 290}, {0, -420});
+        UiBuild::Picture(frame, "panel_popup");
         for (int i = 0; i < 6; ++i) {
-            ui::RectTransform* img = UiNode("MoneyImage" + std::to_string(i), &frame->transform(), {0.5f, 0.5f},
+            ui::RectTransform* img = UiBuild::Node("MoneyImage" + std::to_string(i), &frame->transform(), {0.5f, 0.5f},
                                             {0.5f, 0.5f}, {530, 232}, {0, 0});
             ui::Image* image = img->gameObject().AddComponent<ui::Image>();
             image->raycastTarget = false;
@@ -668,12 +580,12 @@ void BuildPanels(SceneParts& s) {
 
     // A missed mark: not a state panel, the failure shows over the colour state.
     {
-        ui::RectTransform* panel = UiNode("FailPanel", c, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        ui::RectTransform* panel = UiBuild::Node("FailPanel", c, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         Transform* p = &panel->transform();
-        ui::RectTransform* back = UiNode("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+        ui::RectTransform* back = UiBuild::Node("Backdrop", p, {0, 0}, {1, 1}, {0, 0}, {0, 0});
         back->gameObject().AddComponent<ui::Image>()->color = Hex(0x5A1030, 0.35f);
-        ui::RectTransform* ribbon = UiNode("Ribbon", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 170}, {0, 200});
-        SpriteImage(ribbon, "panel_header", Hex(0xFF8A8A));
+        ui::RectTransform* ribbon = UiBuild::Node("Ribbon", p, {0.5f, 0.5f}, {0.5f, 0.5f}, {860, 170}, {0, 200});
+        UiBuild::Picture(ribbon, "panel_header", Hex(0xFF8A8A));
         ShadowLabel(&ribbon->transform(), "MISSED THE LINE!", 72, kWhite, {0.5f, 0.55f}, {0, 0});
         // The HUD's reset button under this line restarts the machine.
         ShadowLabel(p, "TRY AGAIN!", 64, kWhite, {0.5f, 0}, {0, 540});
@@ -683,8 +595,8 @@ void BuildPanels(SceneParts& s) {
     // The tutorial hint's hand.
     {
         ui::Canvas* hints = MakeCanvas("TutorialCanvas", 8);
-        ui::RectTransform* hand = UiNode("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {150, 330});
-        SpriteImage(hand, "tutorial_hand");
+        ui::RectTransform* hand = UiBuild::Node("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {150, 330});
+        UiBuild::Picture(hand, "tutorial_hand");
         engine::tween::Scale(hand->transform(), 0.86f, 0.45f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
         hand->gameObject().SetActive(false);
         s.tutorialHand = &hand->gameObject();

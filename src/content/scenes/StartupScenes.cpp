@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "app/scenes/ContainerManager.h"
-#include "app/scenes/LoadingView.h"
-#include "app/scenes/MapInstaller.h"
-#include "app/scenes/OpeningInstaller.h"
-#include "app/scenes/OpeningView.h"
-#include "app/scenes/SplashLogoPopup.h"
-#include "app/scenes/StartupClock.h"
-#include "app/scenes/TavoSceneManager.h"
-#include "app/scenes/UserAgreementPopup.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/LoadingView.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/OpeningInstaller.h"
+#include "scenes/OpeningView.h"
+#include "scenes/SplashLogoPopup.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
+#include "scenes/UserAgreementPopup.h"
 #include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "content/game/GameScene.h"
@@ -233,19 +233,17 @@ StartupChain::~StartupChain() {
     // Scenes first, while the services they point into still exist; then the scene containers,
     // then the services.
     if (engine::Runtime* rt = engine::Runtime::TryGet()) rt->scenes().UnloadAll();
-    Game::Installers::GameInstaller::ReleaseRetired();
-    Game::Installers::MapInstaller::ReleaseRetired();
     if (Game::Installers::ContainerManager::MainContainer == _container.get())
         Game::Installers::ContainerManager::MainContainer = nullptr;
     _container.reset();
 }
 
-void StartupChain::Start(engine::SceneManager& scenes) {
+void StartupChain::Start(engine::SceneManager& scenes, const std::string& firstScene) {
     _scenes = &scenes;
     engine::Container* app = _container.get();
     const Game::App::StartupSettings* settings = &_settings;
-    const int splash = scenes.Register("Splash", {});
-    scenes.Register("Splash", [next = splash + 1](engine::Scene& s) { BuildSplashScene(s, next); });
+    const int splash = scenes.Register(kSplashScene, {});
+    scenes.Register(kSplashScene, [next = splash + 1](engine::Scene& s) { BuildSplashScene(s, next); });
     scenes.Register("UserAgreement", [settings](engine::Scene& s) { BuildUserAgreementScene(s, *settings); });
     scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Opening),
                     [app, settings](engine::Scene& s) { BuildOpeningScene(s, *app, *settings); });
@@ -258,7 +256,7 @@ void StartupChain::Start(engine::SceneManager& scenes) {
             engine::GameObject::Create("GameSceneReadyProbe", &scene)->AddComponent<GameSceneReadyProbe>();
     });
     scenes.sceneLoaded += _onSceneLoaded;
-    scenes.LoadScene("Splash");
+    scenes.LoadScene(firstScene);
 }
 
 }  // namespace Game::Content

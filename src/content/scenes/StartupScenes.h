@@ -1,7 +1,8 @@
 #pragma once
 #include <memory>
+#include <string>
 
-#include "app/scenes/StartupSettings.h"
+#include "scenes/StartupSettings.h"
 #include "engine/core/Container.h"
 #include "engine/core/Delegate.h"
 
@@ -24,8 +25,10 @@ public:
     StartupChain(const StartupChain&) = delete;
     StartupChain& operator=(const StartupChain&) = delete;
 
-    /// Registers the scenes and loads the splash at the end of this frame.
-    void Start(engine::SceneManager& scenes);
+    /// Registers the scenes and loads the first at the end of this frame: the splash for a
+    /// player, the opening scene for tests and tools that skip the splash and the agreement.
+    void Start(engine::SceneManager& scenes, const std::string& firstScene = kSplashScene);
+    static constexpr const char* kSplashScene = "Splash";
     engine::Container& container() { return *_container; }
     const Game::App::StartupSettings& settings() const { return _settings; }
 

@@ -103,7 +103,6 @@ void Runtime::RunPendingStarts() {
 void Runtime::RunHook(int hook) {
     auto& list = _hookLists[hook];
     size_t count = list.size();
-    _iteratingHook = hook;
     for (size_t i = 0; i < count; ++i) {
         Component* c = list[i];
         if (!c || !c->_started) continue;
@@ -113,7 +112,6 @@ void Runtime::RunHook(int hook) {
             default: c->LateUpdate(); break;
         }
     }
-    _iteratingHook = -1;
 }
 
 void Runtime::FlushDestroyed() {

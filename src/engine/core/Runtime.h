@@ -88,7 +88,6 @@ private:
     std::vector<Ref<Object>> _destroyQueue;
     int _buildDepth = 0;
     int _maxFixedSteps = 8;
-    int _iteratingHook = -1;
 };
 
 }  // namespace engine

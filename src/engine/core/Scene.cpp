@@ -11,6 +11,7 @@ Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildI
 Scene::~Scene() {
     // Children first, so that no transform is freed before the ones that point at it.
     while (!_objects.empty()) _objects.pop_back();
+    while (!_kept.empty()) _kept.pop_back();
 }
 
 std::vector<GameObject*> Scene::GetRootGameObjects() const {

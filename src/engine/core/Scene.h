@@ -22,6 +22,10 @@ public:
     std::vector<GameObject*> GetRootGameObjects() const;
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return _objects; }
 
+    /// Keeps `resource` alive until every object of the scene has been destroyed, so what the
+    /// scene's components point into (a scene's injection container) outlives all of them.
+    void KeepUntilUnloaded(std::shared_ptr<void> resource) { _kept.push_back(std::move(resource)); }
+
 private:
     friend class GameObject;
     friend class Runtime;
@@ -31,6 +35,7 @@ private:
     std::string _name;
     int _buildIndex;
     std::vector<std::unique_ptr<GameObject>> _objects;
+    std::vector<std::shared_ptr<void>> _kept;  // released after the objects, newest first
 };
 
 /// Progress of an asynchronous scene load; activation waits for allowSceneActivation.

@@ -43,12 +43,12 @@ glm::mat4 Camera::projectionMatrix() const {
     return glm::perspective(fov, aspect(), n, f);
 }
 
-glm::vec3 Camera::ViewPointAt(glm::vec2 ndc, float depth) const {
+glm::vec3 Camera::ViewPointAt(glm::vec2 ndc, float viewDepth) const {
     glm::mat4 invProj = glm::inverse(projectionMatrix());
     glm::vec4 a = invProj * glm::vec4(ndc, -1.0f, 1.0f), b = invProj * glm::vec4(ndc, 1.0f, 1.0f);
     glm::vec3 pn = glm::vec3(a) / a.w, pf = glm::vec3(b) / b.w;
     float dn = -pn.z, df = -pf.z;
-    float s = (df - dn) != 0.0f ? (depth - dn) / (df - dn) : 0.0f;
+    float s = (df - dn) != 0.0f ? (viewDepth - dn) / (df - dn) : 0.0f;
     return pn + (pf - pn) * s;
 }
 

@@ -23,7 +23,7 @@ enum class BlendMode : uint8_t {
 class Material {
 public:
     Material() = default;
-    explicit Material(std::string name) : name(std::move(name)) {}
+    explicit Material(std::string materialName) : name(std::move(materialName)) {}
     Material(const Material& other);
     Material& operator=(const Material& other);
 

@@ -21,14 +21,13 @@
 #include "engine/ui/UiTweens.h"
 #include "feedback/AudioManager.h"
 #include "feedback/HapticManager.h"
-#include "hud/GameView.h"
+#include "level/GameHud.h"
 #include "level/CameraController.h"
 #include "level/GameEvents.h"
 #include "level/GameManager.h"
 #include "model/LevelData.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
-#include "mechanics/color/HudCalls.h"
 #include "level/TutorialController.h"
 #include "sdk/Analytics.h"
 
@@ -64,7 +63,7 @@ void ColorMachineController::SetSceneReferences(const SceneReferences& r) {
 void ColorMachineController::OnInstaller(engine::Container& c) {
     _gameEvents = c.TryResolve<Game::Managers::GameEvents>();
     _levelImageController = c.TryResolve<LevelImageController>();
-    _gameView = c.TryResolve<Game::Views::GameView>();
+    _gameView = c.TryResolve<Game::Views::GameHud>();
     _levelManager = c.TryResolve<Game::Managers::LevelManager>();
     _cameraController = c.TryResolve<CameraController>();
     _userDataManager = c.TryResolve<Game::User::UserDataManager>();
@@ -80,6 +79,23 @@ void ColorMachineController::OnInstaller(engine::Container& c) {
         ColorScoring::BandsFor(Game::Config::GameRules::TubeDifficulty, {_colorSuccessInterval, _colorPerfectInterval});
     _colorSuccessInterval = bands.Success;
     _colorPerfectInterval = bands.Perfect;
+}
+
+void ColorMachineController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch&) {
+    using Game::Managers::TouchEventKind;
+    if (!_levelManager || !_levelManager->CameraMovedAfterTapToStart) return;
+    switch (kind) {
+        case TouchEventKind::Begin: OnTouchBegin(); break;
+        case TouchEventKind::Moved:
+        case TouchEventKind::Stationary: TouchStationary(); break;
+        case TouchEventKind::Ended: TouchEnded(); break;
+        default: break;
+    }
+}
+
+void ColorMachineController::OnCameraArrived() {
+    for (ColorTube* tube : GetAllColorTubes())
+        if (tube->ColorBarCanvas) tube->ColorBarCanvas->SetActive(true);
 }
 
 int ColorMachineController::CompletedLevel() const {
@@ -108,8 +124,10 @@ std::vector<ColorTube*> ColorMachineController::GetAllColorTubes() const {
 }
 
 void ColorMachineController::InitColorMachine() {
-    if (CompletedLevel() < 2) MINTLINE_HUD_CALL(_gameView, EnableMoneyIndicator());
-    else MINTLINE_HUD_CALL(_gameView, DisableMoneyIndicator());
+    if (Game::Views::GameHud* hud = _gameView.Get()) {
+        if (CompletedLevel() < 2) hud->EnableMoneyIndicator();
+        else hud->DisableMoneyIndicator();
+    }
 
     _isStateReady = false;
     _isDone = false;
@@ -117,8 +135,9 @@ void ColorMachineController::InitColorMachine() {
     _allColorTubes.clear();
     _activeColorTube.Reset();
     _badMoneyPercentage = 0;
+    if (_levelManager) _levelManager->SetBadMoneyPercentage(0);
     _progressValue = 0.0f;
-    MINTLINE_HUD_CALL(_gameView, SetColorProgressSliderValue(0.0f));
+    if (_gameView) _gameView->SetColorProgressSliderValue(0.0f);
 
     _currentLevelData = _levelManager ? _levelManager->CurrentLevelData : nullptr;
     _colorTubeCount = _currentLevelData ? static_cast<int>(_currentLevelData->TubeColors.size()) : 0;
@@ -132,8 +151,8 @@ void ColorMachineController::InitColorMachine() {
         LogManager::LogError(this, "No colour tube could be built; the colour machine is skipped");
         _skipWhenLive = true;
     }
-    MINTLINE_HUD_CALL(_gameView, InitOnColorState());
-    MINTLINE_HUD_CALL(_gameView, OnColorState());
+    if (_gameView) _gameView->InitOnColorState();
+    if (_gameView) _gameView->OnColorState();
 }
 
 void ColorMachineController::Update() {
@@ -360,7 +379,7 @@ void ColorMachineController::CalculateValueOfColor() {
             tube->IsSuccess = true;
             _successState = SuccessState::FullSuccess;
             _progressValue += ColorScoring::ProgressShare(verdict, _colorTubeCount);
-            MINTLINE_HUD_CALL(_gameView, SetColorProgressSliderValue(_progressValue));
+            if (_gameView) _gameView->SetColorProgressSliderValue(_progressValue);
             const int count = static_cast<int>(tube->SuccessSprites.size());
             PlayBadge(*tube, static_cast<size_t>(engine::Random::Range(2, count)));
             break;
@@ -371,7 +390,7 @@ void ColorMachineController::CalculateValueOfColor() {
             tube->IsSuccess = true;
             _successState = SuccessState::Success;
             _progressValue += ColorScoring::ProgressShare(verdict, _colorTubeCount);
-            MINTLINE_HUD_CALL(_gameView, SetColorProgressSliderValue(_progressValue));
+            if (_gameView) _gameView->SetColorProgressSliderValue(_progressValue);
             break;
         case SuccessState::Fail:
             PlayBadge(*tube, 0);
@@ -396,6 +415,7 @@ void ColorMachineController::SetActiveNextTube() {
     if (_successState == SuccessState::Fail) return;
     _activeColorTube.Reset();
     _badMoneyPercentage = ColorScoring::BadMoneyPercentage(_progressValue);
+    if (_levelManager) _levelManager->SetBadMoneyPercentage(_badMoneyPercentage);
     _isDone = true;
     LogManager::Log(this, "next state");
     if (_levelManager) {

@@ -7,6 +7,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "level/MechanicController.h"
 #include "engine/core/Container.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -29,7 +30,7 @@ class GameManager;
 class LevelManager;
 }  // namespace Game::Managers
 namespace Game::Views {
-class GameView;
+class GameHud;
 }
 namespace Game::User {
 class UserDataManager;
@@ -45,7 +46,7 @@ namespace Game::Controllers {
 /// The colour machine: a row of paint tubes, one per level colour, each drained by holding a
 /// finger down and scored by where the paint stops against its mark. The results set the share
 /// of bad notes the later bales get.
-class ColorMachineController : public engine::Component {
+class ColorMachineController : public MechanicController {
 public:
     static constexpr const char* kLogName = "Game.Controllers.ColorMachineController";
 
@@ -65,7 +66,15 @@ public:
     void SetSceneReferences(const SceneReferences& references);
 
     /// Stores the collaborators, measures the row and applies the difficulty bands.
-    void OnInstaller(engine::Container& container);
+    void OnInstaller(engine::Container& container) override;
+    System::LevelStates State() const override { return System::LevelStates::OnColorMachineState; }
+    /// The tubes are poured over whatever the last state left on the floor.
+    bool ClearsSceneOnEnter() const override { return false; }
+    void EnterState(Game::Managers::LevelManager& levelManager) override { InitColorMachine(); }
+    /// Holds drain the active tube; touches count only once the camera has arrived.
+    void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
+    /// Shows every tube's mark once the machine is in view.
+    void OnCameraArrived() override;
     /// Ends a machine that could build no tube, once its state is live.
     void Update() override;
 
@@ -134,14 +143,15 @@ private:
     std::shared_ptr<System::LevelData> _currentLevelData;
     std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> _noteSprites;
 
+    // Plain services: the event hub lives as long as the scene, the rest for the whole run.
     Game::Managers::GameEvents* _gameEvents = nullptr;
     LevelImageController* _levelImageController = nullptr;
-    Game::Views::GameView* _gameView = nullptr;
-    Game::Managers::LevelManager* _levelManager = nullptr;
-    CameraController* _cameraController = nullptr;
+    engine::Ref<Game::Views::GameHud> _gameView;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
+    engine::Ref<CameraController> _cameraController;
     Game::User::UserDataManager* _userDataManager = nullptr;
-    TutorialController* _tutorialController = nullptr;
-    Game::Managers::GameManager* _gameManager = nullptr;
+    engine::Ref<TutorialController> _tutorialController;
+    engine::Ref<Game::Managers::GameManager> _gameManager;
 };
 
 }  // namespace Game::Controllers

@@ -6,10 +6,9 @@
 #include "engine/core/Tween.h"
 #include "engine/render/MeshRenderer.h"
 #include "feedback/AudioManager.h"
-#include "hud/GameView.h"
+#include "level/GameHud.h"
 #include "level/LevelManager.h"
 #include "level/LevelObjectController.h"
-#include "mechanics/color/HudCalls.h"
 #include "level/TutorialController.h"
 #include "sdk/Haptics.h"
 
@@ -40,7 +39,7 @@ void PrintMachineController::SetScenePoints(engine::Transform* startPos, engine:
 
 void PrintMachineController::OnInstaller(engine::Container& c) {
     _levelObjectController = c.TryResolve<LevelObjectController>();
-    _gameView = c.TryResolve<Game::Views::GameView>();
+    _gameView = c.TryResolve<Game::Views::GameHud>();
     _levelManager = c.TryResolve<Game::Managers::LevelManager>();
     _tutorialController = c.TryResolve<TutorialController>();
     if (!_startPos || !_targetPos || !_endPos)
@@ -68,8 +67,8 @@ void PrintMachineController::InitPrintMachine(engine::Transform* baleObject,
     _baleObject = baleObject;
     _allSliceObjectList.clear();
     for (engine::GameObject* slice : allSliceObjectList) _allSliceObjectList.emplace_back(slice);
-    MINTLINE_HUD_CALL(_gameView, SetPrintCounterText(SliceCount()));
-    MINTLINE_HUD_CALL(_gameView, OnPrintState());
+    if (_gameView) _gameView->SetPrintCounterText(SliceCount());
+    if (_gameView) _gameView->OnPrintState();
 
     _deltaSlicePos = deltaYPos;
     _tabCount = 0;
@@ -91,6 +90,18 @@ void PrintMachineController::PlayAudio(int which) {
         audio->Play(which == 0 ? AudioType::PrintMoney2 : AudioType::PrintMoney3, false, 0.0f, 1.0f);
 }
 
+void PrintMachineController::EnterState(Game::Managers::LevelManager& lm) {
+    if (!lm.CurrentLevelData) return;
+    lm.CreateBaleAndMoneys(lm.MoneyCountOnSlice(), lm.CurrentLevelData->SliceCount, GetCreateBalePoint(),
+                           lm.BadMoneyPercentage());
+    InitPrintMachine(lm.BaleObject(), lm.AllSliceObject(), lm.DeltaSlicePos(), lm.MoneyCountOnSlice());
+}
+
+void PrintMachineController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch&) {
+    using Game::Managers::TouchEventKind;
+    if (kind == TouchEventKind::Moved || kind == TouchEventKind::Stationary) OnTouchStationary();
+}
+
 void PrintMachineController::OnTouchStationary() {
     if (_isStateDone || !_isProcessDone) return;
     const int count = SliceCount();
@@ -99,7 +110,7 @@ void PrintMachineController::OnTouchStationary() {
         _isProcessDone = false;
         const int i = _tabCount;
         engine::GameObject* slice = _allSliceObjectList[static_cast<size_t>(i)].Get();
-        MINTLINE_HUD_CALL(_gameView, SetPrintCounterText(count - i - 1));
+        if (_gameView) _gameView->SetPrintCounterText(count - i - 1);
         if (slice) {
             engine::Transform& t = slice->transform();
             t.SetPosition(GetCreateBalePoint());

@@ -6,13 +6,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
 #include "engine/core/GameObject.h"
+#include "level/MechanicController.h"
 
 namespace Game::Managers {
 class GameEvents;
 class LevelManager;
 }  // namespace Game::Managers
 namespace Game::Views {
-class GameView;
+class GameHud;
 }
 namespace Game::User {
 class UserDataManager;
@@ -25,7 +26,7 @@ class TutorialController;
 
 /// The print machine: while a finger is held, the bale's slices are fed one by one from the
 /// intake through the print point onto the output stack, at most one per first move.
-class PrintMachineController : public engine::Component {
+class PrintMachineController : public MechanicController {
 public:
     static constexpr const char* kLogName = "Game.Controllers.PrintMachineController";
     /// Length of a slice's first move (intake to print point), which also gates the next feed.
@@ -39,7 +40,12 @@ public:
     /// The three scene points: intake (where the bale is built), print point, output stack base.
     void SetScenePoints(engine::Transform* startPos, engine::Transform* targetPos, engine::Transform* endPos);
 
-    void OnInstaller(engine::Container& container);
+    void OnInstaller(engine::Container& container) override;
+    System::LevelStates State() const override { return System::LevelStates::OnPrintMachineState; }
+    /// Builds the level's bale at the intake and readies the machine.
+    void EnterState(Game::Managers::LevelManager& levelManager) override;
+    /// Every held frame (moved or still) tries one feed.
+    void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
 
     /// The intake's world position: where the level builds this state's bale.
     glm::vec3 GetCreateBalePoint() const;
@@ -80,10 +86,11 @@ private:
     bool _isStateDone = true;
     float _deltaSlicePos = 0.0f;
 
-    Game::Views::GameView* _gameView = nullptr;
-    Game::Managers::LevelManager* _levelManager = nullptr;
+    engine::Ref<Game::Views::GameHud> _gameView;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
+    // A plain service of the scene's container, which outlives every scene component.
     LevelObjectController* _levelObjectController = nullptr;
-    TutorialController* _tutorialController = nullptr;
+    engine::Ref<TutorialController> _tutorialController;
 };
 
 }  // namespace Game::Controllers

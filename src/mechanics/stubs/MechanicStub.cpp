@@ -14,7 +14,13 @@ void MechanicStub::Record(const char* call) {
     ++_callCount;
 }
 
-void MechanicStub::SkipState() { _skipPending = true; }
+void MechanicStub::EnterState(Game::Managers::LevelManager& levelManager) {
+    BuildBale(levelManager);
+    Record("EnterState");
+    _skipPending = true;
+}
+
+void MechanicStub::OnTouch(Game::Managers::TouchEventKind, const engine::Touch&) { Record("OnTouch"); }
 
 void MechanicStub::Update() {
     if (!_skipPending || !_levelManager || _levelManager->LevelState != _state) return;

@@ -1,9 +1,7 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Container.h"
-#include "model/LevelStates.h"
+#include "level/MechanicController.h"
 
 namespace Game::Managers {
 class LevelManager;
@@ -11,13 +9,16 @@ class LevelManager;
 
 namespace Game::Controllers {
 
-/// Shared body of the controllers whose machines are not built yet. Initialising one marks
-/// its state to be skipped; the skip happens on the first frame the state is really live,
-/// so a first mechanic waits behind the menu like a real machine and a skip never re-enters
-/// the state machine from inside its own call.
-class MechanicStub : public engine::Component {
+/// Shared body of the machines that are not built yet. Entering one marks its state to be
+/// skipped; the skip happens on the first frame the state is really live, so a first mechanic
+/// waits behind the menu like a real machine and a skip never re-enters the state machine from
+/// inside its own call.
+class MechanicStub : public MechanicController {
 public:
-    virtual void OnInstaller(engine::Container& container);
+    System::LevelStates State() const override { return _state; }
+    void OnInstaller(engine::Container& container) override;
+    void EnterState(Game::Managers::LevelManager& levelManager) override;
+    void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void Update() override;
 
     /// The name of the last operation the flow called, for inspection.
@@ -28,10 +29,10 @@ public:
 protected:
     MechanicStub(System::LevelStates state, const char* machineName) : _state(state), _machineName(machineName) {}
     void Record(const char* call);
-    /// Ends the state as soon as it is live ("<machine> is not built yet; skipping").
-    void SkipState();
+    /// The bale the real machine will work on, built as it will build it (same draws).
+    virtual void BuildBale(Game::Managers::LevelManager& levelManager) {}
 
-    Game::Managers::LevelManager* _levelManager = nullptr;
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
 
 private:
     System::LevelStates _state;

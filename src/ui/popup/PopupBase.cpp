@@ -6,6 +6,8 @@
 
 namespace PopupSystem {
 
+void PopupBase::SetController(PopupController* controller) { _popupController = controller; }
+
 PopupController* PopupBase::popupController() const { return _popupController.Get(); }
 
 void PopupBase::OnInitialize() { _firstScale = transform().localScale().x; }

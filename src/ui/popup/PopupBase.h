@@ -39,7 +39,7 @@ public:
     float HideDuration = 0.2f;
 
     /// The controller that registered the dialog (set by the controller).
-    void SetController(PopupController* controller) { _popupController = controller; }
+    void SetController(PopupController* controller);
 
 protected:
     void FitBackground();

@@ -1,4 +1,4 @@
-#include "app/scenes/StartupClock.h"
+#include "scenes/StartupClock.h"
 
 #include <chrono>
 #include <cstdio>

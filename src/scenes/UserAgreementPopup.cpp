@@ -1,7 +1,7 @@
-#include "app/scenes/UserAgreementPopup.h"
+#include "scenes/UserAgreementPopup.h"
 
-#include "app/scenes/StartupClock.h"
-#include "app/scenes/TavoSceneManager.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
 #include "core/LogManager.h"
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"

@@ -1,9 +1,9 @@
-#include "app/scenes/LoadingView.h"
+#include "scenes/LoadingView.h"
 
 #include <string>
 
-#include "app/scenes/StartupClock.h"
-#include "app/scenes/TavoSceneManager.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"

@@ -2,14 +2,13 @@
 #include <functional>
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/core/Container.h"
+#include "scenes/SceneInstaller.h"
 
 namespace Game::Installers {
 
-/// The map scene's installer: owns the scene's container (a child of the application's),
-/// creates the scene's touch source and binds the scene's components.
-class MapInstaller : public engine::Component {
+/// The map scene's installer: the scene's container and touch source, and the map's components.
+class MapInstaller : public SceneInstaller {
 public:
     static constexpr const char* kLogName = "Game.Installers.MapInstaller";
 
@@ -21,14 +20,8 @@ public:
 
     /// Run once, after the scene's objects exist and before its first frame.
     void Install(engine::Container& appContainer);
-    engine::Container* container() const { return _container.get(); }
 
     void OnDestroy() override;
-    /// Frees the services of an unloaded map scene now (at shutdown).
-    static void ReleaseRetired();
-
-private:
-    std::unique_ptr<engine::Container> _container;
 };
 
 }  // namespace Game::Installers

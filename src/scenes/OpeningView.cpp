@@ -1,6 +1,6 @@
-#include "app/scenes/OpeningView.h"
+#include "scenes/OpeningView.h"
 
-#include "app/scenes/TavoSceneManager.h"
+#include "scenes/TavoSceneManager.h"
 #include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"

@@ -1,9 +1,9 @@
-#include "app/scenes/OpeningInstaller.h"
+#include "scenes/OpeningInstaller.h"
 
 #include <filesystem>
 
-#include "app/scenes/ContainerManager.h"
-#include "app/scenes/OpeningView.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/OpeningView.h"
 #include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"

@@ -1,4 +1,4 @@
-#include "app/scenes/TavoSceneManager.h"
+#include "scenes/TavoSceneManager.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "app/scenes/TavoScene.h"
+#include "scenes/TavoScene.h"
 #include "engine/core/Delegate.h"
 
 namespace SceneUtils {

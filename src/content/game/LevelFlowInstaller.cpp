@@ -1,4 +1,4 @@
-#include "level/LevelFlowInstaller.h"
+#include "content/game/LevelFlowInstaller.h"
 
 #include "core/LogManager.h"
 #include "engine/core/Prefab.h"
@@ -10,6 +10,7 @@
 #include "level/GameManager.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
+#include "level/MechanicRegistry.h"
 #include "level/LevelObjectController.h"
 #include "level/ObjectPooler.h"
 #include "level/ResourceManager.h"
@@ -41,6 +42,14 @@ T& FindOrAdd(engine::Container& c, engine::GameObject& root) {
     return *found;
 }
 
+/// Binds a machine by its own type (the HUD and tests look some up) and registers it by state.
+template <typename T>
+T& AddMachine(engine::Container& c, engine::GameObject& root, Game::Managers::MechanicRegistry& registry) {
+    T& machine = FindOrAdd<T>(c, root);
+    registry.Register(machine);
+    return machine;
+}
+
 }  // namespace
 
 void InstallLevelFlow(engine::Container& c, engine::GameObject& root, const LevelFlowContent& content) {
@@ -49,21 +58,24 @@ void InstallLevelFlow(engine::Container& c, engine::GameObject& root, const Leve
 
     auto& popup = FindOrAdd<PopupSystem::PopupController>(c, root);
     auto& view = FindOrAdd<Game::Views::GameView>(c, root);
+    c.BindInstance<Game::Views::GameHud>(&view);
     auto& game = FindOrAdd<GameManager>(c, root);
     auto& level = FindOrAdd<LevelManager>(c, root);
     auto& camera = FindOrAdd<CameraController>(c, root);
-    auto& color = FindOrAdd<ColorMachineController>(c, root);
-    auto& print = FindOrAdd<PrintMachineController>(c, root);
-    auto& cutter = FindOrAdd<CutterMachineController>(c, root);
-    auto& counter = FindOrAdd<MoneyCounterMachineController>(c, root);
-    auto& fligran = FindOrAdd<FligranMachineController>(c, root);
-    auto& separate = FindOrAdd<SeparateMoneyController>(c, root);
     auto& tutorial = FindOrAdd<TutorialController>(c, root);
-    auto& sort = FindOrAdd<SortMachineController>(c, root);
-    auto& atm = FindOrAdd<AtmController>(c, root);
-    auto& gift = FindOrAdd<GiftController>(c, root);
-    auto& moneyCatch = FindOrAdd<MoneyCatchController>(c, root);
-    auto& sortAtm = FindOrAdd<SortAtmMachineController>(c, root);
+
+    auto& registry = c.BindSingle<MechanicRegistry>();
+    AddMachine<ColorMachineController>(c, root, registry);
+    AddMachine<PrintMachineController>(c, root, registry);
+    AddMachine<CutterMachineController>(c, root, registry);
+    AddMachine<MoneyCounterMachineController>(c, root, registry);
+    auto& fligran = AddMachine<FligranMachineController>(c, root, registry);
+    AddMachine<SeparateMoneyController>(c, root, registry);
+    AddMachine<SortMachineController>(c, root, registry);
+    AddMachine<AtmController>(c, root, registry);
+    AddMachine<GiftController>(c, root, registry);
+    AddMachine<MoneyCatchController>(c, root, registry);
+    AddMachine<SortAtmMachineController>(c, root, registry);
 
     ObjectPooler* pooler = engine::FindObjectOfType<ObjectPooler>(true);
     if (!pooler) {
@@ -98,12 +110,11 @@ void InstallLevelFlow(engine::Container& c, engine::GameObject& root, const Leve
     view.OnInstaller(c);
     camera.OnInstaller(c);
     tutorial.OnInstaller(c);
-    color.OnInstaller(c);
-    print.OnInstaller(c);
-    for (MechanicStub* stub : std::initializer_list<MechanicStub*>{&cutter, &counter, &fligran, &separate, &sort, &atm,
-                                                                  &gift, &moneyCatch, &sortAtm})
-        stub->OnInstaller(c);
+    registry.ForEach([&c](MechanicController& machine) { machine.OnInstaller(c); });
     bales.OnInstaller(c);
+    // The cutter's notes carry the picture the watermark machine settled on.
+    engine::Ref<FligranMachineController> watermark = &fligran;
+    bales.SetWatermarkSource([watermark] { return watermark ? watermark->GetCurrentMoneyFiligranSprite() : nullptr; });
     level.OnInstaller(c);
     game.OnInstaller(c);
 }

@@ -1,4 +1,4 @@
-#include "app/scenes/StartupSettings.h"
+#include "scenes/StartupSettings.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "app/scenes/StartupSettings.h"
+#include "scenes/StartupSettings.h"
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
 #include "engine/core/Object.h"

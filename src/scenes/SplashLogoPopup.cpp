@@ -1,6 +1,6 @@
-#include "app/scenes/SplashLogoPopup.h"
+#include "scenes/SplashLogoPopup.h"
 
-#include "app/scenes/StartupClock.h"
+#include "scenes/StartupClock.h"
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"

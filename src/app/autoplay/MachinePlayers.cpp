@@ -1,0 +1,11 @@
+#include "app/autoplay/MachinePlayers.h"
+
+namespace Game::App {
+
+std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers() {
+    std::vector<std::unique_ptr<MachinePlayer>> players;
+    // Each machine's player is added here, one line per machine.
+    return players;
+}
+
+}  // namespace Game::App

@@ -1,0 +1,12 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "app/autoplay/MachinePlayer.h"
+
+namespace Game::App {
+
+/// One player per machine the bot knows how to play; a state without one is waited out.
+std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers();
+
+}  // namespace Game::App

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+
+class SceneManager;
+
+/// A running 64-bit FNV-1a hash, for comparing runs bit for bit.
+class StateHash {
+public:
+    void Add(const void* data, size_t size);
+    void Add(std::string_view text) { Add(text.data(), text.size()); }
+    template <typename T>
+    void AddValue(const T& value) {
+        Add(&value, sizeof(value));
+    }
+    uint64_t value() const { return _hash; }
+
+private:
+    uint64_t _hash = 1469598103934665603ull;
+};
+
+/// Every object of every loaded scene, in scene and creation order: its name, whether it is
+/// active, and its world position, rotation and scale, exactly as stored.
+uint64_t HashSceneTransforms(const SceneManager& scenes);
+
+}  // namespace engine
