@@ -102,17 +102,26 @@ try {
   console.log(`web: wasm ${mb(raw('mintline.wasm'))} (${mb(gz('mintline.wasm'))} gzip), data ${mb(raw('mintline.data'))} ` +
     `(${mb(gz('mintline.data'))} gzip), js ${mb(gz('mintline.js'))} gzip`);
   const fresh = await browser.newPage();
+  const freshLines = [];
+  fresh.on('console', (m) => freshLines.push(m.text()));
   await fresh.setViewport({ width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
   await fresh.goto(base, { waitUntil: 'load' });
   await fresh.waitForFunction(() => window.mintline && window.mintline.firstFrameMs !== null, { timeout: 120000 });
   const firstFrame = await fresh.evaluate(() => window.mintline.firstFrameMs);
   console.log(`web: first game frame ${firstFrame} ms after navigation (headless Chromium, SwiftShader)`);
+  // The menu after the splash and the loading bar.
+  await fresh.waitForFunction(() => false, { timeout: 9000 }).catch(() => {});
   if (screenshot) {
-    // The menu after the splash and the loading bar.
-    await new Promise((r) => setTimeout(r, 8000));
     await fresh.screenshot({ path: screenshot });
     console.log(`web: screenshot ${screenshot}`);
   }
+  // A real touch, through the browser's touch events and SDL's, on the start button.
+  const beforeTap = freshLines.length;
+  await fresh.touchscreen.tap(195, 690);
+  await fresh.waitForFunction(() => false, { timeout: 3000 }).catch(() => {});
+  check('a tap on the menu starts the day',
+    freshLines.slice(beforeTap).some((l) => l.includes('level_started')),
+    freshLines.slice(beforeTap).filter((l) => l.includes('Level')).slice(0, 2).join(' | ') || 'nothing logged after the tap');
 } catch (e) {
   check('the browser test ran', false, e.stack || String(e));
 } finally {
