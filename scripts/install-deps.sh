@@ -5,7 +5,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config clang-format git
   libsdl2-dev libepoxy-dev libgl-dev libegl-dev
   libbullet-dev libglm-dev nlohmann-json3-dev libcurl4-openssl-dev
   libstb-dev libcli11-dev

@@ -4,6 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
+cmake --preset release -DMINTLINE_HEADER_CHECK=OFF -DMINTLINE_WERROR=OFF >/dev/null
 cmake --build --preset release -j "$(nproc 2>/dev/null || echo 2)" --target mintline
 exec ./build/release/mintline "$@"

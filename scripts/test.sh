@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test: the release suite, then the unit tests under the
-# address and undefined-behaviour sanitizers. Works on a fresh Debian 12 machine.
+# Builds everything and runs every test: the house-style check, the release suite (warnings as
+# errors, every header compiled on its own), then the unit tests under the address,
+# undefined-behaviour and leak sanitizers. Works on a fresh Debian 12 machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 
-cmake --preset release >/dev/null
+bash scripts/check-format.sh
+
+cmake --preset release -DMINTLINE_WERROR=ON -DMINTLINE_HEADER_CHECK=ON >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
-cmake --preset asan >/dev/null
+cmake --preset asan -DMINTLINE_WERROR=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
 

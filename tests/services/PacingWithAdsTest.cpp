@@ -111,8 +111,17 @@ TEST_P(PatternEResult, OnlyACompletedInterstitialRestartsTheCoolDown) {
     }
 }
 
+// Named cases: a name is how each case is found again when it runs in its own process.
 INSTANTIATE_TEST_SUITE_P(Results, PatternEResult,
-                         ::testing::Values(AdResult::Completed, AdResult::Skipped, AdResult::DisplayFailed));
+                         ::testing::Values(AdResult::Completed, AdResult::Skipped, AdResult::DisplayFailed),
+                         [](const ::testing::TestParamInfo<AdResult>& info) {
+                             switch (info.param) {
+                                 case AdResult::Completed: return std::string("Completed");
+                                 case AdResult::Skipped: return std::string("Skipped");
+                                 case AdResult::DisplayFailed: return std::string("DisplayFailed");
+                                 default: return "Result" + std::to_string(info.index);
+                             }
+                         });
 
 TEST_F(PacingWithAds, PatternCCountsThirtySecondsWithoutATouch) {
     Start("C", 2);
@@ -168,7 +177,10 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, PatternBMidLevel,
     ::testing::Values(MidLevelCase{{{21, {3, 4, 6}}}, 20, true, "OnCounterMachine"},
                       MidLevelCase{{{1, {1, 2}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {4, 5, 6, 7, 8, 9, 10}}},
-                                   2, false, "OnCutterMachine"}));
+                                   2, false, "OnCutterMachine"}),
+    [](const ::testing::TestParamInfo<MidLevelCase>& info) {
+        return std::string(info.param.moreThanThreeMachines ? "MoreThanThreeMachines" : "ThreeOrFewer");
+    });
 
 TEST_F(PacingWithAds, PatternEKeepsAnAllowedInterstitialWhenTheSceneStartsAfterTheCoolDown) {
     // The cool-down of an earlier scene has run out: this scene's first state entry shows one
