@@ -151,8 +151,9 @@ int RunLauncher(int argc, char** argv) {
             uint64_t now = SDL_GetPerformanceCounter();
             // A long stall (a dragged window, a debugger) must not fling the game forward.
             if (!fixedFrames)
-                dt = std::clamp(static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency()),
-                                0.0f, 0.1f);
+                dt = std::clamp(
+                    static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency()), 0.0f,
+                    0.1f);
             last = now;
         }
         runtime.Step(dt);

@@ -1,9 +1,9 @@
 #pragma once
-#include "engine/core/CoroutineCompat.h"
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "engine/core/CoroutineCompat.h"
 #include "engine/core/Object.h"
 
 namespace engine {

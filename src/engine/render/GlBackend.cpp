@@ -1,6 +1,5 @@
 #include "engine/render/GlBackend.h"
 
-
 #include <algorithm>
 #include <cstddef>
 #include <string>
