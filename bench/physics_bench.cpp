@@ -7,6 +7,11 @@
 // bodies, so beside it the note scene also reports the bare world on a floor so thick that
 // nothing tunnels (same inside, same bodies): the fair yardstick for the engine. Piles of notes
 // are chaotic, so each iteration releases the bale with a different push, the same in every world.
+//
+// Equal work on both sides: the bare world lets static parts sleep and decides pairs by the same
+// rule as the engine (a pair needs a dynamic body, a trigger pair a moving side), and every run
+// reports how far the final heights of the two worlds lie apart, so a cheaper run that simulated
+// something else shows up. Each benchmark repeats for a median.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -65,7 +70,20 @@ std::unique_ptr<btBoxShape> BareBox(glm::vec3 size) {
     return shape;
 }
 
+// The engine's pair rule on Bullet's own flags: contacts need a dynamic side, triggers a side
+// that moves (a body or a trigger riding one).
+struct BarePairFilter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+        const auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+        const bool trigger = !a->hasContactResponse() || !b->hasContactResponse();
+        if (trigger) return !a->isStaticObject() || !b->isStaticObject();
+        return !a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject();
+    }
+};
+
 struct BareWorld {
+    BarePairFilter pairFilter;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -77,7 +95,10 @@ struct BareWorld {
     std::vector<std::pair<btCollisionObject*, btRigidBody*>> followers;  // triggers riding on bodies
     bool ccd = false;
 
-    BareWorld() { world.setGravity(btVector3(0, -9.81f, 0)); }
+    BareWorld() {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&pairFilter);
+    }
     ~BareWorld() {
         for (auto& o : objects) world.removeCollisionObject(o.get());
     }
@@ -91,8 +112,9 @@ struct BareWorld {
         o->setCollisionShape(Shape(size));
         o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z)));
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-        world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        // As in the engine: a solid static part sleeps, so bodies resting on it can sleep too.
+        o->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+        world.addCollisionObject(o.get(), -1, -1);
         objects.push_back(std::move(o));
         return objects.back().get();
     }
@@ -109,7 +131,7 @@ struct BareWorld {
             b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             b->setActivationState(DISABLE_DEACTIVATION);
         }
-        world.addRigidBody(b.get());
+        world.addRigidBody(b.get(), -1, -1);
         btRigidBody* raw = b.get();
         objects.push_back(std::move(b));
         bodies.push_back(raw);
@@ -127,7 +149,7 @@ struct BareWorld {
             b->setCcdMotionThreshold(0.005f);
             b->setCcdSweptSphereRadius(0.0045f);
         }
-        world.addRigidBody(b);
+        world.addRigidBody(b, -1, -1);
     }
     btCollisionObject* Follower(btRigidBody* body, glm::vec3 size) {
         auto o = std::make_unique<btCollisionObject>();
@@ -135,7 +157,7 @@ struct BareWorld {
         o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o->forceActivationState(DISABLE_DEACTIVATION);
         o->setWorldTransform(body->getWorldTransform());
-        world.addCollisionObject(o.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        world.addCollisionObject(o.get(), -1, -1);
         o->setIgnoreCollisionCheck(body, true);
         body->setIgnoreCollisionCheck(o.get(), true);
         followers.emplace_back(o.get(), body);
@@ -167,9 +189,18 @@ engine::GameObject* EngineBox(const char* name, glm::vec3 pos, glm::vec3 size, b
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Final heights of the moving bodies, in creation order, for comparing what the worlds did.
+using Heights = std::vector<float>;
+float MaxDifference(const Heights& a, const Heights& b) {
+    if (a.size() != b.size()) return 1e9f;
+    float worst = 0.0f;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(a[i] - b[i]));
+    return worst;
+}
+
 // Runs a scene `kSteps` steps; returns the time spent in the steps alone. `lost` is raised to
 // the number of notes that ended below the box floor (fell through it).
-double RunEngineNotes(float floor, int variant, int& lost) {
+double RunEngineNotes(float floor, int variant, int& lost, Heights& heights) {
     engine::Runtime runtime;
     engine::PhysicsWorld world;
     for (const Part& p : BoxParts({0, 0, 0}, {0.8f, 0.4f, 0.5f}, floor)) EngineBox("Wall", p.center, p.size);
@@ -194,10 +225,12 @@ double RunEngineNotes(float floor, int variant, int& lost) {
     lost = std::max(lost, int(std::count_if(notes.begin(), notes.end(), [](engine::Rigidbody* rb) {
                         return rb->transform().position().y < -0.05f;
                     })));
+    heights.clear();
+    for (engine::Rigidbody* rb : notes) heights.push_back(rb->transform().position().y);
     return t;
 }
 
-double RunBareNotes(float floor, bool ccd, int variant, int& lost) {
+double RunBareNotes(float floor, bool ccd, int variant, int& lost, Heights* heights = nullptr) {
     BareWorld bare;
     bare.ccd = ccd;
     for (const Part& p : BoxParts({0, 0, 0}, {0.8f, 0.4f, 0.5f}, floor)) bare.Static(p.center, p.size);
@@ -216,10 +249,14 @@ double RunBareNotes(float floor, bool ccd, int variant, int& lost) {
     lost = std::max(lost, int(std::count_if(bare.bodies.begin(), bare.bodies.end(), [](btRigidBody* b) {
                         return b->getWorldTransform().getOrigin().y() < -0.05f;
                     })));
+    if (heights) {
+        heights->clear();
+        for (btRigidBody* b : bare.bodies) heights->push_back(float(b->getWorldTransform().getOrigin().y()));
+    }
     return t;
 }
 
-double RunEngineBundles(int* counted) {
+double RunEngineBundles(int* counted, Heights& heights) {
     engine::Runtime runtime;
     engine::PhysicsWorld world;
     auto* box = engine::GameObject::Create("CatchBox");
@@ -230,6 +267,7 @@ double RunEngineBundles(int* counted) {
     auto* inside = EngineBox("BoxInside", {0, 0.15f, 0}, {1.0f, 0.3f, 0.7f}, true);
     inside->transform().SetParent(&box->transform(), true);
     auto* counter = inside->AddComponent<Counter>();
+    std::vector<engine::Rigidbody*> bundles;
     for (int i = 0; i < 100; ++i) {
         auto* go = EngineBox("Bundle", BundlePosition(i), kBundle);
         auto* trigger = go->AddComponent<engine::BoxCollider>();
@@ -238,6 +276,7 @@ double RunEngineBundles(int* counted) {
         auto* rb = go->AddComponent<engine::Rigidbody>();
         rb->SetMass(0.1f);
         rb->SetDrag(0);
+        bundles.push_back(rb);
     }
     world.FixedStep(kStep);
     auto start = Clock::now();
@@ -247,10 +286,12 @@ double RunEngineBundles(int* counted) {
     }
     double t = Seconds(Clock::now() - start);
     *counted = counter->inside;
+    heights.clear();
+    for (engine::Rigidbody* rb : bundles) heights.push_back(rb->transform().position().y);
     return t;
 }
 
-double RunBareBundles() {
+double RunBareBundles(Heights& heights) {
     BareWorld bare;
     auto owned = std::make_unique<btCompoundShape>(false);
     btCompoundShape* compound = owned.get();
@@ -260,9 +301,11 @@ double RunBareBundles() {
     bare.shapes.push_back(std::move(owned));
     btRigidBody* box = bare.Body({0, 0, 0}, compound, 1.0f, true);
     btCollisionObject* inside = bare.Follower(box, {1.0f, 0.3f, 0.7f});
+    std::vector<btRigidBody*> bundles;
     for (int i = 0; i < 100; ++i) {
         btRigidBody* b = bare.Body(BundlePosition(i), bare.Shape(kBundle), 0.1f, false);
         bare.Follower(b, kBundle * 1.1f);
+        bundles.push_back(b);
     }
     bare.Step();
     auto start = Clock::now();
@@ -272,7 +315,10 @@ double RunBareBundles() {
         inside->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + 0.15f, p.z)));
         bare.Step();
     }
-    return Seconds(Clock::now() - start);
+    double t = Seconds(Clock::now() - start);
+    heights.clear();
+    for (btRigidBody* b : bundles) heights.push_back(float(b->getWorldTransform().getOrigin().y()));
+    return t;
 }
 
 void Report(benchmark::State& state, double engineTotal, double bareTotal, double bareCcdTotal) {
@@ -299,6 +345,8 @@ void BM_NotesBurstIntoBox(benchmark::State& state) {
     int engineLost = 0, bareLost = 0, bareCcdLost = 0, noTunnelLost = 0;
     double engineTotal = 0, bareTotal = 0, bareCcdTotal = 0, noTunnelTotal = 0;
     int iteration = 0;
+    float worstDiff = 0.0f;
+    Heights engineHeights, bareHeights;
     for (auto _ : state) {
         // Alternate the order so neither side always runs on a warm cache; each release runs
         // once in either order.
@@ -307,16 +355,17 @@ void BM_NotesBurstIntoBox(benchmark::State& state) {
         ++iteration;
         double e = 0, b = 0, c = 0, n = 0;
         if (engineFirst) {
-            e = RunEngineNotes(floor, variant, engineLost);
-            b = RunBareNotes(floor, false, variant, bareLost);
+            e = RunEngineNotes(floor, variant, engineLost, engineHeights);
+            b = RunBareNotes(floor, false, variant, bareLost, &bareHeights);
             c = RunBareNotes(floor, true, variant, bareCcdLost);
             if (!thickFloor) n = RunBareNotes(kNoTunnelFloor, false, variant, noTunnelLost);
         } else {
             if (!thickFloor) n = RunBareNotes(kNoTunnelFloor, false, variant, noTunnelLost);
             c = RunBareNotes(floor, true, variant, bareCcdLost);
-            b = RunBareNotes(floor, false, variant, bareLost);
-            e = RunEngineNotes(floor, variant, engineLost);
+            b = RunBareNotes(floor, false, variant, bareLost, &bareHeights);
+            e = RunEngineNotes(floor, variant, engineLost, engineHeights);
         }
+        worstDiff = std::max(worstDiff, MaxDifference(engineHeights, bareHeights));
         if (thickFloor) {
             n = b;
             noTunnelLost = bareLost;
@@ -335,28 +384,35 @@ void BM_NotesBurstIntoBox(benchmark::State& state) {
     state.counters["bare_notes_fell_through"] = bareLost;
     state.counters["bare_ccd_notes_fell_through"] = bareCcdLost;
     state.counters["bare_no_tunnel_notes_fell_through"] = noTunnelLost;
+    state.counters["max_height_diff"] = worstDiff;
+    state.counters["outcomes_equal"] = worstDiff <= 1e-4f ? 1 : 0;
 }
 BENCHMARK(BM_NotesBurstIntoBox)
     ->Arg(50)
     ->Arg(400)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(2 * kReleases);
+    ->Iterations(2 * kReleases)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_BundlesWithTriggersIntoCatchBox(benchmark::State& state) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     double engineTotal = 0, bareTotal = 0;
     bool engineFirst = true;
     int counted = 0;
+    float worstDiff = 0.0f;
+    Heights engineHeights, bareHeights;
     for (auto _ : state) {
         double e, b;
         if (engineFirst) {
-            e = RunEngineBundles(&counted);
-            b = RunBareBundles();
+            e = RunEngineBundles(&counted, engineHeights);
+            b = RunBareBundles(bareHeights);
         } else {
-            b = RunBareBundles();
-            e = RunEngineBundles(&counted);
+            b = RunBareBundles(bareHeights);
+            e = RunEngineBundles(&counted, engineHeights);
         }
+        worstDiff = std::max(worstDiff, MaxDifference(engineHeights, bareHeights));
         engineFirst = !engineFirst;
         engineTotal += e;
         bareTotal += b;
@@ -364,8 +420,15 @@ void BM_BundlesWithTriggersIntoCatchBox(benchmark::State& state) {
     }
     Report(state, engineTotal, bareTotal, 0);
     state.counters["bundles_counted_inside"] = counted;
+    state.counters["max_height_diff"] = worstDiff;
+    state.counters["outcomes_equal"] = worstDiff <= 1e-4f ? 1 : 0;
 }
-BENCHMARK(BM_BundlesWithTriggersIntoCatchBox)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_BundlesWithTriggersIntoCatchBox)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
-// A headless frame of the game scene in the print state, with the largest print bale the
-// configuration allows and a finger held on the screen. Reports time and heap allocations
-// per frame once warm.
+// A headless frame of the game scene while the print machine prints, with the largest print bale
+// the configuration allows, a finger held on the screen and every engine system the game runs
+// (platform, input, physics, audio, rendering, UI). When a bale is done the state is entered
+// again with the clock stopped, so every timed frame is a printing frame. Reports time and heap
+// allocations per timed frame, and the share of timed frames with slices still to feed.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -20,7 +22,13 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
@@ -71,6 +79,13 @@ void BM_PrintStateFrame(benchmark::State& state) {
     std::string dataDir = mkdtemp(tmpl.data()) ? tmpl : std::string(".");
     {
         engine::Runtime runtime;
+        engine::PlatformSystem platform;
+        engine::InputSystem input;
+        engine::PhysicsWorld physics;
+        engine::AudioSystem audio(engine::AudioSystem::Device::Null);
+        engine::RenderSystem render(nullptr);
+        engine::ui::UiSystem ui;
+        render.AddUiLayer(&ui);
         auto* env = engine::GameObject::Create("Env")->AddComponent<Helpers::Config::ClientEnvironment>();
         Game::User::UserDataManager user(*env, dataDir);
         user.OnInitialize();
@@ -119,15 +134,32 @@ void BM_PrintStateFrame(benchmark::State& state) {
             runtime.Step(1.0f / 60.0f);
         }
 
-        uint64_t allocsBefore = bench::Allocations();
-        int64_t frames = 0;
+        auto& print = scene.Resolve<Game::Controllers::PrintMachineController>();
+        // Frames after the last feed while the last slice still travels to the stack.
+        constexpr int kSettleFrames = 40;
+        int settled = 0;
+        uint64_t allocs = 0;
+        int64_t frames = 0, printing = 0, restarts = 0;
         for (auto _ : state) {
+            if (print.SlicesLeft() == 0 && ++settled > kSettleFrames) {
+                state.PauseTiming();
+                level.StartPrintMachineState();
+                for (int i = 0; i < 5; ++i) runtime.Step(1.0f / 60.0f);
+                settled = 0;
+                ++restarts;
+                state.ResumeTiming();
+            }
+            printing += print.SlicesLeft() > 0 ? 1 : 0;
+            const uint64_t a0 = bench::Allocations();
             game.OnTouchStationary(held);
             runtime.Step(1.0f / 60.0f);
+            allocs += bench::Allocations() - a0;
             ++frames;
         }
-        uint64_t allocs = bench::Allocations() - allocsBefore;
+        render.RemoveUiLayer(&ui);
         state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
+        state.counters["printing_share"] = frames ? static_cast<double>(printing) / frames : 0.0;
+        state.counters["bales"] = static_cast<double>(restarts + 1);
         state.counters["notes"] = static_cast<double>(level.AllMoneyObject().size());
         state.counters["slices"] = static_cast<double>(level.AllSliceObject().size());
     }

@@ -18,6 +18,7 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     app.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::Range(0, 1000000000));
     app.add_option("--seconds", o.seconds, "Stop after this much game time")->check(CLI::Range(0.0, 1.0e9));
     app.add_option("--screenshot", o.screenshot, "Write the last frame (or frame --screenshot-frame) as PNG");
+    app.add_flag("--frame-stats", o.frameStats, "Windowed: print what the frames cost (mean, p95, worst) at exit");
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
         ->check(CLI::Range(0, 1000000000));
     app.add_option("--log", o.logFile, "Also append the log to this file");

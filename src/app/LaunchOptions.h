@@ -16,6 +16,7 @@ struct LaunchOptions {
     double seconds = 0.0;          // 0: no game-time limit
     std::string screenshot;        // PNG path, written at exit (or after screenshotFrame frames)
     int screenshotFrame = 0;
+    bool frameStats = false;  // windowed: print the frames' cost (mean, p95, worst) at exit
     std::string logFile;
     bool offline = false;           // every reachability check answers false
     std::string remoteSettings;     // JSON object file standing in for the analytics remote settings

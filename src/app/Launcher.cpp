@@ -1,6 +1,5 @@
 #include "app/Launcher.h"
 
-#include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "app/LaunchOptions.h"
 #include "app/MainLoop.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -51,6 +51,45 @@ bool ApplyPlatformOptions(const LaunchOptions& o) {
         engine::Screen::SetSimulatedSafeArea(float(l), float(b), float(r), float(t));
     }
     return true;
+}
+
+// One windowed frame paced to the display: the game steps by the real time since the last frame,
+// the window shows a new picture only when one was drawn, and the rest of the frame is slept.
+// Returns whether a new picture was shown.
+bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::RenderSystem& render,
+                   engine::FramePacer& pacer) {
+    // A long stall (a dragged window, a debugger) must not fling the game forward.
+    const float dt = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
+    if (window.TakeExposed()) render.RequestRedraw();
+    runtime.Step(dt);
+    const bool drew = render.drewLastFrame();
+    if (drew) window.Present();
+    pacer.EndFrame();
+    return drew;
+}
+
+// The page's animation frames already come at the display's rate, and a sleep there would only
+// stall the page, so a browser frame never waits. `fixedStep` above 0 replaces the measured time.
+bool RunBrowserFrame(engine::Runtime& runtime, engine::Window& window, engine::RenderSystem& render,
+                     engine::FramePacer& pacer, float fixedStep) {
+    const float measured = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
+    if (window.TakeExposed()) render.RequestRedraw();
+    runtime.Step(fixedStep > 0.0f ? fixedStep : measured);
+    const bool drew = render.drewLastFrame();
+    if (drew) window.Present();
+    return drew;
+}
+
+void PrintFrameStats(const engine::FramePacer& pacer, int64_t drawn) {
+    std::vector<float> work = pacer.workSeconds();
+    if (work.empty()) return;
+    double sum = 0.0;
+    for (float w : work) sum += w;
+    std::sort(work.begin(), work.end());
+    const float p95 = work[std::min(work.size() - 1, work.size() * 95 / 100)];
+    std::printf("frames %zu at %d Hz (%lld drawn): mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", work.size(), pacer.hz(),
+                static_cast<long long>(drawn), 1000.0 * sum / static_cast<double>(work.size()), 1000.0 * p95,
+                1000.0 * work.back());
 }
 
 }  // namespace
@@ -134,30 +173,27 @@ int RunLauncher(int argc, char** argv) {
     }
 
     constexpr float kHeadlessFrame = 1.0f / 60.0f;
-    int64_t frame = 0;
+    int64_t frame = 0, drawn = 0;
     bool screenshotTaken = false;
-    // The bot in a page keeps fixed frames too, so it plays the same game as a headless run.
-    const bool fixedFrames = o.headless || (autoplay && engine::WebPage::InBrowser());
-    uint64_t last = SDL_GetPerformanceCounter();
+    engine::FramePacer pacer(window ? window->refreshRate() : 0);
+    pacer.SetRecording(o.frameStats && window);
+    // The bot in a page keeps fixed frames, so it plays the same game as a headless run.
+    const float browserStep = autoplay ? kHeadlessFrame : 0.0f;
     auto stepFrame = [&]() -> bool {
         if (o.frames > 0 && frame >= o.frames) return false;
         if (o.seconds > 0.0 && runtime.time().time >= o.seconds) return false;
         if (autoplay && Game::App::AutoplayBot::finished()) return false;
         // A headless run without limits or a bot would never end.
         if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) return false;
-        float dt = kHeadlessFrame;
         if (window) {
             if (!window->PollEvents()) return false;
-            uint64_t now = SDL_GetPerformanceCounter();
-            // A long stall (a dragged window, a debugger) must not fling the game forward.
-            if (!fixedFrames)
-                dt = std::clamp(
-                    static_cast<float>(now - last) / static_cast<float>(SDL_GetPerformanceFrequency()), 0.0f,
-                    0.1f);
-            last = now;
+            const bool drew = engine::WebPage::InBrowser()
+                                  ? RunBrowserFrame(runtime, *window, render, pacer, browserStep)
+                                  : RunPacedFrame(runtime, *window, render, pacer);
+            if (drew) ++drawn;
+        } else {
+            runtime.Step(kHeadlessFrame);
         }
-        runtime.Step(dt);
-        if (window) window->Present();
         ++frame;
         if (!o.screenshot.empty() && !screenshotTaken && o.screenshotFrame > 0 && frame == o.screenshotFrame)
             screenshotTaken = render.SaveScreenshot(o.screenshot);
@@ -166,6 +202,7 @@ int RunLauncher(int argc, char** argv) {
     auto finish = [&]() -> int {
         if (!o.screenshot.empty() && !screenshotTaken && !render.SaveScreenshot(o.screenshot))
             engine::Log::Warning("No screenshot written: nothing is drawn without a window");
+        if (o.frameStats) PrintFrameStats(pacer, drawn);
         int result = 0;
         if (autoplay) {
             std::cout << Game::App::AutoplayBot::Summary() << std::endl;

@@ -51,8 +51,10 @@ void TouchInteractor::Update() {
         return;
     }
     // A copy: a handler may change what the engine reports (the simulator, a test) mid-loop.
-    const std::vector<engine::Touch> touches = Touches();
-    for (const engine::Touch& touch : touches) HandleTouch(touch);
+    // Kept between frames, so a held finger costs no allocation.
+    _frameTouches.clear();
+    for (int i = 0, n = TouchCount(); i < n; ++i) _frameTouches.push_back(GetTouch(i));
+    for (size_t i = 0; i < _frameTouches.size(); ++i) HandleTouch(engine::Touch(_frameTouches[i]));
 }
 
 void TouchInteractor::HandleTouch(const engine::Touch& touch) {

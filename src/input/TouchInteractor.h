@@ -65,6 +65,7 @@ private:
     bool _isSwipeEnded = true;
     glm::vec2 _currentTouchPosition{0.0f};
     glm::vec2 _firstTouchPosition{0.0f};
+    std::vector<engine::Touch> _frameTouches;
 };
 
 }  // namespace TouchSystem

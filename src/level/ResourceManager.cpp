@@ -1,5 +1,6 @@
 #include "level/ResourceManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -67,6 +68,7 @@ ResourceManager::ResourceManager(TextLoader textLoader, SheetLoader sheetLoader)
 void ResourceManager::Initialize() {
     _resourceDb.clear();
     _spriteCache.clear();
+    _sheets.clear();
     _spriteNames.clear();
     std::optional<std::string> text = _textLoader ? _textLoader(FileName) : std::nullopt;
     if (!text) {
@@ -87,11 +89,27 @@ void ResourceManager::Initialize() {
 }
 
 std::shared_ptr<engine::Sprite> ResourceManager::GetSpriteNamed(const std::string& name) {
-    if (auto cached = _spriteCache.find(name); cached != _spriteCache.end()) return cached->second;
     auto path = _resourceDb.find(name);
-    if (path == _resourceDb.end() || !_sheetLoader) return nullptr;
-    for (auto& sprite : _sheetLoader(path->second))
-        if (sprite) _spriteCache.try_emplace(sprite->name, sprite);
+    if (path == _resourceDb.end()) return nullptr;
+    if (auto loadedSheet = _sheets.find(path->second); loadedSheet != _sheets.end()) {
+        loadedSheet->second.lastUse = ++_useClock;
+        if (auto cached = _spriteCache.find(name); cached != _spriteCache.end()) return cached->second;
+        LogSystem::LogManager::LogWarning(this, "Sprite " + name + " is not on its sheet " + path->second);
+        return nullptr;
+    }
+    if (!_sheetLoader) return nullptr;
+    Sheet& sheet = _sheets[path->second];
+    sheet.lastUse = ++_useClock;
+    std::vector<const engine::Texture*> counted;
+    for (auto& sprite : _sheetLoader(path->second)) {
+        if (!sprite) continue;
+        if (_spriteCache.try_emplace(sprite->name, sprite).second) sheet.spriteNames.push_back(sprite->name);
+        const engine::Texture* t = sprite->texture.get();
+        if (t && std::find(counted.begin(), counted.end(), t) == counted.end()) {
+            counted.push_back(t);
+            sheet.bytes += static_cast<size_t>(t->width()) * static_cast<size_t>(t->height()) * 4;
+        }
+    }
     auto loaded = _spriteCache.find(name);
     if (loaded == _spriteCache.end()) {
         LogSystem::LogManager::LogWarning(this, "Sprite " + name + " is not on its sheet " + path->second);
@@ -121,6 +139,29 @@ std::shared_ptr<engine::Sprite> ResourceManager::GetRandom(const Predicate& pred
     return GetSpriteNamed(Helpers::Utils::TavoUtils::RandomElement(matching));
 }
 
-void ResourceManager::OnLevelEnded() { _spriteCache.clear(); }
+void ResourceManager::OnLevelEnded() {
+    // Decoding and uploading a sheet again costs far more than keeping it, so only the budget
+    // sends one away.
+    while (CachedSheetBytes() > _sheetBudget) {
+        auto oldest = _sheets.end();
+        for (auto it = _sheets.begin(); it != _sheets.end(); ++it)
+            if (oldest == _sheets.end() || it->second.lastUse < oldest->second.lastUse) oldest = it;
+        if (oldest == _sheets.end()) break;
+        DropSheet(std::string(oldest->first));
+    }
+}
+
+size_t ResourceManager::CachedSheetBytes() const {
+    size_t total = 0;
+    for (const auto& [path, sheet] : _sheets) total += sheet.bytes;
+    return total;
+}
+
+void ResourceManager::DropSheet(const std::string& path) {
+    auto it = _sheets.find(path);
+    if (it == _sheets.end()) return;
+    for (const std::string& sprite : it->second.spriteNames) _spriteCache.erase(sprite);
+    _sheets.erase(it);
+}
 
 }  // namespace Game::Managers

@@ -12,11 +12,14 @@
 namespace Game::Managers {
 
 /// The sprite catalogue: "ResourcesDb" maps every sprite name to the sheet holding it. Sheets
-/// load on first use of one of their sprites and are dropped at each level end.
+/// load on first use of one of their sprites and stay decoded for the run while they fit the
+/// budget; at a level end the least recently used ones go until the rest fit.
 class ResourceManager {
 public:
     static constexpr const char* kLogName = "Game.Managers.ResourceManager";
     static constexpr const char* FileName = "ResourcesDb";
+    /// Decoded pixels kept across levels: every sheet the game ships (48 MiB of RGBA today).
+    static constexpr size_t kDefaultSheetBudgetBytes = size_t{48} << 20;
 
     using Predicate = std::function<bool(const std::string&)>;
     /// The text of a named text resource, or nothing when it does not exist.
@@ -38,20 +41,32 @@ public:
     int GetCount(const Predicate& predicate) const;
     /// One of the matching names at random; null when none matches.
     std::shared_ptr<engine::Sprite> GetRandom(const Predicate& predicate);
-    /// Empties the cache so the sheets can be released.
+    /// Releases the least recently used sheets until the ones kept fit the budget.
     void OnLevelEnded();
+    void SetSheetBudgetBytes(size_t bytes) { _sheetBudget = bytes; }
 
     const std::vector<std::string>& SpriteNames() const { return _spriteNames; }
     size_t CachedCount() const { return _spriteCache.size(); }
+    /// Decoded bytes of the sheets kept now.
+    size_t CachedSheetBytes() const;
 
 private:
+    struct Sheet {
+        std::vector<std::string> spriteNames;
+        size_t bytes = 0;
+        uint64_t lastUse = 0;
+    };
     std::shared_ptr<engine::Sprite> GetSpriteNamed(const std::string& name);
+    void DropSheet(const std::string& path);
 
     TextLoader _textLoader;
     SheetLoader _sheetLoader;
     std::unordered_map<std::string, std::string> _resourceDb;  // sprite name -> sheet path
     std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> _spriteCache;
     std::vector<std::string> _spriteNames;
+    std::unordered_map<std::string, Sheet> _sheets;  // loaded sheets by database path
+    size_t _sheetBudget = kDefaultSheetBudgetBytes;
+    uint64_t _useClock = 0;
 };
 
 }  // namespace Game::Managers

@@ -11,7 +11,7 @@
 namespace Game::Views {
 
 void LoadingView::Start() {
-    SceneUtils::StartupClock::BeginFixedWait();
+    SceneUtils::StartupClock::BeginFixedWait(kDelay + kFillDuration);
     if (_slider) _slider->SetValue(0.0f);
     engine::tween::Float(0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this)
         .SetDelay(kDelay)

@@ -14,14 +14,18 @@ public:
 
     /// The container of the map scene that is loaded, or null between scenes.
     static inline engine::Container* MainContainer = nullptr;
-    /// Binds and injects the map's own components (its canvas manager, items, camera) once they
-    /// exist; the plain map scene has none.
+    /// Binds and injects anything else a scene adds on top of the map's own components.
     static inline std::function<void(engine::Container& scene, engine::GameObject& root)> BindSceneComponents;
 
     /// Run once, after the scene's objects exist and before its first frame.
     void Install(engine::Container& appContainer);
 
     void OnDestroy() override;
+
+private:
+    /// The map's own components, in the order they rely on each other: the canvas first, the
+    /// scene's controller last, once everything it collects is injected.
+    void InjectMapComponents(engine::Container& container);
 };
 
 }  // namespace Game::Installers

@@ -11,7 +11,7 @@
 namespace Game::UI::Popup {
 
 void SplashLogoPopup::Start() {
-    SceneUtils::StartupClock::BeginFixedWait();
+    SceneUtils::StartupClock::BeginFixedWait(kDuration);
     if (!_logo) {
         LogSystem::LogManager::LogWarning(this, "No logo to animate");
     } else {

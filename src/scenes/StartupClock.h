@@ -3,21 +3,24 @@
 
 namespace SceneUtils {
 
-/// Measures start-up: wall time from process start to the game scene's first frame, without
-/// the fixed waits the screens are designed to take (splash, agreement, loading bar), so the
-/// figure shows the work start-up does and not the animations.
+/// Measures start-up: wall time from process start to the game scene's first frame, less the
+/// fixed waits the screens are designed to take (splash, agreement, loading bar). Only the
+/// designed length of a wait is left out: a wait stretched by slow frames counts as start-up
+/// cost, so the figure plus the designed waits is what a wall clock shows.
 class StartupClock {
 public:
     static constexpr const char* kLogName = "SceneUtils.StartupClock";
 
     /// Milliseconds since the process started.
     static double SinceProcessStart();
-    /// A fixed wait begins or ends; waits do not nest.
-    static void BeginFixedWait();
+    /// A fixed wait of its designed length begins, or ends; waits do not nest.
+    static void BeginFixedWait(double designedSeconds);
     static void EndFixedWait();
-    /// Milliseconds spent in finished fixed waits.
+    /// Designed milliseconds of the finished fixed waits (what the figure leaves out).
     static double FixedWaitMs();
-    /// Logs "Game scene ready after X ms" the first time it is called in a run; later calls do
+    /// Wall milliseconds the finished fixed waits actually took.
+    static double MeasuredWaitMs();
+    /// Logs "Game scene ready after X ms" (wall time less the designed waits) the first time it is called in a run; later calls do
     /// nothing. Returns the figure logged, or a negative number when nothing was logged.
     static double MarkGameSceneReady();
     /// Forgets the waits and the mark (tests).

@@ -12,12 +12,12 @@
 namespace Game::UI::Popup {
 
 void UserAgreementPopup::Start() {
-    SceneUtils::StartupClock::BeginFixedWait();
+    SceneUtils::StartupClock::BeginFixedWait(kLeaveDelay);
     engine::Prefs::SetInt(kPrefsKey, 1);
     // Written now rather than at the frame's end, so a crash during start-up keeps the marker.
     if (!engine::Prefs::Save()) LogSystem::LogManager::LogWarning(this, "The agreement marker could not be saved yet");
     engine::tween::Scale(transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
-    engine::tween::DelayedCall(0.3f, [] {
+    engine::tween::DelayedCall(kLeaveDelay, [] {
         SceneUtils::StartupClock::EndFixedWait();
         SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Opening);
     }, this);

@@ -11,6 +11,8 @@ class UserAgreementPopup : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.UI.Popup.UserAgreementPopup";
     static constexpr const char* kPrefsKey = "user_agreement";
+    /// The closing animation's time before the opening scene loads.
+    static constexpr float kLeaveDelay = 0.3f;
 
     /// Addresses from the settings.
     std::string TermsOfUseUrl;

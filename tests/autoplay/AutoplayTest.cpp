@@ -135,22 +135,26 @@ TEST(AutoplayBinary, SixDaysPayOutInOrderAndASecondRunContinuesFromTheSave) {
 
     const BinaryRun first = RunBinary("--autoplay 6 " + data, tmpl);
     ASSERT_EQ(first.Code, 0) << first.Err;
-    // Through the start-up scenes, the gift after day 4, the bonus after day 5 and the map.
+    // Through the start-up scenes, the gift after day 4, the bonus after day 5 and the map, where
+    // the fountain is bought for 5,000 after day 3.
     EXPECT_EQ(first.PayoutLines, (std::vector<std::string>{
                                      "Level 1: payout 7,500, money 7,500", "Level 2: payout 12,000, money 19,500",
-                                     "Level 3: payout 16,200, money 35,700", "Level 4: payout 20,000, money 55,700",
-                                     "Level 5: payout 23,600, money 79,300", "Level 6: payout 27,000, money 106,300"}));
+                                     "Level 3: payout 16,200, money 35,700", "Level 4: payout 20,000, money 50,700",
+                                     "Level 5: payout 23,600, money 74,300", "Level 6: payout 27,000, money 101,300"}));
     ASSERT_TRUE(first.Summary.is_object());
     EXPECT_EQ(first.Summary["result"], "completed");
     EXPECT_EQ(first.Summary["levels_ended"], 6);
+    ASSERT_EQ(first.Summary["map_visits"].size(), 1u);
+    EXPECT_EQ(first.Summary["map_visits"][0]["bought"], json::array({"fountain"}));
+    EXPECT_EQ(first.Summary["map_visits"][0]["money_spent"], 5000);
 
     const BinaryRun second = RunBinary("--autoplay 1 " + data, tmpl);
     ASSERT_EQ(second.Code, 0) << second.Err;
-    EXPECT_EQ(second.PayoutLines, (std::vector<std::string>{"Level 7: payout 30,100, money 136,400"}));
+    EXPECT_EQ(second.PayoutLines, (std::vector<std::string>{"Level 7: payout 30,100, money 131,400"}));
 
     const BinaryRun video = RunBinary("--autoplay 1 --autoplay-video " + data, tmpl);
     ASSERT_EQ(video.Code, 0) << video.Err;
-    EXPECT_EQ(video.PayoutLines, (std::vector<std::string>{"Level 8: payout 99,300, money 235,700"}));
+    EXPECT_EQ(video.PayoutLines, (std::vector<std::string>{"Level 8: payout 99,300, money 230,700"}));
     EXPECT_EQ(video.Summary["rewarded_watched"], 1);
 
     const BinaryRun skipped = RunBinary("--autoplay 1 --autoplay-video --autoplay-skip-ads " + data, tmpl);

@@ -132,6 +132,24 @@ TEST_F(TweenTest, CallbacksMayKillTheirOwnTween) {
     EXPECT_FALSE(self.IsActive());
 }
 
+TEST_F(TweenTest, AnUpdateCallbackKeepsRunningAndATweenReusingTheSlotKeepsItsOwn) {
+    int first = 0, second = 0;
+    Tween replacement;
+    Tween tw = tween::LocalMoveX(t, 1.0f, 1.0f).OnUpdate([&] { ++first; });
+    runtime.StepFrames(3, kFrame);
+    EXPECT_EQ(first, 3) << "the callback is back in place after each run";
+    tw.OnUpdate([&] {
+        ++first;
+        tw.Kill();
+        // Likely to take the slot just freed: its callback must not be overwritten.
+        replacement = tween::LocalMoveY(t, 1.0f, 1.0f).OnUpdate([&] { ++second; });
+    });
+    runtime.StepFrames(5, kFrame);
+    EXPECT_EQ(first, 4);
+    EXPECT_GE(second, 4);
+    EXPECT_TRUE(replacement.IsActive());
+}
+
 TEST_F(TweenTest, FloatAndUnscaledTweensIgnoreTimeScaleZero) {
     float value = 0.0f;
     tween::Float(0.0f, 10.0f, 0.5f, [&](float v) { value = v; }).SetUpdate(true).SetEase(Ease::Linear);

@@ -31,6 +31,8 @@
 #include "level/LevelConfigManager.h"
 #include "content/game/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
+#include "level/MechanicRegistry.h"
+#include "mechanics/stubs/MechanicStub.h"
 #include "level/MoneyObject.h"
 #include "level/ObjectPooler.h"
 #include "level/SortBale.h"
@@ -64,6 +66,13 @@ inline engine::Prefab EdgePrefab() {
                 go.AddComponent<Game::GameObjects::MoneyObject>();
             }};
 }
+/// Ends its state as soon as the state is live, for tests that walk the flow through states
+/// whose real machines wait for a player.
+class SkippingMachine : public Game::Controllers::MechanicStub {
+public:
+    explicit SkippingMachine(System::LevelStates state) : MechanicStub(state, "Skipping") {}
+};
+
 inline Game::Installers::LevelFlowContent Content() {
     Game::Installers::LevelFlowContent c;
     c.Money = NotePrefab();
@@ -141,6 +150,17 @@ protected:
         tutorial = &scene.Resolve<Game::Controllers::TutorialController>();
         cameraController = &scene.Resolve<Game::Controllers::CameraController>();
         if (runFirstFrame) runtime.Step(1.0f / 60.0f);
+    }
+
+    /// Puts machines that end their state at once in place of the real ones of these states. Call
+    /// it between `Build(..., false)` and the first frame.
+    void SkipMachines(std::initializer_list<System::LevelStates> states) {
+        auto& registry = scene.Resolve<Game::Managers::MechanicRegistry>();
+        for (System::LevelStates state : states) {
+            auto* machine = root->AddComponent<SkippingMachine>(state);
+            machine->OnInstaller(scene);
+            registry.Register(*machine);
+        }
     }
 
     /// Taps to start and lets the 0.1 s delay pass.

@@ -10,7 +10,7 @@
 #include "mechanics/print/PrintMachineController.h"
 #include "vault/AtmController.h"
 #include "vault/AtmMoneyObject.h"
-#include "mechanics/stubs/MoneyCounterMachineController.h"
+#include "mechanics/counter/MoneyCounterMachineController.h"
 #include "ui/popup/PopupController.h"
 
 using namespace flowtest;
@@ -60,7 +60,9 @@ TEST_F(StateMachine, APlanOfThreeEntersEachStateThenTheSuccessState) {
         states.push_back(level->LevelState);
         indices.push_back(level->OnMechanicsInLevel);
     };
-    Build({{1, {3, 4, 6}}});
+    Build({{1, {3, 4, 6}}}, 0, false);
+    SkipMachines({LevelStates::OnCutterMachineState, LevelStates::OnMoneyCounterMachineSate});
+    runtime.Step(1.0f / 60.0f);
     TapAndSettle(1.0f);
     EXPECT_EQ(states, (std::vector<LevelStates>{LevelStates::OnCutterMachineState, LevelStates::OnFiligranMachineState,
                                                 LevelStates::OnMoneyCounterMachineSate,

@@ -168,11 +168,14 @@ TEST_F(BatchingTest, ParticlesAndUiLayersAreCountedAndOrdered) {
     EXPECT_EQ(renderer->stats().uiCommands, 0);
 }
 
-TEST_F(BatchingTest, RegistersWithTheRuntimeAndScreenshotsFailHeadless) {
+TEST_F(BatchingTest, HeadlessFramesBuildNoPlanButAnAskedFrameDoes) {
     auto mat = std::make_shared<Material>("M");
     MakeMesh(Mesh::Box(), mat, {0, 0, 0});
     runtime->Step(1.0f / 60.0f);
-    EXPECT_EQ(renderer->stats().instances, 1) << "Render ran as a frame hook";
+    EXPECT_EQ(renderer->stats().instances, 0) << "nothing sees a headless plan, so the frame hook builds none";
+    EXPECT_FALSE(renderer->drewLastFrame());
+    renderer->RenderFrame();
+    EXPECT_EQ(renderer->stats().instances, 1);
     EXPECT_FALSE(renderer->hasGpu());
     EXPECT_FALSE(renderer->SaveScreenshot(::testing::TempDir() + "/headless.png"));
 }

@@ -1,6 +1,7 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <functional>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -186,4 +187,31 @@ TEST_F(GlRenderTest, ShowcaseRendersInAFewCalls) {
     glm::u8vec4 sky = Pixel(size.x / 2, size.y - 3), centre = Pixel(size.x / 2, size.y / 2);
     EXPECT_GT(sky.b, 200);
     EXPECT_NE(sky, centre);
+}
+
+TEST_F(GlRenderTest, AFrameThatWouldShowTheSamePictureIsNotDrawnAgain) {
+    SolidCamera({0, 0, 1, 1});
+    auto red = Unlit({1, 0, 0, 1});
+    auto* box = MakeMesh(Mesh::Box(glm::vec3(0.8f)), red, {0, 0, 0});
+    renderer->Render();
+    EXPECT_TRUE(renderer->drewLastFrame()) << "the first frame always draws";
+    renderer->Render();
+    EXPECT_FALSE(renderer->drewLastFrame()) << "nothing changed";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a material colour", [&] { red->color = {0.5f, 0, 0, 1}; }},
+        {"a moved object", [&] { box->transform().SetPosition({0.3f, 0, 0}); }},
+        {"an asked redraw", [&] { renderer->RequestRedraw(); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        renderer->Render();
+        EXPECT_TRUE(renderer->drewLastFrame()) << c.what;
+        renderer->Render();
+        EXPECT_FALSE(renderer->drewLastFrame()) << c.what << ", then still";
+    }
 }

@@ -44,7 +44,11 @@ protected:
     }
     void Start(const std::string& pattern, int completedLevel, std::vector<int> mechanics = {}) {
         Game::Config::GameRules::AdPattern = pattern;
-        Build({{completedLevel + 1, std::move(mechanics)}}, completedLevel);
+        Build({{completedLevel + 1, std::move(mechanics)}}, completedLevel, false);
+        // The floor machines wait for a player; these tests only walk through their states.
+        SkipMachines({System::LevelStates::OnCutterMachineState, System::LevelStates::OnMoneySeparationState,
+                      System::LevelStates::OnMoneyCounterMachineSate});
+        runtime.Step(1.0f / 60.0f);
     }
     void CompleteLevel() { Helpers::Utils::SafeInvoke(scene.Resolve<Game::Managers::GameEvents>().OnLevelCompleted); }
     /// Runs the scene while the player keeps touching, so the idle timer never fires.
@@ -161,6 +165,8 @@ TEST_P(PatternBMidLevel, ShowsOnlyAtTheThirdMechanicAndOnlyWithMoreThanThreeMach
     AdPattern::SetAdPattern("B");
     Game::Config::GameRules::AdPattern = "B";
     Build(c.plans, c.completedLevel, false);
+    SkipMachines({System::LevelStates::OnCutterMachineState, System::LevelStates::OnMoneySeparationState,
+                  System::LevelStates::OnMoneyCounterMachineSate});
     ads.IsInterEnable = true;
     runtime.Step(1.0f / 60.0f);
     ASSERT_EQ(level->CurrentLevelData->AllEnableMintMachines.size() > 3, c.moreThanThreeMachines);

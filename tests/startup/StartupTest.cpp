@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "map/MapCanvasManager.h"
+#include "ui/widgets/ButtonBase.h"
+
 #include "scenes/ContainerManager.h"
 #include "scenes/LoadingView.h"
 #include "scenes/MapInstaller.h"
@@ -277,9 +280,9 @@ TEST_F(StartupChainTest, TheMapSceneShowsTheItemsAndItsCloseButtonReturnsToTheGa
     EXPECT_TRUE(Game::Installers::MapInstaller::MainContainer->HasBinding<TouchSystem::TouchInteractor>());
     EXPECT_NE(engine::GameObject::Find("fountain"), nullptr);
 
-    auto* close = engine::FindObjectOfType<Game::Content::StartupUi::ClickAction>();
-    ASSERT_TRUE(close && close->OnClick);
-    close->OnClick();
+    auto* canvas = Game::Installers::MapInstaller::MainContainer->TryResolve<Game::Map::MapCanvasManager>();
+    ASSERT_TRUE(canvas && canvas->_closeButtonBack);
+    canvas->_closeButtonBack->Click();
     RunUntil("Game", 20);
     EXPECT_EQ(ActiveName(), "Game");
     EXPECT_EQ(Game::Installers::MapInstaller::MainContainer, nullptr);

@@ -1,4 +1,5 @@
 #include "app/autoplay/AutoplayBot.h"
+#include "app/autoplay/MapPlayer.h"
 
 #include <algorithm>
 #include <map>
@@ -96,9 +97,8 @@ struct Run {
     bool VideoAsked = false;
     bool PayoutCounted = false;
     double PopupSince = 0.0;
-    // The map: when it was seen open, and whether the bot already asked to leave it.
-    double MapSince = -1.0;
-    bool MapCloseAsked = false;
+    // The map: what each visit bought.
+    MapPlayer Map;
     int RewardedWatched = 0, RewardedSkipped = 0, InterstitialsAnswered = 0;
     // The machines' players by state, and the screenshots already taken by name.
     std::map<LevelStates, std::unique_ptr<MachinePlayer>> Players;
@@ -128,7 +128,8 @@ void Inject(engine::InputEvent::Kind kind, glm::vec2 position) {
     engine::InputEvent e;
     e.kind = kind;
     e.source = kFinger;
-    e.position = position;
+    // Players aim in top-left screen pixels, as the mouse reports; input events count from the bottom.
+    e.position = {position.x, static_cast<float>(engine::Screen::height()) - position.y};
     input->Inject(e);
 }
 
@@ -200,21 +201,16 @@ void AnswerAdverts(Run& r) {
     else r.InterstitialsAnswered += 1;
 }
 
-/// The map opened (by the success popup or a gift): look at it for a moment, then close it.
+void Screenshot(const Run& r, const char* file);
+
+/// The map opened (by the success popup or a gift): spend on it, then close it.
 void LeaveMap(Run& r, double now) {
     if (SceneUtils::TavoSceneManager::ActiveScene != SceneUtils::TavoScene::Map || SceneUtils::TavoSceneManager::IsLoading() ||
         !Game::Installers::MapInstaller::MainContainer) {
-        r.MapSince = -1.0;
-        r.MapCloseAsked = false;
+        r.Map.Left();
         return;
     }
-    if (r.MapSince < 0.0) r.MapSince = now;
-    if (r.MapCloseAsked || now - r.MapSince < 1.0) return;
-    r.MapCloseAsked = true;
-    LogSystem::LogManager::Log(kLogName, "Closing the map");
-    auto* close = engine::FindObjectOfType<Game::Content::StartupUi::ClickAction>();
-    if (close && close->OnClick) close->OnClick();
-    else SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game, SceneUtils::TavoSceneManager::AppTransition);
+    r.Map.Step(now, r.Options, [&r](const char* file) { Screenshot(r, file); });
 }
 
 /// Presses whichever start control the configuration shows.
@@ -228,7 +224,6 @@ void PressStart(Run& r, Game::Views::GameView* view, double now) {
 }
 
 void Finish(Run& r, const std::string& result, int exitCode, LevelStates state);
-void Screenshot(const Run& r, const char* file);
 
 /// With screenshots asked for: the settings dialog once, opened from the menu and closed again.
 /// True while that visit is still going on.
@@ -531,6 +526,7 @@ std::string AutoplayBot::Summary() {
     j["rewarded_watched"] = r.RewardedWatched;
     j["rewarded_skipped"] = r.RewardedSkipped;
     j["interstitials"] = r.InterstitialsAnswered;
+    j["map_visits"] = r.Map.Json();
     j["frames"] = r.Frames;
     j["game_seconds"] = r.Seconds;
     return j.dump();

@@ -11,7 +11,10 @@
 
 #include "userdata/UserDataManager.h"
 #include "content/audio/GameAudio.h"
+#include "content/game/CounterScene.h"
+#include "content/game/CutterScene.h"
 #include "content/game/GameInstaller.h"
+#include "content/game/SeparateScene.h"
 #include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "content/game/SceneParts.h"
@@ -33,6 +36,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Tween.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -647,19 +652,29 @@ Game::Installers::LevelFlowContent FlowContent() {
     auto edgeMaterial = std::make_shared<engine::Material>("NoteEdge");
     if (auto path = engine::Assets::Find("notes/edge.png")) edgeMaterial->mainTexture = engine::Texture::LoadPng(*path);
     edgeMaterial->color = Hex(0xF2FFF5);
-    content.Money = {"Money", [noteMesh](GameObject& go) {
+    // Notes and edges are bodies that follow their bale until the cutter lets them fall; held at
+    // their height until the cutter clears that too.
+    auto addBody = [](GameObject& go, glm::vec3 size) {
+        auto* body = go.AddComponent<engine::Rigidbody>();
+        body->SetKinematic(true);
+        body->SetConstraints(engine::RigidbodyConstraints::FreezePositionY);
+        go.AddComponent<engine::BoxCollider>()->SetSize(size);
+    };
+    content.Money = {"Money", [noteMesh, addBody](GameObject& go) {
                          go.AddComponent<engine::MeshFilter>()->SetMesh(noteMesh);
                          go.AddComponent<engine::MeshRenderer>();
                          go.AddComponent<Game::GameObjects::MoneyObject>();
+                         addBody(go, kNoteSize);
                          GameObject* mark = engine::CreateChild(go.transform(), "Watermark");
                          mark->transform().SetLocalPosition({0.0f, kNoteSize.y * 0.5f + 0.002f, 0.0f});
                          mark->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
                          mark->AddComponent<engine::SpriteRenderer>()->SetEnabled(false);
                      }};
-    content.MoneyEdge = {"MoneyEdge", [edgeMesh, edgeMaterial](GameObject& go) {
+    content.MoneyEdge = {"MoneyEdge", [edgeMesh, edgeMaterial, addBody](GameObject& go) {
                              go.AddComponent<engine::MeshFilter>()->SetMesh(edgeMesh);
                              go.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(edgeMaterial);
                              go.AddComponent<Game::GameObjects::MoneyObject>();
+                             addBody(go, kEdgeSize);
                          }};
     content.Cutter = {"Cutter", [](GameObject&) {}};
     content.Bale = {"Bale", [](GameObject&) {}};
@@ -761,6 +776,9 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildPanels(s);  // before the colour machine: it is handed the note images
     BuildColorMachine(s);
     BuildPrintMachine(s);
+    BuildCutter(s);
+    BuildCounter(s);
+    BuildSeparate(s);
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.

@@ -17,6 +17,7 @@
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
 #include "content/map/MapItems.h"
+#include "content/map/MapScene.h"
 #include "content/money/MoneyKinds.h"
 #include "content/scenes/StartupWidgets.h"
 #include "content/ui/PopupPrefabs.h"
@@ -177,47 +178,8 @@ void BuildLoadingScene(engine::Scene&) {
 }
 
 void BuildMapScene(engine::Scene& scene, engine::Container& appContainer) {
-    engine::GameObject* root = engine::GameObject::Create("MapScene", &scene);
+    engine::GameObject* root = BuildMapTown(scene);
     auto* installer = root->AddComponent<Game::Installers::MapInstaller>();
-
-    ui::Canvas* canvas = Canvas("MapCanvas", 0);
-    Transform* c = &canvas->transform();
-    Backdrop(c, Hex(0x7FD46B), Hex(0xFFFFFF, 0.12f));
-
-    ui::RectTransform* header = Node("Header", c, {0.5f, 1}, {0.5f, 1}, {820, 170}, {0, -150});
-    Sprite(header, "panel_header");
-    Label(&header->transform(), "MONEY TOWN", 80, kWhite);
-
-    auto* user = appContainer.TryResolve<Game::User::UserDataManager>();
-    ui::RectTransform* money = Node("MoneyPill", c, {0.5f, 1}, {0.5f, 1}, {420, 110}, {0, -310});
-    Sprite(money, "panel_money");
-    ui::RectTransform* coin = Node("Coin", &money->transform(), {0, 0.5f}, {0, 0.5f}, {100, 100}, {30, 0});
-    Sprite(coin, "icon_coin");
-    const int cash = user && user->Progress ? user->Progress->CurrentMoney : 0;
-    Label(&money->transform(), Helpers::Utils::CurrencyTyper::FormatNumber(cash), 54, kWhite, {300, 100}, {40, 0});
-
-    // One tile per item in unlock order: owned, for sale with its price, free for a video, locked.
-    auto* mapData = appContainer.TryResolve<Game::Map::MapDataManager>();
-    auto items = mapData ? mapData->ItemDatas() : Game::Map::MapDataManager::ItemList{};
-    constexpr int kColumns = 4;
-    constexpr float kTile = 220.0f, kGap = 24.0f;
-    const float left = -(kColumns - 1) * (kTile + kGap) * 0.5f;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const auto& d = *items[i];
-        const int col = static_cast<int>(i) % kColumns, row = static_cast<int>(i) / kColumns;
-        ui::RectTransform* tile = Node(d.Id, c, {0.5f, 1}, {0.5f, 1}, {kTile, kTile},
-                                       {left + col * (kTile + kGap), -520.0f - row * (kTile + kGap)});
-        Sprite(tile, d.Owned ? "panel_blue" : "panel_dark", d.IsLocked ? Hex(0xFFFFFF, 0.55f) : kWhite);
-        const char* icon = d.Owned ? "badge_tick" : d.IsRewarded ? "map_ad_button" : d.ForSale ? "map_price_tag_active" : "map_lock";
-        Sprite(Node("Icon", &tile->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {120, 120}, {0, 24}), icon);
-        std::string caption = d.ForSale ? Helpers::Utils::CurrencyTyper::FormatNumber(d.Price)
-                              : d.IsRewarded ? "FREE" : d.Owned ? "OWNED" : "";
-        if (!caption.empty()) Label(&tile->transform(), caption, 38, kWhite, {200, 60}, {0, -72});
-    }
-
-    Button(c, "button_close", "", {150, 150}, {-110, -130}, {1, 1})->OnClick = [] {
-        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game, SceneUtils::TavoSceneManager::AppTransition);
-    };
     installer->Install(appContainer);
 }
 

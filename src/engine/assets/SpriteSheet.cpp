@@ -23,7 +23,8 @@ std::vector<Sprite> SpriteSheet::Load(const std::string& path) {
     }
     // The image sits beside its table whichever asset folder the table came from.
     std::string dir = tablePath.substr(0, tablePath.find_last_of('/') + 1);
-    std::shared_ptr<Texture> texture = Texture::LoadPng(dir + table.value("image", std::string()));
+    // The first screen waits for its sheet; decoding it beside the rest of start-up hides most of it.
+    std::shared_ptr<Texture> texture = Texture::LoadPngInBackground(dir + table.value("image", std::string()));
     if (!texture) return sprites;
     for (const auto& [name, e] : table["sprites"].items()) {
         try {

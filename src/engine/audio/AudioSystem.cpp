@@ -14,7 +14,6 @@ namespace engine {
 namespace {
 
 AudioSystem* g_current = nullptr;
-constexpr int kChunkFrames = 1024;
 // A frame longer than this is a hitch or a debugger stop: do not mix minutes of silence.
 constexpr double kMaxAdvanceSeconds = 1.0;
 
@@ -179,28 +178,44 @@ void AudioSystem::BeginFrame() {
     _pendingSeconds = std::min(_pendingSeconds + Time::unscaledDeltaTime(), kMaxAdvanceSeconds);
     int frames = static_cast<int>(_pendingSeconds * _sampleRate);
     _pendingSeconds -= static_cast<double>(frames) / _sampleRate;
-    if (frames <= 0 || activeVoiceCount() == 0) return;
-    _scratch.resize(2 * kChunkFrames);
-    while (frames > 0) {
-        int n = std::min(frames, kChunkFrames);
-        Mix(_scratch.data(), n);
-        frames -= n;
+    if (frames > 0) AdvanceVoices(frames);
+}
+
+void AudioSystem::AdvanceVoices(int frames) {
+    // Nothing hears the null device: move every voice on as mixing would, without the samples.
+    for (int i = 0; i < kMaxVoices; ++i) {
+        Voice& v = _voices[i];
+        if (!v.playing.load(std::memory_order_relaxed) || v.paused || !v.clip) continue;
+        const AudioClip& clip = *v.clip;
+        const auto length = static_cast<double>(clip.samples());
+        v.appliedGain = v.gain;
+        if (length <= 0.0) {
+            v.playing.store(false, std::memory_order_relaxed);
+            continue;
+        }
+        v.position += static_cast<double>(v.pitch) * clip.frequency() / _sampleRate * frames;
+        if (v.position < length) continue;
+        if (v.loop)
+            v.position = std::fmod(v.position, length);
+        else
+            v.playing.store(false, std::memory_order_relaxed);
     }
 }
 
 void AudioSystem::EndFrame() {
-    // Copy: Sync may end a source's playback, which untracks it.
-    std::vector<AudioSource*> sources(_sources.begin(), _sources.end());
-    for (AudioSource* s : sources)
+    // Copy: Sync may end a source's playback, which untracks it. Kept buffers: no allocation.
+    _syncing.assign(_sources.begin(), _sources.end());
+    for (AudioSource* s : _syncing)
         if (!s->Sync()) _sources.erase(s);
-    // Clips of finished voices are released here, never on the mixing thread.
-    std::vector<std::shared_ptr<const AudioClip>> released;
+    _syncing.clear();
+    // Clips of finished voices are released here, never on the mixing thread, and outside the lock.
     Lock();
     for (int i = 0; i < kMaxVoices; ++i) {
         Voice& v = _voices[i];
-        if (!v.playing.load(std::memory_order_relaxed) && v.clip) released.push_back(std::move(v.clip));
+        if (!v.playing.load(std::memory_order_relaxed) && v.clip) _released.push_back(std::move(v.clip));
     }
     Unlock();
+    _released.clear();
 }
 
 uint64_t AudioSystem::StartVoice(std::shared_ptr<const AudioClip> clip, const VoiceParams& params) {

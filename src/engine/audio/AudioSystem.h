@@ -83,13 +83,15 @@ private:
     void Unlock() const;
     Voice* Find(uint64_t id) const;
     void MixVoice(Voice& v, float* out, int frames);
+    void AdvanceVoices(int frames);
 
     Kind _kind = Kind::Null;
     SDL_AudioDeviceID _device = 0;
     int _sampleRate = 48000;
     float _masterVolume = 1.0f;
     std::unique_ptr<Voice[]> _voices;
-    std::vector<float> _scratch;
+    std::vector<AudioSource*> _syncing;
+    std::vector<std::shared_ptr<const AudioClip>> _released;
     double _pendingSeconds = 0.0;
     std::unordered_set<AudioSource*> _sources;
     int _sdlHandler = 0;

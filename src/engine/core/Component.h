@@ -33,6 +33,8 @@ public:
     void SetEnabled(bool value);
     /// Enabled and on an object that is active in the hierarchy.
     bool isActiveAndEnabled() const;
+    /// Being destroyed at the end of this frame's destruction pass; lookups no longer find it.
+    bool isDestroying() const { return _destroying; }
 
     /// Starts a routine hosted by this component; it ends when the component is destroyed.
     RoutineHandle StartCoroutine(Routine routine);

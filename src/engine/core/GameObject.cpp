@@ -57,6 +57,7 @@ void GameObject::Attach(std::unique_ptr<Component> component, uint8_t hooks) {
     c->_gameObject = this;
     c->SetHooks(hooks);
     _components.push_back(std::move(component));
+    ForgetLookups();
     if (!_activeInHierarchy || _destroying) return;
     auto& rt = Runtime::Get();
     if (rt.isBuilding()) {
@@ -151,14 +152,17 @@ void DestroyImmediate(Object* object) {
         CollectHierarchy(*go, hierarchy);
         for (GameObject* g : hierarchy) g->_destroying = true;
         for (GameObject* g : hierarchy) {
+            g->ForgetLookups();
             for (size_t i = 0; i < g->_components.size(); ++i) {
                 Component* c = g->_components[i].get();
                 c->BecameIdle();
                 if (c->_awoken && !c->_destroying) {
                     c->_destroying = true;
+                    g->ForgetLookups();
                     c->OnDestroy();
                 }
                 c->_destroying = true;
+                g->ForgetLookups();
                 rt.routines().StopAll(c->GetInstanceId());
             }
         }
@@ -180,11 +184,13 @@ void DestroyImmediate(Object* object) {
         }
         GameObject& go = c->gameObject();
         c->BecameIdle();
+        go.ForgetLookups();
         if (c->_awoken && !c->_destroying) {
             c->_destroying = true;
             c->OnDestroy();
         }
         c->_destroying = true;
+        go.ForgetLookups();
         rt.routines().StopAll(c->GetInstanceId());
         auto& list = go._components;
         auto pos = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });

@@ -50,9 +50,18 @@ public:
     }
     template <typename T>
     T* GetComponent() const {
+        // Remembered per type, so a lookup in a frame loop is a short pointer scan, not type tests.
+        const void* key = TypeKey<T>();
+        for (const Lookup& e : _lookups)
+            if (e.key == key) return static_cast<T*>(e.found);
+        T* found = nullptr;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) return t;
-        return nullptr;
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) {
+                found = t;
+                break;
+            }
+        _lookups.push_back({key, found});
+        return found;
     }
     template <typename T>
     T* GetOrAddComponent() {
@@ -125,6 +134,19 @@ private:
     Scene* _scene = nullptr;
     Transform* _transform = nullptr;
     std::vector<std::unique_ptr<Component>> _components;
+
+    template <typename T>
+    static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    struct Lookup {
+        const void* key;
+        void* found;  // a T* for the type of key, or null
+    };
+    // GetComponent answers; forgotten whenever the component list or a component's fate changes.
+    mutable std::vector<Lookup> _lookups;
+    void ForgetLookups() { _lookups.clear(); }
 };
 
 /// Destroys a GameObject (with its children) or a component at the end of the frame.

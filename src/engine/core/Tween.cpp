@@ -55,6 +55,18 @@ void Fire(const std::function<void()>& f) {
         copy();
     }
 }
+
+// The per-frame update callback, run without the copy's allocation: it is moved out while it
+// runs and put back unless the callback killed the tween or gave it a new callback. The core
+// lives as long as the manager, so it is still there to look at.
+void FireInPlace(std::function<void()>& slot, const TweenCore& c) {
+    if (!slot) return;
+    const uint32_t generation = c.generation;
+    std::function<void()> running = std::move(slot);
+    slot = nullptr;
+    running();
+    if (c.alive && c.generation == generation && !slot) slot = std::move(running);
+}
 }  // namespace
 
 // ---- TweenOps ----------------------------------------------------------------
@@ -334,7 +346,7 @@ bool TweenManager::Advance(TweenCore& c, double elapsed) {
     }
     ApplyAt(c, loop, local);
     if (gone()) return true;
-    Fire(c.onUpdate);
+    FireInPlace(c.onUpdate, c);
     if (gone()) return true;
     if (done && !c.completed) {
         c.completed = true;

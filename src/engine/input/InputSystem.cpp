@@ -216,13 +216,14 @@ void InputSystem::BeginFrame() {
     _fingersDone.clear();
     _mouseDone = false;
 
-    std::deque<InputEvent> deferred;
+    // Swapped with a kept queue: a fresh deque allocates its map even when nothing waits.
+    _deferred.clear();
     while (!_pending.empty()) {
         InputEvent e = _pending.front();
         _pending.pop_front();
-        if (!Apply(e)) deferred.push_back(e);
+        if (!Apply(e)) _deferred.push_back(e);
     }
-    _pending = std::move(deferred);
+    std::swap(_pending, _deferred);
 }
 
 }  // namespace engine

@@ -24,6 +24,7 @@ private:
 /// material are not drawn).
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() { _kind = Kind::Mesh; }
     /// The filter's mesh, or null.
     Mesh* mesh();
     Bounds worldBounds() override;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stb/stb_image_write.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmallSort.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -86,6 +88,91 @@ bool OnLayer(const Component& c, uint32_t mask) {
     return layer >= 0 && layer < 32 && ((mask >> layer) & 1u);
 }
 
+// Word-wise mixing of a byte range: far cheaper than drawing, and a changed pixel source
+// changes the result with overwhelming likelihood.
+struct Hasher {
+    uint64_t h = 0x9e3779b97f4a7c15ull;
+    void Word(uint64_t w) {
+        h ^= w + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    }
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i, 8);
+            Word(w);
+        }
+        uint64_t tail = 0;
+        if (n > i) std::memcpy(&tail, p + i, n - i);  // an empty vector's data() may be null
+        Word(tail ^ n);
+    }
+    template <typename T>
+    void Vector(const std::vector<T>& v) {
+        Bytes(v.data(), v.size() * sizeof(T));
+    }
+    void Pointer(const void* p) { Word(reinterpret_cast<uintptr_t>(p)); }
+    void TextureOf(const Texture* t) {
+        Pointer(t);
+        if (t) Word(t->revision());
+    }
+    void MaterialOf(const Material* m) {
+        Pointer(m);
+        if (!m) return;
+        Bytes(&m->color, sizeof m->color);
+        Bytes(&m->emissionColor, sizeof m->emissionColor);
+        TextureOf(m->mainTexture.get());
+        Bytes(&m->textureScale, sizeof m->textureScale);
+        Bytes(&m->textureOffset, sizeof m->textureOffset);
+        float f[3] = {m->specular, m->shininess, m->rim};
+        Bytes(f, sizeof f);
+        Word(static_cast<uint64_t>(m->blend) | (uint64_t{m->doubleSided} << 8) | (uint64_t{m->unlit} << 9));
+    }
+};
+
+uint64_t PlanSignature(const FramePlan& plan) {
+    Hasher h;
+    h.Bytes(&plan.target, sizeof plan.target);
+    for (const CameraPass& p : plan.passes) {
+        h.Bytes(&p.view, sizeof p.view);
+        h.Bytes(&p.projection, sizeof p.projection);
+        h.Bytes(&p.viewport, sizeof p.viewport);
+        h.Word(static_cast<uint64_t>(p.clear));
+        h.Bytes(&p.background, sizeof p.background);
+        h.Bytes(&p.skyTop, sizeof p.skyTop);
+        h.Bytes(&p.skyBottom, sizeof p.skyBottom);
+        h.Word((uint64_t{p.firstStep} << 40) ^ (uint64_t{p.stepCount} << 20) ^ p.opaqueSteps);
+    }
+    for (const DrawStep& s : plan.steps) h.Word((uint64_t{s.kind} << 32) | s.index);
+    for (const MeshBatch& b : plan.meshBatches) {
+        h.Pointer(b.mesh);
+        if (b.mesh) h.Word(b.mesh->revision());
+        h.MaterialOf(b.material);
+        h.Word((uint64_t(uint32_t(b.submesh)) << 32) ^ (uint64_t{b.firstInstance} << 16) ^ b.instanceCount);
+    }
+    h.Vector(plan.instances);
+    for (const QuadBatch& b : plan.quadBatches) {
+        h.MaterialOf(b.material);
+        h.TextureOf(b.texture);
+        h.Word((uint64_t{b.firstQuad} << 32) | b.quadCount);
+    }
+    h.Vector(plan.quadVertices);
+    h.Vector(plan.lights);
+    h.Bytes(&plan.ambientSky, sizeof plan.ambientSky);
+    h.Bytes(&plan.ambientGround, sizeof plan.ambientGround);
+    for (const UiDrawList* list : plan.ui) {
+        h.Vector(list->vertices);
+        h.Vector(list->indices);
+        for (const UiDrawCommand& c : list->commands) {
+            h.TextureOf(c.texture);
+            h.Bytes(&c.clip, sizeof c.clip);
+            h.Word((uint64_t{c.firstIndex} << 32) | c.indexCount);
+        }
+    }
+    return h.h;
+}
+
 }  // namespace
 
 RenderSystem::RenderSystem(Window* window) {
@@ -114,9 +201,32 @@ void RenderSystem::RemoveUiLayer(UiLayer* layer) {
     _uiLayers.erase(std::remove(_uiLayers.begin(), _uiLayers.end(), layer), _uiLayers.end());
 }
 
+void RenderSystem::Render() {
+    // Headless, nothing would look at the plan: leave it to callers who ask for one.
+    if (!_backend->hasGpu()) {
+        _drewLastFrame = false;
+        return;
+    }
+    BuildPlan();
+    const uint64_t signature = PlanSignature(_plan);
+    // A frame that would draw exactly the last one's pixels is not drawn again.
+    if (!_redrawRequested && _haveSignature && signature == _lastSignature) {
+        _drewLastFrame = false;
+        return;
+    }
+    _backend->Draw(_plan);
+    _lastSignature = signature;
+    _haveSignature = true;
+    _redrawRequested = false;
+    _drewLastFrame = true;
+}
+
 void RenderSystem::RenderFrame() {
     BuildPlan();
     _backend->Draw(_plan);
+    _lastSignature = PlanSignature(_plan);
+    _haveSignature = true;
+    _drewLastFrame = true;
 }
 
 void RenderSystem::BuildPlan() {
@@ -127,9 +237,10 @@ void RenderSystem::BuildPlan() {
         Screen::SetSize(_plan.target.x, _plan.target.y);
 
     // The brightest few lights; the rest would cost every pixel for little.
-    std::vector<const Light*> lights(Light::all().begin(), Light::all().end());
+    auto& lights = _lights;
+    lights.assign(Light::all().begin(), Light::all().end());
     auto power = [](const Light* l) { return l->intensity * std::max({l->color.r, l->color.g, l->color.b}); };
-    std::stable_sort(lights.begin(), lights.end(), [&](const Light* a, const Light* b) { return power(a) > power(b); });
+    StableSortSmall(lights.begin(), lights.end(), [&](const Light* a, const Light* b) { return power(a) > power(b); });
     for (const Light* l : lights) {
         if (static_cast<int>(_plan.lights.size()) >= Light::kMaxLights) break;
         _plan.lights.push_back({glm::normalize(l->direction()), glm::vec3(l->color) * l->intensity});
@@ -137,12 +248,14 @@ void RenderSystem::BuildPlan() {
     _plan.ambientSky = glm::vec3(RenderSettings::ambientSkyColor) * RenderSettings::ambientIntensity;
     _plan.ambientGround = glm::vec3(RenderSettings::ambientGroundColor) * RenderSettings::ambientIntensity;
 
-    std::vector<Camera*> cameras(Camera::allCameras().begin(), Camera::allCameras().end());
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    auto& cameras = _cameras;
+    cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    StableSortSmall(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras) BuildCamera(*c);
 
-    std::vector<UiLayer*> layers = _uiLayers;
-    std::stable_sort(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order() < b->order(); });
+    auto& layers = _layers;
+    layers.assign(_uiLayers.begin(), _uiLayers.end());
+    StableSortSmall(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order() < b->order(); });
     while (_uiLists.size() < layers.size()) _uiLists.push_back(std::make_unique<UiDrawList>());
     for (size_t i = 0; i < layers.size(); ++i) {
         UiDrawList& list = *_uiLists[i];
@@ -196,7 +309,8 @@ void RenderSystem::BuildCamera(Camera& camera) {
     uint32_t seq = 0;
     for (Renderer* r : Renderer::all()) {
         if (!OnLayer(*r, mask)) continue;
-        if (auto* mr = dynamic_cast<MeshRenderer*>(r)) {
+        if (r->kind() == Renderer::Kind::Mesh) {
+            auto* mr = static_cast<MeshRenderer*>(r);
             Mesh* mesh = mr->mesh();
             if (!mesh || mesh->indices.empty()) continue;
             const Renderer::Pose& pose = mr->pose(mesh->bounds(), mesh->revision());
@@ -212,7 +326,8 @@ void RenderSystem::BuildCamera(Camera& camera) {
                     _transparent.push_back({r->sortingOrder, distanceTo(pose.bounds.center), seq++,
                                             TransparentItem::MeshItem, m, mesh, s, &pose, nullptr, nullptr});
             }
-        } else if (auto* sr = dynamic_cast<SpriteRenderer*>(r)) {
+        } else if (r->kind() == Renderer::Kind::Sprite) {
+            auto* sr = static_cast<SpriteRenderer*>(r);
             if (!sr->sprite() || !sr->sprite()->texture || !sr->sharedMaterial()) continue;
             Bounds b = sr->worldBounds();
             if (!frustum.Visible(b)) continue;
@@ -268,7 +383,7 @@ void RenderSystem::BuildCamera(Camera& camera) {
         _plan.quadBatches.push_back({m, tex, static_cast<uint32_t>(_plan.quadVertices.size() / 4), 0});
         return _plan.quadBatches.back();
     };
-    std::vector<std::pair<float, uint32_t>> depthOrder;
+    auto& depthOrder = _depthOrder;
     for (const TransparentItem& it : _transparent) {
         if (it.kind == TransparentItem::MeshItem) {
             bool merged = false;

@@ -11,13 +11,16 @@
 
 namespace engine {
 
+class Light;
 class Window;
 
 /// Draws every enabled camera's view of the world, then the UI layers, once per frame.
 /// Opaque meshes sharing a mesh and material become one instanced call; transparent things
 /// (transparent meshes, sprites, particles) are sorted back to front and merged where neighbours
-/// share a material. With no window (or no GL) it runs the null backend: the same plan and
-/// statistics, nothing drawn.
+/// share a material. With no window (or no GL) it runs the null backend: the frame hook builds
+/// no plan (nothing would see it), while RenderFrame() still builds the same plan and statistics.
+/// A frame whose plan matches the last drawn one is not drawn again, so a still screen costs
+/// no GPU work; the window is then not presented either (see drewLastFrame()).
 class RenderSystem : public EngineSystem {
 public:
     /// Registers with the current Runtime, when there is one. The window must outlive this.
@@ -29,9 +32,14 @@ public:
     /// The most recently created render system that still exists, or null.
     static RenderSystem* current();
 
-    /// Frame hook: builds and draws the frame.
-    void Render() override { RenderFrame(); }
+    /// Frame hook: builds and draws the frame when something on screen changed; nothing headless.
+    void Render() override;
+    /// Builds and draws the frame now, changed or not (tests, tools, screenshots).
     void RenderFrame();
+    /// Whether the last frame hook drew; when false the window's back buffer holds nothing new.
+    bool drewLastFrame() const { return _drewLastFrame; }
+    /// Draws the next frame even when it looks unchanged (the window was exposed or resized).
+    void RequestRedraw() { _redrawRequested = true; }
 
     /// Draws the current state again and writes it as a PNG; false (and logged) without a
     /// GPU or when the file cannot be written.
@@ -64,6 +72,15 @@ private:
     struct TransparentItem;
     std::vector<OpaqueItem> _opaque;
     std::vector<TransparentItem> _transparent;
+    // Per-frame scratch, kept so a warm frame allocates nothing.
+    std::vector<const Light*> _lights;
+    std::vector<Camera*> _cameras;
+    std::vector<UiLayer*> _layers;
+    std::vector<std::pair<float, uint32_t>> _depthOrder;
+    uint64_t _lastSignature = 0;
+    bool _haveSignature = false;
+    bool _redrawRequested = false;
+    bool _drewLastFrame = false;
 };
 
 }  // namespace engine

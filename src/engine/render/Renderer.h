@@ -48,6 +48,13 @@ public:
 
     static const std::vector<Renderer*>& all() { return LiveList<Renderer>::items(); }
 
+    /// What the renderer gathers it as, so the per-frame loop needs no type tests.
+    enum class Kind : uint8_t { Other, Mesh, Sprite };
+    Kind kind() const { return _kind; }
+
+protected:
+    Kind _kind = Kind::Other;
+
 private:
     friend class LiveList<Renderer>;
     std::vector<std::shared_ptr<Material>> _materials;

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-SpriteRenderer::SpriteRenderer() { SetSharedMaterial(DefaultMaterial()); }
+SpriteRenderer::SpriteRenderer() {
+    _kind = Kind::Sprite;
+    SetSharedMaterial(DefaultMaterial());
+}
 
 const std::shared_ptr<Material>& SpriteRenderer::DefaultMaterial() {
     static const std::shared_ptr<Material> m = [] {

@@ -127,6 +127,10 @@ bool Window::PollEvents() {
                     }
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateScreen();
+                    _exposed = true;
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                           e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    _exposed = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     _quit = true;
                 }
@@ -141,6 +145,13 @@ bool Window::PollEvents() {
 
 void Window::Present() {
     if (_window) SDL_GL_SwapWindow(_window);
+}
+
+int Window::refreshRate() const {
+    if (!_window) return 0;
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(_window, &mode) != 0) return 0;
+    return mode.refresh_rate > 0 ? mode.refresh_rate : 0;
 }
 
 void Window::MakeCurrent() {

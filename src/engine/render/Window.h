@@ -43,6 +43,14 @@ public:
     void MakeCurrent();
     int msaaSamples() const { return _samples; }
     SDL_Window* sdlWindow() const { return _window; }
+    /// The display's refresh rate in Hz, or 0 when the driver cannot tell (Xvfb, offscreen).
+    int refreshRate() const;
+    /// True once after the window was shown, exposed or resized: its picture must be drawn again.
+    bool TakeExposed() {
+        bool e = _exposed;
+        _exposed = false;
+        return e;
+    }
 
     /// false when the window loses focus or the app goes to the background (time to save).
     Multicast<bool> focusChanged;
@@ -60,6 +68,7 @@ private:
     int _samples = 0;
     bool _quit = false;
     bool _focused = true;
+    bool _exposed = true;
 };
 
 }  // namespace engine

@@ -66,13 +66,13 @@ void DevOverlay::EndFrame() {
     // A click survives one frame end, so it counts whether input came before or after Update.
     _clicks.erase(std::remove_if(_clicks.begin(), _clicks.end(), [](const Click& c) { return c.age >= 1; }), _clicks.end());
     for (Click& c : _clicks) ++c.age;
-    _lastBlocking = std::move(_blocking);
+    std::swap(_lastBlocking, _blocking);  // swapped, not moved: both keep their capacity
     _blocking.clear();
     _items.clear();
 }
 
 void DevOverlay::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
-    UiMesh mesh;
+    UiMesh& mesh = _mesh;
     glm::mat4 identity(1.0f);
     glm::ivec4 noClip{0, 0, -1, -1};
     Font* fonts[2] = {nullptr, nullptr};

@@ -57,6 +57,7 @@ private:
     std::vector<Item> _items;
     std::vector<glm::vec4> _blocking;      // this frame's boxes and buttons
     std::vector<glm::vec4> _lastBlocking;  // last frame's
+    UiMesh _mesh;                          // kept between frames with its capacity
     std::map<int, glm::vec2> _presses;
     std::vector<Click> _clicks;
 };

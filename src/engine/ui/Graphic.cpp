@@ -8,8 +8,13 @@
 namespace engine::ui {
 
 UiMesh::Part& UiMesh::PartFor(const Texture* texture) {
-    if (_parts.empty() || _parts.back().texture != texture) _parts.push_back({texture, {}, {}});
-    return _parts.back();
+    if (_used > 0 && _parts[_used - 1].texture == texture) return _parts[_used - 1];
+    if (_used == _parts.size()) _parts.emplace_back();
+    Part& p = _parts[_used++];
+    p.texture = texture;
+    p.vertices.clear();
+    p.indices.clear();
+    return p;
 }
 
 void UiMesh::AddQuad(const Texture* texture, const glm::vec2 pos[4], const glm::vec2 uv[4], const glm::vec4& color) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <glm/glm.hpp>
+#include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -19,16 +20,18 @@ public:
         std::vector<uint32_t> indices;
     };
 
-    void Clear() { _parts.clear(); }
+    /// Empties the mesh but keeps every buffer's capacity, so a mesh rebuilt each frame stops allocating.
+    void Clear() { _used = 0; }
     /// Corners counter-clockwise from bottom-left.
     void AddQuad(const Texture* texture, const glm::vec2 pos[4], const glm::vec2 uv[4], const glm::vec4& color);
     void AddTriangle(const Texture* texture, const glm::vec2 pos[3], const glm::vec2 uv[3], const glm::vec4& color);
-    const std::vector<Part>& parts() const { return _parts; }
-    bool empty() const { return _parts.empty(); }
+    std::span<const Part> parts() const { return {_parts.data(), _used}; }
+    bool empty() const { return _used == 0; }
 
 private:
     Part& PartFor(const Texture* texture);
-    std::vector<Part> _parts;
+    std::vector<Part> _parts;  // the first _used are live; the rest keep their buffers for reuse
+    size_t _used = 0;
 };
 
 /// Appends a local-space mesh to a draw list: positions through `toScreen`, alpha multiplied,

@@ -30,10 +30,13 @@ void RunLayout(Transform& t) {
     GameObject& go = t.gameObject();
     if (!go.activeInHierarchy() || go.isDestroying()) return;
     if (RectTransform* rt = go.GetComponent<RectTransform>()) rt->Sync();
-    for (ContentSizeFitter* f : go.GetComponents<ContentSizeFitter>())
-        if (f->enabled()) f->Apply();
-    for (LayoutGroup* g : go.GetComponents<LayoutGroup>())
-        if (g->enabled()) g->SetLayout();
+    // The remembered single lookup rules most objects out; only the rest walk their components.
+    if (go.GetComponent<ContentSizeFitter>())
+        for (const auto& c : go.components())
+            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->enabled() && !f->isDestroying()) f->Apply();
+    if (go.GetComponent<LayoutGroup>())
+        for (const auto& c : go.components())
+            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->enabled() && !g->isDestroying()) g->SetLayout();
     for (Transform* child : t.children()) RunLayout(*child);
 }
 }  // namespace
@@ -58,17 +61,24 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rt, Axis axis) {
 bool LayoutUtility::Participates(const RectTransform& rt) {
     const GameObject& go = rt.gameObject();
     if (!go.activeInHierarchy() || go.isDestroying()) return false;
-    for (LayoutElement* e : go.GetComponents<LayoutElement>())
-        if (e->enabled() && e->ignoreLayout) return false;
+    if (!go.GetComponent<LayoutElement>()) return true;
+    for (const auto& c : go.components())
+        if (auto* e = dynamic_cast<LayoutElement*>(c.get()); e && !e->isDestroying() && e->enabled() && e->ignoreLayout)
+            return false;
     return true;
 }
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
+    CollectRectChildren(out);
+    return out;
+}
+
+void LayoutGroup::CollectRectChildren(std::vector<RectTransform*>& out) const {
+    out.clear();
     for (Transform* child : transform().children())
         if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>(); rt && LayoutUtility::Participates(*rt))
             out.push_back(rt);
-    return out;
 }
 
 float LayoutGroup::AlignmentOnAxis(int axis) const {
@@ -108,7 +118,8 @@ float HorizontalOrVerticalLayoutGroup::Total(int axis, int which) const {
     float pad = axis == 0 ? padding.horizontal() : padding.vertical();
     bool acrossAxis = _vertical != (axis == 1);
     float totalMin = pad, totalPref = pad, totalFlex = 0.0f;
-    std::vector<RectTransform*> children = rectChildren();
+    std::vector<RectTransform*>& children = _totalScratch;
+    CollectRectChildren(children);
     for (RectTransform* child : children) {
         float mn, pf, fx;
         ChildSizes(*child, axis, mn, pf, fx);
@@ -136,7 +147,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(int axis) const {
     float align = AlignmentOnAxis(axis);
     bool acrossAxis = _vertical != (axis == 1);
     float pad = axis == 0 ? padding.horizontal() : padding.vertical();
-    std::vector<RectTransform*> children = rectChildren();
+    std::vector<RectTransform*>& children = _arrangeScratch;
+    CollectRectChildren(children);
     if (acrossAxis) {
         float inner = size - pad;
         for (RectTransform* child : children) {

@@ -26,6 +26,8 @@ public:
     std::vector<RectTransform*> rectChildren() const;
 
 protected:
+    /// rectChildren() into a kept buffer, so the per-frame layout allocates nothing.
+    void CollectRectChildren(std::vector<RectTransform*>& out) const;
     float StartOffset(int axis, float requiredSpaceWithoutPadding) const;
     float AlignmentOnAxis(int axis) const;
     void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size, bool setSize) const;
@@ -57,6 +59,9 @@ private:
     float Total(int axis, int which) const;
     void Arrange(int axis) const;
     bool _vertical;
+    // Separate buffers: Arrange asks Total while it walks its own list.
+    mutable std::vector<RectTransform*> _totalScratch;
+    mutable std::vector<RectTransform*> _arrangeScratch;
 };
 
 class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {

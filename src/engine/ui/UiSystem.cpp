@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SmallSort.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -62,8 +62,9 @@ void Visit(Transform& t, const Transform& drawRoot, VisitState state, std::vecto
     if (&t != &drawRoot) {
         if (Canvas* c = FirstEnabled<Canvas>(go); c && c->overrideSorting) return;  // draws in its own turn
     }
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) continue;
+    for (const auto& c : go.components()) {
+        auto* g = dynamic_cast<CanvasGroup*>(c.get());
+        if (!g || !g->enabled() || g->isDestroying()) continue;
         state.alpha = g->ignoreParentGroups ? g->alpha : state.alpha * g->alpha;
         state.blocks = g->ignoreParentGroups ? g->blocksRaycasts : state.blocks && g->blocksRaycasts;
     }
@@ -119,7 +120,9 @@ glm::vec2 UiSystem::screenSize() const {
 
 void UiSystem::LayoutAll() {
     glm::vec2 screen = screenSize();
-    std::vector<Canvas*> canvases = Canvas::AllCanvases();
+    // A copy: placing a canvas may enable or disable others. Kept, so layout allocates nothing.
+    std::vector<Canvas*>& canvases = _canvasScratch;
+    canvases.assign(Canvas::AllCanvases().begin(), Canvas::AllCanvases().end());
     for (Canvas* c : canvases)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) c->ApplyScreen(screen);
     for (Canvas* c : canvases)
@@ -138,16 +141,23 @@ void UiSystem::Render() { LayoutIfNeeded(); }
 void UiSystem::EndFrame() { _overlay->EndFrame(); }
 
 std::vector<UiSystem::DrawItem> UiSystem::CollectDrawItems() const {
-    std::vector<Canvas*> roots;
+    std::vector<DrawItem> items;
+    CollectDrawItemsInto(items);
+    return items;
+}
+
+void UiSystem::CollectDrawItemsInto(std::vector<DrawItem>& items) const {
+    items.clear();
+    std::vector<Canvas*>& roots = _rootScratch;
+    roots.clear();
     for (Canvas* c : Canvas::AllCanvases()) {
         if (!c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
         if (c->isRootCanvas() || c->overrideSorting) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
+    StableSortSmall(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->enableSequence() < b->enableSequence();
     });
-    std::vector<DrawItem> items;
     for (Canvas* c : roots) {
         VisitState state;
         state.sortingOrder = c->sortingOrder;
@@ -166,12 +176,12 @@ std::vector<UiSystem::DrawItem> UiSystem::CollectDrawItems() const {
         }
         Visit(c->transform(), c->transform(), state, items);
     }
-    return items;
 }
 
 std::vector<RaycastResult> UiSystem::RaycastAll(glm::vec2 p) const {
     std::vector<RaycastResult> hits;
-    std::vector<DrawItem> items = CollectDrawItems();
+    std::vector<DrawItem>& items = _raycastScratch;
+    CollectDrawItemsInto(items);
     for (size_t i = items.size(); i-- > 0;) {
         const DrawItem& item = items[i];
         Graphic* g = item.graphic;
@@ -195,20 +205,23 @@ void UiSystem::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
         _warnedSize = true;
         Log::Warning("UI laid out for a screen size that differs from the drawable; keep Screen in step with the window");
     }
-    std::set<Font*> fonts;
-    UiMesh mesh;
-    for (const DrawItem& item : CollectDrawItems()) {
+    std::vector<Font*>& fonts = _fontScratch;
+    fonts.clear();
+    UiMesh& mesh = _meshScratch;
+    CollectDrawItemsInto(_drawScratch);
+    for (const DrawItem& item : _drawScratch) {
         if (!item.visible || item.alpha <= 0.0f || item.graphic->color.a <= 0.0f) continue;
         if (item.hasClip && (item.clip.width <= 0.0f || item.clip.height <= 0.0f)) continue;
         RectTransform* rt = item.graphic->rectTransform();
         if (item.hasClip && !Overlaps(item.clip, rt->worldBounds())) continue;  // scrolled out of its mask
         mesh.Clear();
         item.graphic->Populate(mesh);
-        if (auto* text = dynamic_cast<Text*>(item.graphic)) fonts.insert(text->resolvedFont());
+        if (auto* text = dynamic_cast<Text*>(item.graphic))
+            if (Font* f = text->resolvedFont(); f && std::find(fonts.begin(), fonts.end(), f) == fonts.end())
+                fonts.push_back(f);
         AppendMesh(out, mesh, item.graphic->transform().localToWorldMatrix(), item.alpha, ToClip(item));
     }
-    for (Font* f : fonts)
-        if (f) f->FlushTextures();
+    for (Font* f : fonts) f->FlushTextures();
 }
 
 }  // namespace engine::ui

@@ -7,12 +7,15 @@
 #include "engine/core/Runtime.h"
 #include "engine/render/UiDrawList.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
 
+class Canvas;
 class DevOverlay;
 class EventSystem;
+class Font;
 class Graphic;
 
 /// Runs the canvases: places them over the screen and lays them out every frame (headless too),
@@ -64,6 +67,7 @@ public:
 
 private:
     void LayoutIfNeeded();
+    void CollectDrawItemsInto(std::vector<DrawItem>& items) const;
 
     std::optional<glm::vec2> _screenOverride;
     glm::vec2 _laidOutFor{-1.0f};
@@ -72,6 +76,13 @@ private:
     std::unique_ptr<DevOverlay> _overlay;
     Runtime* _runtime = nullptr;
     bool _warnedSize = false;
+    // Per-frame scratch, kept so a warm frame allocates nothing.
+    std::vector<Canvas*> _canvasScratch;
+    mutable std::vector<Canvas*> _rootScratch;
+    std::vector<DrawItem> _drawScratch;
+    mutable std::vector<DrawItem> _raycastScratch;
+    std::vector<Font*> _fontScratch;
+    UiMesh _meshScratch;
 };
 
 }  // namespace engine::ui

@@ -1,0 +1,172 @@
+// The whole game, headless, as the launcher runs it: start-up, then the bot playing levels
+// through the touch path. Every frame is timed and its heap allocations counted, then grouped by
+// the state on screen (menu, each machine, the payout popup, the map). A state's first frames
+// after it is entered are its transition; the rest are its warm frames.
+//   bench_game_states [levels=10] [seed=3]
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/autoplay/AutoplayBot.h"
+#include "content/game/GameInstaller.h"
+#include "content/scenes/StartupScenes.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlatformSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/DevOverlay.h"
+#include "engine/ui/UiInputBridge.h"
+#include "engine/ui/UiSystem.h"
+#include "level/LevelManager.h"
+#include "model/LevelStates.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/StartupSettings.h"
+
+#include "AllocationCounter.h"
+
+namespace {
+
+// Frames after entering a state that count as its transition rather than its steady look.
+constexpr int kTransitionFrames = 3;
+// Frames after the transition before a frame counts as warm (lists and pools at working size).
+constexpr int kWarmAfter = 30;
+
+struct Samples {
+    std::vector<double> micros;
+    std::vector<uint64_t> allocs;
+};
+
+std::string StateOnScreen() {
+    if (engine::Container* c = Game::Installers::GameInstaller::MainContainer)
+        if (auto* level = c->TryResolve<Game::Managers::LevelManager>()) {
+            if (level->LevelState == System::LevelStates::OnNewMachineProgressState) return "payout";
+            return System::LevelStatesName(level->LevelState);
+        }
+    if (Game::Installers::MapInstaller::MainContainer) return "map";
+    return "start-up";
+}
+
+template <typename T>
+T Percentile(std::vector<T> v, double p) {
+    if (v.empty()) return T{};
+    std::sort(v.begin(), v.end());
+    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void Print(const char* name, const Samples& s) {
+    if (s.micros.empty()) return;
+    size_t zero = static_cast<size_t>(std::count(s.allocs.begin(), s.allocs.end(), uint64_t{0}));
+    std::printf("%-28s %7zu %9.1f %9.1f %9.1f %8llu %8llu %8llu %6.1f%%\n", name, s.micros.size(),
+                Percentile(s.micros, 0.5), Percentile(s.micros, 0.95), Percentile(s.micros, 1.0),
+                static_cast<unsigned long long>(Percentile(s.allocs, 0.5)),
+                static_cast<unsigned long long>(Percentile(s.allocs, 0.95)),
+                static_cast<unsigned long long>(Percentile(s.allocs, 1.0)), 100.0 * zero / s.micros.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int levels = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
+    const uint32_t seed = argc > 2 ? static_cast<uint32_t>(std::atoi(argv[2])) : 3u;
+    std::string tmpl = (std::filesystem::temp_directory_path() / "mintline_states_XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return 2;
+    engine::Platform::SetDataDirectory(tmpl);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+    engine::Random::InitState(seed);
+
+    std::map<std::string, Samples> warm, transition;
+    int64_t frames = 0;
+    double wallSeconds = 0.0, gameSeconds = 0.0;
+    {
+        engine::Runtime runtime;
+        engine::PlatformSystem platform;
+        engine::InputSystem input;
+        engine::PhysicsWorld physics;
+        engine::AudioSystem audio(engine::AudioSystem::Device::Null);
+        engine::RenderSystem render(nullptr);
+        engine::ui::UiSystem ui;
+        engine::ui::UiInputBridge uiInput(ui);
+        render.AddUiLayer(&ui);
+        render.AddUiLayer(&ui.devOverlay());
+
+        Game::App::StartupSettings settings;
+        settings.DataDirectory = tmpl;
+        auto chain = std::make_unique<Game::Content::StartupChain>(std::move(settings));
+        chain->Start(runtime.scenes());
+        Game::App::AutoplayOptions bot;
+        bot.Levels = levels;
+        bot.Seed = seed;
+        bot.TimeLimitSeconds = std::max(600.0, 150.0 * levels);
+        Game::App::AutoplayBot::Start(bot);
+
+        std::string state = StateOnScreen();
+        int inState = 0;
+        auto start = std::chrono::steady_clock::now();
+        while (!Game::App::AutoplayBot::finished()) {
+            uint64_t a0 = bench::Allocations();
+            auto t0 = std::chrono::steady_clock::now();
+            runtime.Step(1.0f / 60.0f);
+            auto t1 = std::chrono::steady_clock::now();
+            uint64_t allocs = bench::Allocations() - a0;
+            double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
+            std::string now = StateOnScreen();
+            if (now != state) {
+                state = now;
+                inState = 0;
+            }
+            // The frame that changed the state belongs to the state it entered.
+            if (inState < kTransitionFrames) {
+                transition[state].micros.push_back(us);
+                transition[state].allocs.push_back(allocs);
+            } else if (inState >= kTransitionFrames + kWarmAfter) {
+                warm[state].micros.push_back(us);
+                warm[state].allocs.push_back(allocs);
+            }
+            ++inState;
+            ++frames;
+        }
+        wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        gameSeconds = runtime.time().time;
+        Game::App::AutoplayBot::Stop();
+        render.RemoveUiLayer(&ui.devOverlay());
+        render.RemoveUiLayer(&ui);
+        engine::Platform::NotifyPause(true);
+        runtime.scenes().UnloadAll();
+        chain.reset();
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+
+    std::printf("%-28s %7s %9s %9s %9s %8s %8s %8s %7s\n", "warm frames", "frames", "us p50", "us p95",
+                "us max", "alloc50", "alloc95", "allocmax", "zero");
+    for (auto& [name, s] : warm) Print(name.c_str(), s);
+    std::printf("\n%-28s\n", "transition frames");
+    Samples all;
+    for (auto& [name, s] : transition) {
+        Print(name.c_str(), s);
+        all.micros.insert(all.micros.end(), s.micros.begin(), s.micros.end());
+        all.allocs.insert(all.allocs.end(), s.allocs.begin(), s.allocs.end());
+    }
+    Print("(all transitions)", all);
+    std::printf(
+        "\nlevels %d, frames %lld, game %.1f s, wall %.2f s, speed %.0fx real time, peak RSS %.1f MB\n",
+        levels, static_cast<long long>(frames), gameSeconds, wallSeconds,
+        wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, usage.ru_maxrss / 1024.0);
+    std::error_code ec;
+    std::filesystem::remove_all(tmpl, ec);
+    return 0;
+}

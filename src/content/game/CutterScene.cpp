@@ -1,0 +1,160 @@
+#include "content/game/CutterScene.h"
+
+#include "content/game/FloorMachineLooks.h"
+#include "content/game/GameLooks.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Mesh.h"
+#include "level/MintMachine.h"
+#include "mechanics/cutter/CutterMachineController.h"
+
+namespace Game::Content {
+
+namespace {
+
+using engine::GameObject;
+using engine::Mesh;
+using engine::Transform;
+using glm::vec3;
+using Looks::Hex;
+using Looks::Lit;
+using Looks::Node;
+using Looks::Part;
+
+// The cutter's plot on the floor, and its heights: the bale stands on the intake table and the
+// blade hangs over it, high enough to clear a full forty-slice bale.
+constexpr float kX = 19.0f;
+constexpr float kTableTop = 0.9f;
+constexpr float kBladeHeight = 1.0f;
+constexpr float kBladeRest = 3.85f;    // blade centre at rest; its edge clears the bale's top
+constexpr float kBladeLowest = 1.36f;  // blade centre at its lowest; its edge below the bottom slice
+constexpr vec3 kBoxInner{1.6f, 0.85f, 1.6f};
+
+/// A static solid box (box walls, the catch under the floor).
+GameObject* SolidBox(const std::string& name, Transform* parent, vec3 pos, vec3 size) {
+    GameObject* go = Node(name, parent, pos);
+    go->AddComponent<engine::BoxCollider>()->SetSize(size);
+    return go;
+}
+
+}  // namespace
+
+void BuildCutter(SceneParts& s) {
+    GameObject* machine = Node("CutterMachine", s.root, {kX, 0.0f, 0.0f});
+    machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
+        System::LevelStates::OnCutterMachineState;
+    Transform* m = &machine->transform();
+    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+
+    auto coral = Lit("CutterCoral", Hex(0xFF7675), 0.35f);
+    auto coralDark = Lit("CutterCoralDark", Hex(0xD63031), 0.35f);
+    auto yellow = Lit("CutterYellow", Hex(0xFDCB6E), 0.4f);
+    auto slate = Lit("CutterSlate", Hex(0x4B4E6D), 0.3f);
+    auto steel = Lit("CutterSteel", Hex(0xE8EDF7), 0.95f);
+    auto edgeDark = Lit("CutterEdge", Hex(0x636E72), 0.9f);
+    auto boxWood = Lit("MoneyBoxSide", Hex(0x74B9FF), 0.3f);
+    auto boxTrim = Lit("MoneyBoxTrim", Hex(0x0984E3), 0.3f);
+    auto boxFloor = Lit("MoneyBoxFloor", Hex(0xDFE6E9), 0.2f);
+    auto cream = Lit("CutterCream", Hex(0xFFF4E0), 0.2f);
+
+    Floor::Shadow(m, {-0.6f, 0.19f, 0.2f}, 5.0f, 3.0f, 0.4f);
+
+    // The intake table the bale slides along, ending at the blade.
+    Part("IntakeTable", rounded({3.2f, 0.2f, 1.25f}, 0.07f), slate, {-1.6f, kTableTop - 0.1f, 0.0f}, m);
+    Part("IntakePedestal", rounded({2.4f, kTableTop - 0.2f, 1.0f}, 0.12f), coral,
+         {-1.75f, (kTableTop - 0.2f) * 0.5f, 0.0f}, m);
+    Part("IntakeTrim", rounded({2.5f, 0.1f, 1.1f}, 0.05f), cream, {-1.75f, 0.1f, 0.0f}, m);
+    for (float z : {-0.6f, 0.6f})
+        Part("IntakeGuide", rounded({3.0f, 0.16f, 0.06f}, 0.03f), yellow, {-1.6f, kTableTop + 0.08f, z}, m);
+
+    // The guillotine frame stands behind the blade, so nothing hides the cut from the front: a
+    // back post on each side of the bale's path and a beam reaching over the blade.
+    for (float x : {-0.42f, 0.42f}) {
+        Part("Post", rounded({0.26f, 4.7f, 0.24f}, 0.08f), coral, {x, 2.35f, 0.98f}, m);
+        Part("PostFoot", rounded({0.5f, 0.2f, 0.46f}, 0.08f), coralDark, {x, 0.1f, 0.98f}, m);
+    }
+    Part("BackPlate", rounded({1.0f, 3.4f, 0.08f}, 0.04f), slate, {0.0f, 2.9f, 0.9f}, m);
+    Part("Rail", rounded({0.08f, 3.4f, 0.08f}, 0.03f), steel, {0.0f, 2.9f, 0.8f}, m);
+    Part("Beam", rounded({0.6f, 0.42f, 2.0f}, 0.16f), yellow, {0.0f, 4.85f, 0.1f}, m);
+    Part("Motor", rounded({0.9f, 0.5f, 0.8f}, 0.2f), coralDark, {0.0f, 5.25f, 0.0f}, m);
+    Part("Lamp", Mesh::Sphere(0.14f, 16, 12), Looks::Glow("CutterLamp", Hex(0xFFEAA7)), {0.0f, 5.6f, 0.0f},
+         m);
+    for (int i = 0; i < 5; ++i)  // hazard stripes on the beam's face
+        Part("Stripe", rounded({0.05f, 0.3f, 0.16f}, 0.02f), slate,
+             {-0.31f, 4.85f, -0.8f + 0.4f * static_cast<float>(i)}, m, {0.0f, 0.0f, 0.0f});
+
+    // The blade on its rail; its first child is the cutting edge.
+    GameObject* rail = Node("BladeRail", m, {0.0f, kBladeRest, 0.0f});
+    GameObject* blade =
+        Part("_cutter", rounded({0.06f, kBladeHeight, 1.3f}, 0.02f), steel, {}, &rail->transform());
+    GameObject* edge = Part("_cutterEdge", rounded({0.07f, 0.08f, 1.3f}, 0.02f), edgeDark,
+                            {0.0f, -kBladeHeight * 0.5f, 0.0f}, &blade->transform());
+    (void)edge;
+    Part("BladeGrip", rounded({0.16f, 0.22f, 1.4f}, 0.06f), yellow, {0.0f, kBladeHeight * 0.5f, 0.0f},
+         &blade->transform());
+
+    GameObject* createPoint = Node("_baleCreatePoint", m, {-1.2f, kTableTop + 0.015f, 0.0f});
+    GameObject* origin = Node("_originOfMachine", m, {0.0f, kTableTop, 0.0f});
+
+    // The money box slides in from behind once the first column is cut; its floor holds the notes
+    // only once it has arrived.
+    const vec3 boxTarget{0.75f, 0.02f, 0.0f};
+    GameObject* boxStart = Node("_moneyBoxStartPoint", m, boxTarget + vec3(0.0f, 0.0f, 3.0f));
+    GameObject* boxEnd = Node("_moneyBoxTargetPoint", m, boxTarget);
+    GameObject* box = Node("_moneyBox", m, boxStart->transform().localPosition());
+    Transform* b = &box->transform();
+    const float wall = 0.1f;
+    Part("BoxFloor", rounded({kBoxInner.x + 2 * wall, wall, kBoxInner.z + 2 * wall}, 0.03f), boxFloor,
+         {0.0f, -wall * 0.5f, 0.0f}, b);
+    // Deep under the thin floor it looks like: a heap of forty-note columns presses the bottom
+    // notes down hard, and a thin floor would let the solver push them through.
+    const float floorDepth = 0.5f;
+    GameObject* floorCollider = Node("_bottomBigCollider", b, {0.0f, -floorDepth * 0.5f, 0.0f});
+    auto* bottom = floorCollider->AddComponent<engine::BoxCollider>();
+    bottom->SetSize({kBoxInner.x + 2 * wall, floorDepth, kBoxInner.z + 2 * wall});
+    const vec3 sides[] = {{-(kBoxInner.x + wall) * 0.5f, kBoxInner.y * 0.5f, 0.0f},
+                          {(kBoxInner.x + wall) * 0.5f, kBoxInner.y * 0.5f, 0.0f},
+                          {0.0f, kBoxInner.y * 0.5f, -(kBoxInner.z + wall) * 0.5f},
+                          {0.0f, kBoxInner.y * 0.5f, (kBoxInner.z + wall) * 0.5f}};
+    const vec3 sizes[] = {{wall, kBoxInner.y, kBoxInner.z + 2 * wall},
+                          {wall, kBoxInner.y, kBoxInner.z + 2 * wall},
+                          {kBoxInner.x + 2 * wall, kBoxInner.y, wall},
+                          {kBoxInner.x + 2 * wall, kBoxInner.y, wall}};
+    for (int i = 0; i < 4; ++i) {
+        Part("BoxSide", rounded(sizes[i], 0.04f), boxWood, sides[i], b);
+        Part("BoxRim", rounded(sizes[i] * vec3(1.0f, 0.0f, 1.0f) + vec3(0.04f, 0.08f, 0.04f), 0.03f), boxTrim,
+             sides[i] + vec3(0.0f, kBoxInner.y * 0.5f, 0.0f), b);
+        SolidBox("BoxWallCollider", b, sides[i], sizes[i]);
+    }
+    Part("BoxLabel", rounded({0.7f, 0.26f, 0.02f}, 0.05f), Lit("MoneyBoxLabel", Hex(0x55EFC4), 0.3f),
+         {0.0f, kBoxInner.y * 0.45f, -(kBoxInner.z + 2 * wall) * 0.5f - 0.01f}, b);
+
+    // Trimmings fall through the open floor before the box is in: they land out of sight.
+    SolidBox("CatchUnderFloor", m, {0.5f, -1.1f, 0.0f}, {6.0f, 1.0f, 6.0f});
+
+    auto* cutter = machine->AddComponent<Game::Controllers::CutterMachineController>();
+    Game::Controllers::CutterMachineController::SceneReferences refs;
+    refs.Cutter = blade;
+    refs.MoneyBox = b;
+    refs.MoneyBoxStartPoint = &boxStart->transform();
+    refs.MoneyBoxTargetPoint = &boxEnd->transform();
+    refs.BottomBigCollider = bottom;
+    refs.BaleCreatePoint = &createPoint->transform();
+    refs.OriginOfMachine = &origin->transform();
+    // Heights for this frame: the rest sits at the rail (local 0) with 0.18 of play above it.
+    refs.LowestWorldY = kBladeLowest;
+    refs.HighestLocalY = 0.18f;
+    // The camera pose frames about this much height at the blade: the blade follows the finger.
+    refs.DragWorldPerScreen = 6.0f;
+    refs.MoneyBoxInnerSize = kBoxInner;
+    cutter->SetSceneReferences(refs);
+
+    AddMarkers(s, Game::Controllers::CameraController::Pose::Cutter, "_onCutterMachineState",
+               {kX + 1.3f, 4.6f, -14.6f}, {kX + 0.1f, 1.95f, 0.0f});
+
+    // The hint under the machine.
+    Floor::HintPill(Floor::StatePanel("CutterPanel", System::LevelStates::OnCutterMachineState),
+                    "DRAG DOWN TO CUT!");
+}
+
+}  // namespace Game::Content
