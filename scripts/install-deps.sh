@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the build, the game and the tests need.
+# With --web, also what the browser build needs.
 # Idempotent: does nothing (and says nothing) when all of them are already there.
 set -euo pipefail
 
@@ -13,6 +14,14 @@ PACKAGES=(
   clang
   mono-mcs mono-runtime
 )
+
+# The browser build and its test: the compiler, a browser to play the page in, node for the
+# test driver, and dpkg-dev for fetching SDL2's and Bullet's sources.
+if [ "${1:-}" = "--web" ]; then
+  PACKAGES+=(emscripten chromium nodejs dpkg-dev)
+  # A node from elsewhere brings its own npm, which Debian's npm package would conflict with.
+  command -v npm >/dev/null || PACKAGES+=(npm)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -20,3 +20,6 @@ FUZZ_JOBS="$jobs" bash scripts/fuzz.sh 5
 cmake --preset asan -DMINTLINE_WERROR=ON >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The browser build, played in headless Chromium against the release build above.
+bash scripts/web-test.sh

@@ -15,6 +15,7 @@
 #include "content/scenes/StartupScenes.h"
 #include "content/showcase/RenderShowcase.h"
 #include "content/showcase/UiShowcase.h"
+#include "app/MainLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
@@ -25,12 +26,13 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/WebPage.h"
+#include "scenes/StartupSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
-#include "scenes/StartupSettings.h"
 #include "sdk/DesktopAnalytics.h"
 #include "sdk/NotificationService.h"
 
@@ -72,6 +74,18 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     const bool drew = render.drewLastFrame();
     if (drew) window.Present();
     pacer.EndFrame();
+    return drew;
+}
+
+// The page's animation frames already come at the display's rate, and a sleep there would only
+// stall the page, so a browser frame never waits. `fixedStep` above 0 replaces the measured time.
+bool RunBrowserFrame(engine::Runtime& runtime, engine::Window& window, engine::RenderSystem& render,
+                     engine::FramePacer& pacer, float fixedStep) {
+    const float measured = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
+    if (window.TakeExposed()) render.RequestRedraw();
+    runtime.Step(fixedStep > 0.0f ? fixedStep : measured);
+    const bool drew = render.drewLastFrame();
+    if (drew) window.Present();
     return drew;
 }
 
@@ -183,38 +197,47 @@ int RunLauncher(int argc, char** argv) {
     bool screenshotTaken = false;
     engine::FramePacer pacer(window ? window->refreshRate() : 0);
     pacer.SetRecording(o.frameStats && window);
-    while (true) {
-        if (o.frames > 0 && frame >= o.frames) break;
-        if (o.seconds > 0.0 && runtime.time().time >= o.seconds) break;
-        if (autoplay && Game::App::AutoplayBot::finished()) break;
+    // The bot in a page keeps fixed frames, so it plays the same game as a headless run.
+    const float browserStep = autoplay ? kHeadlessFrame : 0.0f;
+    auto stepFrame = [&]() -> bool {
+        if (o.frames > 0 && frame >= o.frames) return false;
+        if (o.seconds > 0.0 && runtime.time().time >= o.seconds) return false;
+        if (autoplay && Game::App::AutoplayBot::finished()) return false;
         // A headless run without limits or a bot would never end.
-        if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) break;
+        if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) return false;
         if (window) {
-            if (!window->PollEvents()) break;
-            if (RunPacedFrame(runtime, *window, render, pacer)) ++drawn;
+            if (!window->PollEvents()) return false;
+            const bool drew = engine::WebPage::InBrowser()
+                                  ? RunBrowserFrame(runtime, *window, render, pacer, browserStep)
+                                  : RunPacedFrame(runtime, *window, render, pacer);
+            if (drew) ++drawn;
         } else {
             runtime.Step(kHeadlessFrame);
         }
         ++frame;
         if (!o.screenshot.empty() && !screenshotTaken && o.screenshotFrame > 0 && frame == o.screenshotFrame)
             screenshotTaken = render.SaveScreenshot(o.screenshot);
-    }
-    if (!o.screenshot.empty() && !screenshotTaken && !render.SaveScreenshot(o.screenshot))
-        engine::Log::Warning("No screenshot written: nothing is drawn without a window");
-    if (o.frameStats) PrintFrameStats(pacer, drawn);
-    int result = 0;
-    if (autoplay) {
-        std::cout << Game::App::AutoplayBot::Summary() << std::endl;
-        result = Game::App::AutoplayBot::finished() ? Game::App::AutoplayBot::exitCode() : 1;
-        Game::App::AutoplayBot::Stop();
-    }
-    render.RemoveUiLayer(&ui.devOverlay());
-    render.RemoveUiLayer(&ui);
-    engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
-    scenes.UnloadAll();                   // scene objects go before the services they hold
-    chain.reset();
-    engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
-    return result;
+        return true;
+    };
+    auto finish = [&]() -> int {
+        if (!o.screenshot.empty() && !screenshotTaken && !render.SaveScreenshot(o.screenshot))
+            engine::Log::Warning("No screenshot written: nothing is drawn without a window");
+        if (o.frameStats) PrintFrameStats(pacer, drawn);
+        int result = 0;
+        if (autoplay) {
+            std::cout << Game::App::AutoplayBot::Summary() << std::endl;
+            result = Game::App::AutoplayBot::finished() ? Game::App::AutoplayBot::exitCode() : 1;
+            Game::App::AutoplayBot::Stop();
+        }
+        render.RemoveUiLayer(&ui.devOverlay());
+        render.RemoveUiLayer(&ui);
+        engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
+        scenes.UnloadAll();                   // scene objects go before the services they hold
+        chain.reset();
+        engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
+        return result;
+    };
+    return RunMainLoop(stepFrame, finish);
 }
 
 }  // namespace Game::App

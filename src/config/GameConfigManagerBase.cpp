@@ -10,6 +10,7 @@
 #include "core/PlatformType.h"
 #include "core/TavoCoroutine.h"
 #include "core/TavoUtils.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileUtil.h"
@@ -195,7 +196,7 @@ std::optional<double> GameConfigManagerBase::ParseVersionNumber(std::string text
     std::string_view s(text.data() + b, e - b + 1);
     if (s.front() == '+') s.remove_prefix(1);
     double value = 0.0;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    auto [end, ec] = engine::FromChars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     return value;
 }

@@ -19,7 +19,7 @@ void Promise::unhandled_exception() {
     }
 }
 
-std::suspend_always Promise::await_transform(const WaitForSeconds& w) {
+coro::suspend_always Promise::await_transform(const WaitForSeconds& w) {
     auto& t = Runtime::Get().time();
     wait = Wait::Seconds;
     until = t.time + w.seconds;
@@ -27,7 +27,7 @@ std::suspend_always Promise::await_transform(const WaitForSeconds& w) {
     return {};
 }
 
-std::suspend_always Promise::await_transform(const WaitForSecondsRealtime& w) {
+coro::suspend_always Promise::await_transform(const WaitForSecondsRealtime& w) {
     auto& t = Runtime::Get().time();
     wait = Wait::Realtime;
     until = t.unscaledTime + w.seconds;
@@ -35,34 +35,34 @@ std::suspend_always Promise::await_transform(const WaitForSecondsRealtime& w) {
     return {};
 }
 
-std::suspend_always Promise::await_transform(const NextFrame&) {
+coro::suspend_always Promise::await_transform(const NextFrame&) {
     wait = Wait::Frame;
     frame = Runtime::Get().time().frameCount;
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitUntil&& w) {
+coro::suspend_always Promise::await_transform(WaitUntil&& w) {
     wait = Wait::Until;
     condition = std::move(w.condition);
     frame = Runtime::Get().time().frameCount;
     return {};
 }
 
-std::suspend_always Promise::await_transform(WaitWhile&& w) {
+coro::suspend_always Promise::await_transform(WaitWhile&& w) {
     wait = Wait::While;
     condition = std::move(w.condition);
     frame = Runtime::Get().time().frameCount;
     return {};
 }
 
-std::suspend_always Promise::await_transform(RoutineHandle h) {
+coro::suspend_always Promise::await_transform(RoutineHandle h) {
     wait = Wait::Child;
     child = h;
     frame = Runtime::Get().time().frameCount;
     return {};
 }
 
-std::suspend_always Promise::await_transform(Routine&& nested) {
+coro::suspend_always Promise::await_transform(Routine&& nested) {
     return await_transform(Runtime::Get().routines().Start(std::move(nested), host));
 }
 

@@ -1,9 +1,9 @@
 #pragma once
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "engine/core/CoroutineCompat.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -53,24 +53,24 @@ public:
         RoutineHandle child;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
 
-        std::suspend_always await_transform(const WaitForSeconds& w);
-        std::suspend_always await_transform(const WaitForSecondsRealtime& w);
-        std::suspend_always await_transform(const NextFrame&);
-        std::suspend_always await_transform(WaitUntil&& w);
-        std::suspend_always await_transform(WaitWhile&& w);
-        std::suspend_always await_transform(RoutineHandle h);
+        coro::suspend_always await_transform(const WaitForSeconds& w);
+        coro::suspend_always await_transform(const WaitForSecondsRealtime& w);
+        coro::suspend_always await_transform(const NextFrame&);
+        coro::suspend_always await_transform(WaitUntil&& w);
+        coro::suspend_always await_transform(WaitWhile&& w);
+        coro::suspend_always await_transform(RoutineHandle h);
         // Awaitables are taken by reference: g++ 12 destroys a by-value temporary awaitable twice.
         /// Starts a nested routine on the same host and waits for it to end.
-        std::suspend_always await_transform(Routine&& nested);
+        coro::suspend_always await_transform(Routine&& nested);
 
         ObjectId host;  // set by the scheduler
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     Routine(Routine&& other) noexcept : _handle(other._handle) { other._handle = {}; }
     Routine& operator=(Routine&& other) noexcept {

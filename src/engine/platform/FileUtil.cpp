@@ -13,6 +13,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/platform/WebPage.h"
+
 namespace engine {
 namespace {
 
@@ -97,6 +99,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     int syncErr = errno;
     close(dfd);
     if (syncResult != 0 && syncErr != EINVAL) return Fail(error, "fsync failed for directory " + dir, syncErr);
+    // In a browser the file so far lives in memory; this carries it to persistent storage.
+    WebPage::PersistDataFolder();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/platform/Http.h"
 
+// The browser build fetches through the page (HttpWeb.cpp).
+#ifndef __EMSCRIPTEN__
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -215,3 +217,5 @@ void Http::CancelAll() {
 }
 
 }  // namespace engine
+
+#endif  // __EMSCRIPTEN__

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
+#include "engine/platform/WebPage.h"
 
 namespace engine {
 namespace {
@@ -31,6 +32,8 @@ PlatformState& State() {
 }
 
 std::string DefaultDataDirectory() {
+    // The page mounts the browser's persistent storage here before the game starts.
+    if (WebPage::InBrowser()) return "/data";
     if (char* pref = SDL_GetPrefPath("", "Mintline")) {
         std::string dir = pref;
         SDL_free(pref);
@@ -112,7 +115,10 @@ const std::string& Platform::DataDirectory() {
 
 std::string Platform::DataPath(const std::string& fileName) { return JoinPath(DataDirectory(), fileName); }
 
-bool Platform::HasNetwork() { return !State().forcedOffline && HasDefaultRoute(); }
+bool Platform::HasNetwork() {
+    if (State().forcedOffline) return false;
+    return WebPage::InBrowser() ? WebPage::Online() : HasDefaultRoute();
+}
 
 void Platform::SetForcedOffline(bool offline) { State().forcedOffline = offline; }
 bool Platform::forcedOffline() { return State().forcedOffline; }
@@ -139,7 +145,7 @@ bool Platform::OpenUrl(const std::string& url) {
         return false;
     }
     auto& opener = State().opener;
-    bool ok = opener ? opener(url) : LaunchXdgOpen(url);
+    bool ok = opener ? opener(url) : WebPage::InBrowser() ? WebPage::OpenUrl(url) : LaunchXdgOpen(url);
     if (ok)
         Log::Info("Platform: opened " + url);
     else

@@ -1,13 +1,12 @@
 #include "engine/render/GlBackend.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <string>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/GpuResources.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -18,8 +17,7 @@
 namespace engine {
 namespace {
 
-const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLitVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 iM0;
@@ -43,8 +41,7 @@ void main() {
 }
 )";
 
-const char* kLitFs = R"(#version 330 core
-in vec3 vWorld;
+const char* kLitFs = R"(in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 uniform sampler2D uTex;
@@ -85,8 +82,7 @@ void main() {
 }
 )";
 
-const char* kQuadVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kQuadVs = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
@@ -99,16 +95,14 @@ void main() {
 }
 )";
 
-const char* kTexColorFs = R"(#version 330 core
-in vec2 vUv;
+const char* kTexColorFs = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = texture(uTex, vUv) * vColor; }
 )";
 
-const char* kSkyVs = R"(#version 330 core
-out float vY;
+const char* kSkyVs = R"(out float vY;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vY = p.y * 0.5 + 0.5;
@@ -116,16 +110,14 @@ void main() {
 }
 )";
 
-const char* kSkyFs = R"(#version 330 core
-in float vY;
+const char* kSkyFs = R"(in float vY;
 uniform vec4 uTop;
 uniform vec4 uBottom;
 out vec4 fragColor;
 void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vY)); }
 )";
 
-const char* kUiVs = R"(#version 330 core
-layout(location = 0) in vec2 aPos;
+const char* kUiVs = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uTarget;
@@ -140,7 +132,8 @@ void main() {
 
 GLuint Compile(GLenum type, const char* src, const char* name) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[] = {MINTLINE_GLSL_HEADER, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

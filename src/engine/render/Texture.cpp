@@ -39,7 +39,13 @@ std::shared_ptr<Texture> Texture::LoadPngInBackground(const std::string& path) {
     t->_name = path;
     t->_width = w;
     t->_height = h;
-    t->_pending = std::async(std::launch::async, [path, size = static_cast<size_t>(w) * h * 4] {
+#ifdef __EMSCRIPTEN__
+    // No worker threads in the page: the decode runs when the pixels are first wanted.
+    constexpr auto kLaunch = std::launch::deferred;
+#else
+    constexpr auto kLaunch = std::launch::async;
+#endif
+    t->_pending = std::async(kLaunch, [path, size = static_cast<size_t>(w) * h * 4] {
         // The per-thread flag: the shared one may be set by the main thread meanwhile.
         stbi_set_flip_vertically_on_load_thread(1);
         int dw = 0, dh = 0, dn = 0;

@@ -1,11 +1,12 @@
 #include "engine/render/Window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlEvents.h"
+#include "engine/platform/WebPage.h"
+#include "engine/render/GlApi.h"
 
 namespace engine {
 
@@ -21,12 +22,23 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                    (options.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     int width = options.width > 0 ? options.width : 540, height = options.height > 0 ? options.height : 960;
+    // In a browser the canvas fills the page, whatever size was asked for.
+    if (glm::ivec2 page = WebPage::ViewportSize(); page.x > 0 && page.y > 0) {
+        width = page.x;
+        height = page.y;
+    }
     // Multisampled first; some drivers only refuse at window or context creation.
     for (int samples : {options.msaaSamples, 0}) {
         SDL_GL_ResetAttributes();
+#ifdef __EMSCRIPTEN__
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
@@ -49,10 +61,12 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         return nullptr;
     }
     SDL_GL_MakeCurrent(w->_window, w->_context);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         Log::Error("No window: OpenGL 3.3 is not available (got " + std::to_string(epoxy_gl_version()) + ")");
         return nullptr;  // the destructor releases the context and the window
     }
+#endif
     SDL_GL_SetSwapInterval(options.vsync && !options.hidden ? 1 : 0);
     w->UpdateScreen();
     Log::Info("Window " + std::to_string(width) + "x" + std::to_string(height) + ", GL " +
