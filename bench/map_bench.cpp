@@ -10,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "scenes/MapInstaller.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManagerBase.h"
@@ -25,6 +24,7 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UiSystem.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/MapInstaller.h"
 #include "services/ads/AdManager.h"
 #include "userdata/UserDataManager.h"
 

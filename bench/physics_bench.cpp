@@ -53,12 +53,18 @@ std::vector<Part> BoxParts(glm::vec3 c, glm::vec3 inner, float wall) {
 }
 
 // How hard note i is pushed sideways on release; `variant` picks one of several releases.
-float NotePush(int i, int variant) { return 0.02f * float((i + variant) % 5); }
-glm::vec3 NotePosition(int i) { return {-0.24f + 0.16f * (i % 4), 1.0f + 0.0102f * (i / 4), 0.0f}; }
+float NotePush(int i, int variant) {
+    return 0.02f * float((i + variant) % 5);
+}
+glm::vec3 NotePosition(int i) {
+    return {-0.24f + 0.16f * (i % 4), 1.0f + 0.0102f * (i / 4), 0.0f};
+}
 glm::vec3 BundlePosition(int i) {
     return {-0.3f + 0.2f * (i % 4), 1.5f + 0.12f * (i / 8), -0.15f + 0.3f * ((i / 4) % 2)};
 }
-glm::vec3 CatchBoxAt(int step) { return {0.15f * std::sin(step * 0.05f), 0, 0}; }
+glm::vec3 CatchBoxAt(int step) {
+    return {0.15f * std::sin(step * 0.05f), 0, 0};
+}
 
 // ---- the same bodies, built directly on Bullet -----------------------------------------------
 
@@ -110,8 +116,10 @@ struct BareWorld {
     btCollisionObject* Static(glm::vec3 center, glm::vec3 size, bool trigger = false) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(Shape(size));
-        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z)));
-        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+        o->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(center.x, center.y, center.z)));
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         // As in the engine: a solid static part sleeps, so bodies resting on it can sleep too.
         o->forceActivationState(trigger ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
         world.addCollisionObject(o.get(), -1, -1);
@@ -141,7 +149,8 @@ struct BareWorld {
         world.removeRigidBody(b);
         btVector3 inertia;
         b->getCollisionShape()->calculateLocalInertia(mass, inertia);
-        b->setCollisionFlags(b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        b->setCollisionFlags(b->getCollisionFlags() &
+                             ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
         b->setMassProps(mass, inertia);
         b->updateInertiaTensor();
         b->forceActivationState(ACTIVE_TAG);
@@ -154,7 +163,8 @@ struct BareWorld {
     btCollisionObject* Follower(btRigidBody* body, glm::vec3 size) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(Shape(size));
-        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o->forceActivationState(DISABLE_DEACTIVATION);
         o->setWorldTransform(body->getWorldTransform());
         world.addCollisionObject(o.get(), -1, -1);
@@ -187,7 +197,9 @@ engine::GameObject* EngineBox(const char* name, glm::vec3 pos, glm::vec3 size, b
     return go;
 }
 
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
 
 // Final heights of the moving bodies, in creation order, for comparing what the worlds did.
 using Heights = std::vector<float>;
@@ -296,8 +308,9 @@ double RunBareBundles(Heights& heights) {
     auto owned = std::make_unique<btCompoundShape>(false);
     btCompoundShape* compound = owned.get();
     for (const Part& p : BoxParts({0, 0, 0}, {1.0f, 0.3f, 0.7f}, 0.05f))
-        compound->addChildShape(btTransform(btQuaternion::getIdentity(), btVector3(p.center.x, p.center.y, p.center.z)),
-                                bare.Shape(p.size));
+        compound->addChildShape(
+            btTransform(btQuaternion::getIdentity(), btVector3(p.center.x, p.center.y, p.center.z)),
+            bare.Shape(p.size));
     bare.shapes.push_back(std::move(owned));
     btRigidBody* box = bare.Body({0, 0, 0}, compound, 1.0f, true);
     btCollisionObject* inside = bare.Follower(box, {1.0f, 0.3f, 0.7f});

@@ -12,37 +12,37 @@
 #include <filesystem>
 #include <new>
 
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManager.h"
 #include "config/GameRules.h"
+#include "content/game/LevelFlowInstaller.h"
 #include "content/money/MoneyKinds.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/PlatformSystem.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UiSystem.h"
 #include "hud/GameView.h"
 #include "input/TouchInteractor.h"
 #include "level/BaleLimits.h"
 #include "level/GameManager.h"
 #include "level/LevelConfigManager.h"
-#include "content/game/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
 #include "level/MoneyObject.h"
-#include "mechanics/print/PrintMachineController.h"
 #include "level/SortBale.h"
+#include "mechanics/print/PrintMachineController.h"
 #include "services/ads/AdManager.h"
+#include "userdata/UserDataManager.h"
 
 #include "AllocationCounter.h"
 
@@ -96,7 +96,8 @@ void BM_PrintStateFrame(benchmark::State& state) {
 
         // The configuration's most notes per slice, from a level with the tallest print bale.
         auto config = Game::Config::ConfigData::Parse(
-            Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config_development").value_or("{}"));
+            Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config_development")
+                .value_or("{}"));
         config.LevelConfigData.MaxMoneyOnSlice = System::kMaxNotesPerSlice;
         config.LevelConfigData.MoneyOnSliceIncreaseFreq = 1;
         auto* levels = engine::GameObject::Create("Levels")->AddComponent<Game::Config::LevelConfigManager>();

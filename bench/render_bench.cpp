@@ -127,14 +127,21 @@ void BM_FrameOffscreenGl(benchmark::State& state) {
         glFinish();
     }
     const RenderStats& st = renderer.stats();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["drawCalls"] = st.drawCalls;
     state.counters["instances"] = st.instances;
     state.counters["quads"] = st.quads;
     state.counters["msaa"] = window->msaaSamples();
     renderer.RemoveUiLayer(&hud);
 }
-BENCHMARK(BM_FrameOffscreenGl)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_FrameOffscreenGl)
+    ->Arg(4)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->UseRealTime();
 
 // The CPU half alone: gathering, culling, sorting and batching with the null backend.
 void BM_BuildFrameHeadless(benchmark::State& state) {

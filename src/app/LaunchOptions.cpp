@@ -61,8 +61,10 @@ const CLI::Validator kDecimalNumber(
 std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCode) {
     LaunchOptions o;
     CLI::App app{"Mintline: run a money factory, one Day at a time."};
-    app.add_flag("--headless", o.headless, "No window and no sound device; fixed 1/60 s frames as fast as possible");
-    app.add_option("--data-dir", o.dataDir, "Where saves and preferences live (default: the per-user directory)");
+    app.add_flag("--headless", o.headless,
+                 "No window and no sound device; fixed 1/60 s frames as fast as possible");
+    app.add_option("--data-dir", o.dataDir,
+                   "Where saves and preferences live (default: the per-user directory)");
     app.add_option("--seed", o.seed, "Seed of the random generator, for repeatable runs")
         ->transform(kWholeNumber);
     app.add_option("--env", o.env, "Client environment")
@@ -75,19 +77,22 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         ->transform(kDecimalNumber)
         ->check(CLI::Range(0.0, 1.0e9));
     app.add_option("--screenshot", o.screenshot, "Write the last frame (or frame --screenshot-frame) as PNG");
-    app.add_flag("--frame-stats", o.frameStats, "Windowed: print what the frames cost (mean, p95, worst) at exit");
+    app.add_flag("--frame-stats", o.frameStats,
+                 "Windowed: print what the frames cost (mean, p95, worst) at exit");
     app.add_option("--screenshot-frame", o.screenshotFrame, "Frame to take the screenshot at")
         ->transform(kWholeNumber)
         ->check(CLI::Range(0, 1000000000));
     app.add_option("--log", o.logFile, "Also append the log to this file");
-    app.add_flag("--verbose", o.verbose, "Also log debug lines (the whole player record at each save; each sound and haptic)");
+    app.add_flag("--verbose", o.verbose,
+                 "Also log debug lines (the whole player record at each save; each sound and haptic)");
     app.add_option("--log-level", o.logLevel, "Lowest level logged (debug also logs each sound and haptic)")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}, CLI::ignore_case));
     app.set_version_flag("--version", MINTLINE_VERSION, "Print the game's version and exit");
     app.add_flag("--offline", o.offline, "Behave as if there were no network");
     app.add_option("--remote-settings", o.remoteSettings, "JSON file of remote key-value settings")
         ->check(CLI::ExistingFile);
-    app.add_flag("--list-notifications", o.listNotifications, "Print the scheduled local notifications and exit");
+    app.add_flag("--list-notifications", o.listNotifications,
+                 "Print the scheduled local notifications and exit");
     app.add_option("--print-level", o.printLevel,
                    "Print the level record the game would build for level N, then exit")
         ->transform(kWholeNumber)
@@ -101,10 +106,13 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         ->transform(kDecimalNumber)
         ->check(CLI::Range(0.0, 1.0));
     app.add_flag("--autoplay-video", o.autoplayVideo, "The bot takes the x3 video payout at each day's end");
-    app.add_option("--autoplay-screenshots", o.autoplayScreenshots,
-                   "Folder for the bot's screenshots (menu, settings, machines, success popup); needs a window");
-    app.add_flag("--autoplay-skip-ads", o.autoplaySkipAds, "The bot skips rewarded adverts instead of watching them");
-    app.add_flag("--showcase", o.showcase, "Show the engine's test scene (meshes, particles, UI) instead of the game");
+    app.add_option(
+        "--autoplay-screenshots", o.autoplayScreenshots,
+        "Folder for the bot's screenshots (menu, settings, machines, success popup); needs a window");
+    app.add_flag("--autoplay-skip-ads", o.autoplaySkipAds,
+                 "The bot skips rewarded adverts instead of watching them");
+    app.add_flag("--showcase", o.showcase,
+                 "Show the engine's test scene (meshes, particles, UI) instead of the game");
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {
         app.parse(argc, argv);
@@ -124,9 +132,10 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
     if (!o.safeArea.empty()) {
         int l, b, r, t;
         char tail;
-        if (std::sscanf(o.safeArea.c_str(), "%d,%d,%d,%d%c", &l, &b, &r, &t, &tail) != 4 || l < 0 || b < 0 || r < 0 ||
-            t < 0) {
-            std::cerr << "mintline: --safe-area wants four non-negative pixel insets: left,bottom,right,top\n";
+        if (std::sscanf(o.safeArea.c_str(), "%d,%d,%d,%d%c", &l, &b, &r, &t, &tail) != 4 || l < 0 || b < 0 ||
+            r < 0 || t < 0) {
+            std::cerr
+                << "mintline: --safe-area wants four non-negative pixel insets: left,bottom,right,top\n";
             exitCode = 2;
             return std::nullopt;
         }

@@ -18,19 +18,19 @@ struct LaunchOptions {
     int screenshotFrame = 0;
     bool frameStats = false;  // windowed: print the frames' cost (mean, p95, worst) at exit
     std::string logFile;
-    bool verbose = false;           // debug lines too (the whole player record at each save)
-    std::string logLevel = "info";  // debug | info | warning | error
-    bool offline = false;           // every reachability check answers false
-    std::string remoteSettings;     // JSON object file standing in for the analytics remote settings
-    bool listNotifications = false; // print the scheduled local notifications and exit
-    std::string safeArea;           // "left,bottom,right,top" insets in pixels, to simulate a notch
-    bool showcase = false;          // the engine's test scene instead of the game
-    int printLevel = 0;             // > 0: print the level record for this level as JSON and exit
-    int autoplay = 0;               // > 0: the bot plays this many levels through the touch path
-    float autoplaySkill = 1.0f;     // 1 aims inside the full-success band; lower misses on purpose
-    bool autoplayVideo = false;     // the bot takes the video payout at each day's end
-    bool autoplaySkipAds = false;   // the bot skips rewarded adverts instead of watching them
-    std::string autoplayScreenshots; // folder for the bot's screenshots of the screens it passes
+    bool verbose = false;             // debug lines too (the whole player record at each save)
+    std::string logLevel = "info";    // debug | info | warning | error
+    bool offline = false;             // every reachability check answers false
+    std::string remoteSettings;       // JSON object file standing in for the analytics remote settings
+    bool listNotifications = false;   // print the scheduled local notifications and exit
+    std::string safeArea;             // "left,bottom,right,top" insets in pixels, to simulate a notch
+    bool showcase = false;            // the engine's test scene instead of the game
+    int printLevel = 0;               // > 0: print the level record for this level as JSON and exit
+    int autoplay = 0;                 // > 0: the bot plays this many levels through the touch path
+    float autoplaySkill = 1.0f;       // 1 aims inside the full-success band; lower misses on purpose
+    bool autoplayVideo = false;       // the bot takes the video payout at each day's end
+    bool autoplaySkipAds = false;     // the bot skips rewarded adverts instead of watching them
+    std::string autoplayScreenshots;  // folder for the bot's screenshots of the screens it passes
 };
 
 /// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;

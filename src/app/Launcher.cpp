@@ -1,6 +1,5 @@
 #include "app/Launcher.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -8,6 +7,7 @@
 #include <random>
 
 #include "app/LaunchOptions.h"
+#include "app/MainLoop.h"
 #include "app/PrintLevel.h"
 #include "app/autoplay/AutoplayBot.h"
 #include "config/EnvironmentType.h"
@@ -15,7 +15,6 @@
 #include "content/scenes/StartupScenes.h"
 #include "content/showcase/RenderShowcase.h"
 #include "content/showcase/UiShowcase.h"
-#include "app/MainLoop.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
@@ -27,12 +26,12 @@
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/WebPage.h"
-#include "scenes/StartupSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
+#include "scenes/StartupSettings.h"
 #include "sdk/DesktopAnalytics.h"
 #include "sdk/NotificationService.h"
 
@@ -96,9 +95,9 @@ void PrintFrameStats(const engine::FramePacer& pacer, int64_t drawn) {
     for (float w : work) sum += w;
     std::sort(work.begin(), work.end());
     const float p95 = work[std::min(work.size() - 1, work.size() * 95 / 100)];
-    std::printf("frames %zu at %d Hz (%lld drawn): mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", work.size(), pacer.hz(),
-                static_cast<long long>(drawn), 1000.0 * sum / static_cast<double>(work.size()), 1000.0 * p95,
-                1000.0 * work.back());
+    std::printf("frames %zu at %d Hz (%lld drawn): mean %.2f ms, p95 %.2f ms, worst %.2f ms\n", work.size(),
+                pacer.hz(), static_cast<long long>(drawn), 1000.0 * sum / static_cast<double>(work.size()),
+                1000.0 * p95, 1000.0 * work.back());
 }
 
 engine::LogLevel ParseLogLevel(const std::string& name) {
@@ -124,8 +123,8 @@ int RunLauncher(int argc, char** argv) {
     if (!ApplyPlatformOptions(o)) return 2;
 
     if (o.listNotifications) {
-        for (const std::string& line :
-             sdk::DesktopNotificationService::PrintableList(engine::Platform::DataDirectory(), std::time(nullptr)))
+        for (const std::string& line : sdk::DesktopNotificationService::PrintableList(
+                 engine::Platform::DataDirectory(), std::time(nullptr)))
             std::cout << line << "\n";
         return 0;
     }
@@ -142,7 +141,8 @@ int RunLauncher(int argc, char** argv) {
     engine::PlatformSystem platform;
     engine::InputSystem input;
     engine::PhysicsWorld physics;
-    engine::AudioSystem audio(o.headless ? engine::AudioSystem::Device::Null : engine::AudioSystem::Device::Auto);
+    engine::AudioSystem audio(o.headless ? engine::AudioSystem::Device::Null
+                                         : engine::AudioSystem::Device::Auto);
 
     std::unique_ptr<engine::Window> window;
     if (!o.headless) {

@@ -13,8 +13,8 @@ namespace ui = engine::ui;
 using glm::vec2;
 using glm::vec4;
 
-ui::RectTransform* Node(const std::string& name, engine::Transform* parent, vec2 anchorMin, vec2 anchorMax, vec2 size,
-                        vec2 pos, vec2 pivot) {
+ui::RectTransform* Node(const std::string& name, engine::Transform* parent, vec2 anchorMin, vec2 anchorMax,
+                        vec2 size, vec2 pos, vec2 pivot) {
     ui::RectTransform* rt = ui::RectOf(*ui::CreateUiObject(name, parent));
     rt->SetAnchors(anchorMin, anchorMax);
     rt->SetPivot(pivot);
@@ -72,9 +72,10 @@ void TextSource::LateUpdate() {
     if (Under && Under->text != Over->text) Under->text = Over->text;
 }
 
-TextSource* ShadowLabel(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor, vec2 pos,
-                        vec4 shadow) {
-    ui::Text* under = Label(parent, text, size, shadow, anchor, anchor, {1000, size * 1.4f}, pos + vec2(0, -7));
+TextSource* ShadowLabel(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor,
+                        vec2 pos, vec4 shadow) {
+    ui::Text* under =
+        Label(parent, text, size, shadow, anchor, anchor, {1000, size * 1.4f}, pos + vec2(0, -7));
     ui::Text* over = Label(parent, text, size, color, anchor, anchor, {1000, size * 1.4f}, pos);
     auto* source = over->gameObject().AddComponent<TextSource>();
     source->Over = over;

@@ -27,14 +27,16 @@ public:
 
 /// A UI node under `parent` with its anchors, size and anchored position.
 engine::ui::RectTransform* Node(const std::string& name, engine::Transform* parent, glm::vec2 anchorMin,
-                                glm::vec2 anchorMax, glm::vec2 size, glm::vec2 pos, glm::vec2 pivot = glm::vec2(0.5f));
+                                glm::vec2 anchorMax, glm::vec2 size, glm::vec2 pos,
+                                glm::vec2 pivot = glm::vec2(0.5f));
 /// A node anchored at one point.
 inline engine::ui::RectTransform* Node(const std::string& name, engine::Transform* parent, glm::vec2 anchor,
                                        glm::vec2 size, glm::vec2 pos = glm::vec2(0.0f)) {
     return Node(name, parent, anchor, anchor, size, pos);
 }
 /// A sprite of the UI sheet on `rt`, sliced when the sprite has borders; it takes no clicks.
-engine::ui::Image* Picture(engine::ui::RectTransform* rt, const std::string& sprite, glm::vec4 color = glm::vec4(1.0f));
+engine::ui::Image* Picture(engine::ui::RectTransform* rt, const std::string& sprite,
+                           glm::vec4 color = glm::vec4(1.0f));
 /// A bold label; it takes no clicks and overflows its box rather than cut a word.
 engine::ui::Text* Label(engine::Transform* parent, const std::string& text, int size, glm::vec4 color,
                         glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 sizeDelta, glm::vec2 pos,
@@ -53,7 +55,7 @@ public:
 };
 
 /// A label with a darker copy under it, the chunky look of casual-game titles.
-TextSource* ShadowLabel(engine::Transform* parent, const std::string& text, int size, glm::vec4 color, glm::vec2 anchor,
-                        glm::vec2 pos, glm::vec4 shadow);
+TextSource* ShadowLabel(engine::Transform* parent, const std::string& text, int size, glm::vec4 color,
+                        glm::vec2 anchor, glm::vec2 pos, glm::vec4 shadow);
 
 }  // namespace Game::Content::UiBuild

@@ -14,8 +14,10 @@ std::string TwoDecimals(double value) {
     std::string out = std::to_string(whole);
     if (frac != 0) {
         char buf[8];
-        if (frac % 10 == 0) std::snprintf(buf, sizeof buf, ".%d", frac / 10);
-        else std::snprintf(buf, sizeof buf, ".%02d", frac);
+        if (frac % 10 == 0)
+            std::snprintf(buf, sizeof buf, ".%d", frac / 10);
+        else
+            std::snprintf(buf, sizeof buf, ".%02d", frac);
         out += buf;
     }
     return out;

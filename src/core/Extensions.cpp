@@ -31,8 +31,10 @@ std::string Extensions::Format(std::string_view pattern, const std::vector<std::
                 index = index * 10 + static_cast<size_t>(d - '0');
             }
             // An unknown placeholder stays as written rather than throwing mid-game.
-            if (ok && index < args.size()) out += args[index];
-            else out += pattern.substr(i, close - i + 1);
+            if (ok && index < args.size())
+                out += args[index];
+            else
+                out += pattern.substr(i, close - i + 1);
             i = close;
         } else {
             out += c;

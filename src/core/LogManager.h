@@ -16,17 +16,15 @@ public:
     static void LogError(std::string_view source, std::string_view message);
 
     template <typename T>
-        requires requires { T::kLogName; }
-    static void Log(const T*, std::string_view message) {
-        Log(std::string_view(T::kLogName), message);
-    }
+    requires requires { T::kLogName; }
+    static void Log(const T*, std::string_view message) { Log(std::string_view(T::kLogName), message); }
     template <typename T>
-        requires requires { T::kLogName; }
+    requires requires { T::kLogName; }
     static void LogWarning(const T*, std::string_view message) {
         LogWarning(std::string_view(T::kLogName), message);
     }
     template <typename T>
-        requires requires { T::kLogName; }
+    requires requires { T::kLogName; }
     static void LogError(const T*, std::string_view message) {
         LogError(std::string_view(T::kLogName), message);
     }

@@ -29,7 +29,9 @@ TavoCoroutine& TavoCoroutine::Instance() {
     return *g_instance;
 }
 
-void TavoCoroutine::Awake() { engine::DontDestroyOnLoad(&gameObject()); }
+void TavoCoroutine::Awake() {
+    engine::DontDestroyOnLoad(&gameObject());
+}
 
 void TavoCoroutine::OnDestroy() {
     StopAllCoroutines();
@@ -44,6 +46,8 @@ void TavoCoroutine::StopTimer(const engine::RoutineHandle& handle) {
     if (!handle.IsNull()) StopCoroutine(handle);
 }
 
-engine::RoutineHandle TavoCoroutine::Coroutine(engine::Routine routine) { return StartCoroutine(std::move(routine)); }
+engine::RoutineHandle TavoCoroutine::Coroutine(engine::Routine routine) {
+    return StartCoroutine(std::move(routine));
+}
 
 }  // namespace Helpers::Utils

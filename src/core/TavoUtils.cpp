@@ -25,7 +25,8 @@ bool TavoUtils::IsTablet(int width, int height, float dpi, PlatformType platform
 }
 
 bool TavoUtils::IsTablet() {
-    return IsTablet(engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi(), GetPlatformType());
+    return IsTablet(engine::Screen::width(), engine::Screen::height(), engine::Screen::dpi(),
+                    GetPlatformType());
 }
 
 std::string TavoUtils::GetDeviceId() {
@@ -33,7 +34,8 @@ std::string TavoUtils::GetDeviceId() {
     if (auto stored = engine::ReadFile(path)) {
         std::string id = *stored;
         while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) id.pop_back();
-        bool hex = id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(c); });
+        bool hex =
+            id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(c); });
         if (hex) return id;
     }
     std::random_device rd;
@@ -44,7 +46,9 @@ std::string TavoUtils::GetDeviceId() {
     return buf;
 }
 
-bool TavoUtils::HasInternetConnection() { return engine::Platform::HasNetwork(); }
+bool TavoUtils::HasInternetConnection() {
+    return engine::Platform::HasNetwork();
+}
 
 float TavoUtils::GetNotchHeight(float referenceHeight) {
     float screenHeight = static_cast<float>(engine::Screen::height());
@@ -54,7 +58,9 @@ float TavoUtils::GetNotchHeight(float referenceHeight) {
     return (screenHeight - yMax) * referenceHeight / screenHeight;
 }
 
-void TavoUtils::SetAlpha(engine::ui::Graphic& graphic, float alpha) { graphic.color.a = alpha; }
+void TavoUtils::SetAlpha(engine::ui::Graphic& graphic, float alpha) {
+    graphic.color.a = alpha;
+}
 
 bool TavoUtils::IsPointInsideOfRectTransform(const glm::vec3& point, const engine::ui::RectTransform& rect) {
     glm::vec3 c[4];  // bottom-left, top-left, top-right, bottom-right
@@ -84,7 +90,8 @@ glm::vec3 TavoUtils::WorldToCanvasPosition(const engine::ui::Canvas& canvas, con
 
 engine::Tween TavoUtils::AudioFadeOut(engine::AudioSource& source, float seconds) {
     engine::AudioSource* s = &source;
-    return engine::tween::To<float>([s] { return s->volume; }, [s](float v) { s->volume = v; }, 0.0f, seconds, s)
+    return engine::tween::To<float>([s] { return s->volume; }, [s](float v) { s->volume = v; }, 0.0f, seconds,
+                                    s)
         .SetEase(engine::Ease::Linear)
         .OnComplete([s] { s->Stop(); });
 }

@@ -116,8 +116,8 @@ void AudioManager::Play(AudioType audioType, bool loop, float fade, float pitch)
     StartVoice(GetAvailableItem(), *entry, loop, fade, &pitch);
 }
 
-void AudioManager::Play(AudioType audioType, std::span<const AudioType> stoppedAudioTypes, bool loop, float fade,
-                        float pitch) {
+void AudioManager::Play(AudioType audioType, std::span<const AudioType> stoppedAudioTypes, bool loop,
+                        float fade, float pitch) {
     StopNow(stoppedAudioTypes);
     Play(audioType, loop, fade, pitch);
 }
@@ -136,12 +136,14 @@ void AudioManager::PlayRandom(AudioType audioType, std::span<const AudioType> st
         LogSystem::LogManager::LogWarning(this, "No sound for " + std::string(AudioTypeName(audioType)));
         return;
     }
-    const SerializableAudioType& chosen = *entries[static_cast<size_t>(
-        engine::Random::Range(0, static_cast<int>(entries.size())))];
+    const SerializableAudioType& chosen =
+        *entries[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(entries.size())))];
     StartVoice(item, chosen, loop, 0.0f, nullptr);
 }
 
-void AudioManager::PlayRandom(AudioType audioType, bool loop) { PlayRandom(audioType, {}, loop); }
+void AudioManager::PlayRandom(AudioType audioType, bool loop) {
+    PlayRandom(audioType, {}, loop);
+}
 
 void AudioManager::StopNow(std::span<const AudioType> audioTypes) {
     for (AudioType type : audioTypes) Stop(type, 0.0f, {});
@@ -208,8 +210,12 @@ void AudioManager::MuteEffects(bool enable) {
     SetParameter(EffectsMixer, "effects_volume+4", db);
 }
 
-void AudioManager::ActivateAllSounds() { SetParameter(Mixer, "MasterVol", 1.0f); }
+void AudioManager::ActivateAllSounds() {
+    SetParameter(Mixer, "MasterVol", 1.0f);
+}
 
-void AudioManager::MuteAllSounds() { SetParameter(Mixer, "MasterVol", kMutedDb); }
+void AudioManager::MuteAllSounds() {
+    SetParameter(Mixer, "MasterVol", kMutedDb);
+}
 
 }  // namespace Game::Audio

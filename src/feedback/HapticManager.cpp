@@ -54,16 +54,26 @@ void HapticManager::Initialize(Game::User::UserDataManager* userDataManager,
     _initialized = true;
 }
 
-void HapticManager::HapticSettingsChanged(bool b) { _enabled = b; }
+void HapticManager::HapticSettingsChanged(bool b) {
+    _enabled = b;
+}
 
 void HapticManager::Pulse(sdk::HapticType kind) {
     Play(kind, 0.0f, false);
 }
 
-void HapticManager::Selection() { Play(sdk::HapticType::Selection, 0.0f, false); }
-void HapticManager::Warning() { Play(sdk::HapticType::Warning, 0.0f, false); }
-void HapticManager::HeavyImpact() { Play(sdk::HapticType::HeavyImpact, 0.0f, false); }
-void HapticManager::MediumImpact() { Play(sdk::HapticType::MediumImpact, 0.0f, false); }
+void HapticManager::Selection() {
+    Play(sdk::HapticType::Selection, 0.0f, false);
+}
+void HapticManager::Warning() {
+    Play(sdk::HapticType::Warning, 0.0f, false);
+}
+void HapticManager::HeavyImpact() {
+    Play(sdk::HapticType::HeavyImpact, 0.0f, false);
+}
+void HapticManager::MediumImpact() {
+    Play(sdk::HapticType::MediumImpact, 0.0f, false);
+}
 
 void HapticManager::MediumImpact(float duration, bool continuous) {
     Play(sdk::HapticType::MediumImpact, duration, continuous);

@@ -18,10 +18,10 @@
 #include "level/GameEvents.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "level/MechanicRegistry.h"
+#include "mechanics/fligran/FligranMachineController.h"
 #include "ui/widgets/SafeAreaUtil.h"
 #include "userdata/UserDataManager.h"
-#include "mechanics/fligran/FligranMachineController.h"
-#include "level/MechanicRegistry.h"
 #include "vault/SortAtmMachineController.h"
 #include "vault/SortAtmScreenController.h"
 
@@ -54,7 +54,8 @@ void GameView::OnInstaller(engine::Container& container) {
     _fligranMachineController = container.TryResolve<Game::Controllers::FligranMachineController>();
     _services = container.TryResolve<HudServices>();
     if (_colorStateProgressSlider)
-        _progressController = _colorStateProgressSlider->gameObject().GetComponent<Game::UI::ColorState::ProgressController>();
+        _progressController =
+            _colorStateProgressSlider->gameObject().GetComponent<Game::UI::ColorState::ProgressController>();
     // The HUD is the only listener of a failed level, hence an assignment.
     if (_gameEvents) _gameEvents->OnLevelFailed = engine::Delegate<>::Bind(this, &GameView::OnLevelFailed);
 
@@ -127,7 +128,9 @@ int GameView::CurrentLevel() const {
     return _levelManager && _levelManager->CurrentLevelData ? _levelManager->CurrentLevelData->Level : 1;
 }
 
-bool GameView::IsMoneyAreaShown() const { return _moneyArea ? _moneyArea->gameObject().activeSelf() : false; }
+bool GameView::IsMoneyAreaShown() const {
+    return _moneyArea ? _moneyArea->gameObject().activeSelf() : false;
+}
 
 void GameView::OnMenuState() {
     if (_moneyArea) {
@@ -140,7 +143,8 @@ void GameView::OnMenuState() {
 
     Show(_moneyArea, true);
     if (_moneyValueText && _userDataManager && _userDataManager->Progress)
-        _moneyValueText->text = Helpers::Utils::CurrencyTyper::FormatNumber(_userDataManager->Progress->CurrentMoney);
+        _moneyValueText->text =
+            Helpers::Utils::CurrencyTyper::FormatNumber(_userDataManager->Progress->CurrentMoney);
 
     const std::string& variant = Game::Config::GameRules::StartButton;
     if (variant == "A") {
@@ -177,13 +181,14 @@ void GameView::MapIconsEnableAndAnimate() {
         // A fading wobble about the badge's own axis: 10 swings of up to 50 degrees.
         const glm::vec3 rest = badge->localEulerAngles();
         engine::Ref<engine::Transform> ref = badge;
-        engine::tween::Float(0.0f, 1.0f, 1.5f,
-                             [ref, rest](float p) {
-                                 if (!ref) return;
-                                 const float angle = 50.0f * (1.0f - p) * std::sin(p * 10.0f * 6.2831853f);
-                                 ref->SetLocalEulerAngles({rest.x, rest.y, rest.z + angle});
-                             },
-                             badge)
+        engine::tween::Float(
+            0.0f, 1.0f, 1.5f,
+            [ref, rest](float p) {
+                if (!ref) return;
+                const float angle = 50.0f * (1.0f - p) * std::sin(p * 10.0f * 6.2831853f);
+                ref->SetLocalEulerAngles({rest.x, rest.y, rest.z + angle});
+            },
+            badge)
             .SetEase(engine::Ease::Linear);
     }
     engine::Ref<GameView> self = this;
@@ -194,7 +199,9 @@ void GameView::MapIconsEnableAndAnimate() {
     });
 }
 
-void GameView::OnSuccessState() { Show(_moneyArea, true); }
+void GameView::OnSuccessState() {
+    Show(_moneyArea, true);
+}
 
 void GameView::OnSortState() {
     if (_userDataManager && _userDataManager->Progress && _userDataManager->Progress->IsSortTutorialDone)
@@ -205,13 +212,16 @@ void GameView::TapedToStart() {
     Show(_mechanicsProgressArea.Get(), true);
     Show(_levelTextOnProgress, true);
     Show(_moneyArea, false);
-    if (_gameManager) _gameManager->TapToStart();
-    else LogManager::LogWarning(this, "No game manager; the tap starts nothing");
+    if (_gameManager)
+        _gameManager->TapToStart();
+    else
+        LogManager::LogWarning(this, "No game manager; the tap starts nothing");
 }
 
 void GameView::CreateMechanicsProgressArea() {
     if (!_levelManager) return;
-    if (_mechanicsProgressArea ? !_mechanicsProgressArea->children().empty() : !_allMechanicStates.empty()) return;
+    if (_mechanicsProgressArea ? !_mechanicsProgressArea->children().empty() : !_allMechanicStates.empty())
+        return;
     _allMechanicStates.clear();
     _activeMarker = -1;
     Show(_mechanicsProgressArea.Get(), false);
@@ -241,8 +251,10 @@ void GameView::UpdateMechanicsProgress() {
         if (auto* image = marker->gameObject().GetComponent<engine::ui::Image>())
             image->sprite = i < _activeMarker ? _completedProgressSprite : _defaultProgressSprite;
         engine::tween::Kill(marker);
-        if (i == _activeMarker) engine::tween::Scale(*marker, 1.15f, 0.5f);
-        else engine::tween::Scale(*marker, 1.0f, 0.5f);
+        if (i == _activeMarker)
+            engine::tween::Scale(*marker, 1.15f, 0.5f);
+        else
+            engine::tween::Scale(*marker, 1.0f, 0.5f);
     }
 }
 
@@ -267,11 +279,12 @@ void GameView::StartCounterMoneyText(int current, int target) {
     engine::Ref<engine::ui::Text> text = _moneyValueText;
     const double from = current;
     const double span = static_cast<double>(target) - from;
-    engine::tween::Float(0.0f, 1.0f, 0.6f,
-                         [text, from, span](float p) {
-                             if (text) text->text = CurrencyTyper::FormatNumber(static_cast<int64_t>(from + span * p));
-                         },
-                         _moneyValueText.Get())
+    engine::tween::Float(
+        0.0f, 1.0f, 0.6f,
+        [text, from, span](float p) {
+            if (text) text->text = CurrencyTyper::FormatNumber(static_cast<int64_t>(from + span * p));
+        },
+        _moneyValueText.Get())
         .SetEase(engine::Ease::Linear);
 }
 
@@ -291,7 +304,8 @@ void GameView::InitOnColorState() {
 }
 
 void GameView::DisableChecks() {
-    std::shared_ptr<engine::Sprite> closed = _progressController ? _progressController->CheckClosedSprite : nullptr;
+    std::shared_ptr<engine::Sprite> closed =
+        _progressController ? _progressController->CheckClosedSprite : nullptr;
     if (_checkImage1) _checkImage1->sprite = closed;
     if (_checkImage2) _checkImage2->sprite = closed;
     Show(_check1Animator, false);
@@ -329,8 +343,12 @@ void GameView::SetColorProgressSliderValue(float value) {
     });
 }
 
-void GameView::EnableMoneyIndicator() { Show(_moneyIndicatorImage, true); }
-void GameView::DisableMoneyIndicator() { Show(_moneyIndicatorImage, false); }
+void GameView::EnableMoneyIndicator() {
+    Show(_moneyIndicatorImage, true);
+}
+void GameView::DisableMoneyIndicator() {
+    Show(_moneyIndicatorImage, false);
+}
 
 void GameView::OnLevelFailed() {
     Show(_levelIndicator, false);
@@ -388,7 +406,8 @@ void GameView::RightSeparation() {
 
 void GameView::WrongSeparation() {
     Show(_checkSeparateImage, true);
-    if (engine::Camera* cam = engine::Camera::main()) engine::tween::ShakePosition(cam->transform(), 0.5f, 0.2f, 10);
+    if (engine::Camera* cam = engine::Camera::main())
+        engine::tween::ShakePosition(cam->transform(), 0.5f, 0.2f, 10);
     Show(_wrongRedImage, true);
     if (_checkSeparateImage) {
         _checkSeparateImage->sprite = _crossSprite;
@@ -400,16 +419,27 @@ void GameView::WrongSeparation() {
     });
 }
 
-void GameView::EnableCheckImages() { Show(_checkSeparateImage, true); }
-void GameView::DisableCheckImages() { Show(_checkSeparateImage, false); }
-void GameView::DisableWrongImage() { Show(_wrongRedImage, false); }
+void GameView::EnableCheckImages() {
+    Show(_checkSeparateImage, true);
+}
+void GameView::DisableCheckImages() {
+    Show(_checkSeparateImage, false);
+}
+void GameView::DisableWrongImage() {
+    Show(_wrongRedImage, false);
+}
 
-void GameView::MapButtonClicked() { MapOpen("with_button_click"); }
+void GameView::MapButtonClicked() {
+    MapOpen("with_button_click");
+}
 
 void GameView::MapOpen(const std::string& placement) {
-    if (_services && _services->SendButtonEvent) _services->SendButtonEvent("map_open_" + placement, CompletedLevel());
-    if (_services && _services->LoadMapScene) _services->LoadMapScene();
-    else LogManager::LogWarning(this, "No map scene loader; the map stays closed");
+    if (_services && _services->SendButtonEvent)
+        _services->SendButtonEvent("map_open_" + placement, CompletedLevel());
+    if (_services && _services->LoadMapScene)
+        _services->LoadMapScene();
+    else
+        LogManager::LogWarning(this, "No map scene loader; the map stays closed");
 }
 
 void GameView::SettingsButtonClicked() {

@@ -98,7 +98,9 @@ public:
     int ActiveMarker() const { return _activeMarker; }
     bool IsMoneyAreaShown() const;
     bool IsMoneyCatchScreenShown() const { return _moneyCatchScreenShown; }
-    const std::vector<engine::Ref<engine::Transform>>& AllMechanicStates() const { return _allMechanicStates; }
+    const std::vector<engine::Ref<engine::Transform>>& AllMechanicStates() const {
+        return _allMechanicStates;
+    }
 
     // Scene references, set by the HUD builder.
     engine::Ref<engine::ui::Text> _moneyValueText;

@@ -1,6 +1,5 @@
 #include "hud/SuccessPopup.h"
 
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/CurrencyTyper.h"
 #include "core/EventExtensionMethods.h"
@@ -22,6 +21,7 @@
 #include "sdk/Attribution.h"
 #include "services/ads/AdManager.h"
 #include "ui/popup/PopupController.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::UI::Popup {
 
@@ -82,7 +82,8 @@ void SuccessPopup::Show(Callback callback, const Parameters& parameters) {
     _showCallback = std::move(callback);
     _showParameters = parameters;
 
-    if (_levelCompletedText) _levelCompletedText->text = "Day " + std::to_string(CurrentLevel()) + " Completed!";
+    if (_levelCompletedText)
+        _levelCompletedText->text = "Day " + std::to_string(CurrentLevel()) + " Completed!";
     if (_skipButton) _skipButton->Enable = true;
     if (_popupController)
         if (auto* canvas = _popupController->gameObject().GetComponentInParent<engine::ui::Canvas>())
@@ -121,11 +122,17 @@ void SuccessPopup::ShowAfterAd() {
 
     const int completed = CompletedLevel();
     using Helpers::Utils::CurrencyTyper;
-    if (_totalValueText) _totalValueText->text = CurrencyTyper::FormatNumber(SuccessRules::PlainReward(completed));
-    if (_totalRewardedText) _totalRewardedText->text = CurrencyTyper::FormatNumber(SuccessRules::VideoReward(completed));
+    if (_totalValueText)
+        _totalValueText->text = CurrencyTyper::FormatNumber(SuccessRules::PlainReward(completed));
+    if (_totalRewardedText)
+        _totalRewardedText->text = CurrencyTyper::FormatNumber(SuccessRules::VideoReward(completed));
 
-    const float initial = _levelManager && _levelManager->CurrentLevelData ? _levelManager->CurrentLevelData->InitialProgress : 0.0f;
-    const float final = _levelManager && _levelManager->CurrentLevelData ? _levelManager->CurrentLevelData->FinalProgress : 1.0f;
+    const float initial = _levelManager && _levelManager->CurrentLevelData
+                              ? _levelManager->CurrentLevelData->InitialProgress
+                              : 0.0f;
+    const float final = _levelManager && _levelManager->CurrentLevelData
+                            ? _levelManager->CurrentLevelData->FinalProgress
+                            : 1.0f;
     if (_progressActiveImage) _progressActiveImage->fillAmount = initial;
     if (_referanceSlider) _referanceSlider->SetValue(initial);
 
@@ -145,10 +152,12 @@ void SuccessPopup::ShowAfterAd() {
             .SetEase(engine::Ease::Linear)
             .OnUpdate([self, bar, audio] {
                 if (!self || !bar) return;
-                if (audio && !audio->IsPlaying(AudioType::Success_Progress)) audio->Play(AudioType::Success_Progress);
+                if (audio && !audio->IsPlaying(AudioType::Success_Progress))
+                    audio->Play(AudioType::Success_Progress);
                 if (self->_referanceSlider) self->_referanceSlider->SetValue(bar->fillAmount);
                 if (self->_percentageText)
-                    self->_percentageText->text = std::to_string(SuccessRules::Percentage(bar->fillAmount)) + "%";
+                    self->_percentageText->text =
+                        std::to_string(SuccessRules::Percentage(bar->fillAmount)) + "%";
             })
             .OnComplete([self, bar, audio, id] {
                 if (!self || self->_showId != id) return;
@@ -161,11 +170,13 @@ void SuccessPopup::ShowAfterAd() {
 }
 
 void SuccessPopup::DefineNextMechanic() {
-    _nextMechanic = _levelManager && _levelManager->CurrentLevelData ? _levelManager->CurrentLevelData->NextMechanicToUnlock
-                                                                     : System::Mechanics::None;
+    _nextMechanic = _levelManager && _levelManager->CurrentLevelData
+                        ? _levelManager->CurrentLevelData->NextMechanicToUnlock
+                        : System::Mechanics::None;
     auto find = [this](const std::string& part) -> std::shared_ptr<engine::Sprite> {
         if (!_levelImageController) return nullptr;
-        return _levelImageController->GetSprite([part](const std::string& n) { return n.find(part) != std::string::npos; });
+        return _levelImageController->GetSprite(
+            [part](const std::string& n) { return n.find(part) != std::string::npos; });
     };
     if (_nextMechanic != System::Mechanics::None) {
         const std::string member = System::MechanicsName(_nextMechanic);
@@ -187,21 +198,25 @@ void SuccessPopup::EnableButtonArea() {
     SetShown(_skipButton, false);
     engine::Ref<SuccessPopup> self = this;
     const int id = _showId;
-    _timers.push_back(Helpers::Utils::TavoCoroutine::Instance().Timer(Game::Config::GameRules::LoseItTimer, [self, id] {
-        if (!self || self->_showId != id || !self->_skipButton) return;
-        self->_skipButton->gameObject().SetActive(true);
-        // A payout or a running video keeps the plain collect blocked.
-        self->_skipButton->Enable = !self->_payoutStarted && !self->_videoRunning;
-    }));
+    _timers.push_back(
+        Helpers::Utils::TavoCoroutine::Instance().Timer(Game::Config::GameRules::LoseItTimer, [self, id] {
+            if (!self || self->_showId != id || !self->_skipButton) return;
+            self->_skipButton->gameObject().SetActive(true);
+            // A payout or a running video keeps the plain collect blocked.
+            self->_skipButton->Enable = !self->_payoutStarted && !self->_videoRunning;
+        }));
 }
 
 void SuccessPopup::ShowRewardedAd() {
     if (_payoutStarted || _videoRunning) return;
-    const bool ready = _services && _services->IsRewardedReady ? _services->IsRewardedReady()
-                                                               : (_adManager && _adManager->IsRewardedReady());
+    const bool ready = _services && _services->IsRewardedReady
+                           ? _services->IsRewardedReady()
+                           : (_adManager && _adManager->IsRewardedReady());
     if (!ready || !_services || !_services->ShowRewarded) {
-        if (_services && _services->ShowNoRewardedMessage) _services->ShowNoRewardedMessage();
-        else LogManager::Log(this, "Video can't be loaded at this time.");
+        if (_services && _services->ShowNoRewardedMessage)
+            _services->ShowNoRewardedMessage();
+        else
+            LogManager::Log(this, "Video can't be loaded at this time.");
         return;
     }
     LogManager::Log(this, "Rewarded Ready");
@@ -219,8 +234,10 @@ void SuccessPopup::ShowRewardedAd() {
 void SuccessPopup::OnRewardedResult(RewardedOutcome result) {
     _videoRunning = false;
     if (result == RewardedOutcome::Completed) {
-        if (_services && _services->ResetInterstitialCounter) _services->ResetInterstitialCounter();
-        else if (_adManager) _adManager->ResetInterstitialCounter();
+        if (_services && _services->ResetInterstitialCounter)
+            _services->ResetInterstitialCounter();
+        else if (_adManager)
+            _adManager->ResetInterstitialCounter();
         OnRewardedEarned();
     } else {
         SetButtonsEnabled(true, true);
@@ -234,7 +251,8 @@ void SuccessPopup::OnRewardedResult(RewardedOutcome result) {
 void SuccessPopup::OnEarnButtonClicked() {
     if (_payoutStarted || _videoRunning) return;
     if (_skipButton) _skipButton->Enable = false;
-    if (_services && _services->SendButtonEvent) _services->SendButtonEvent("level_completed:lose_it", CompletedLevel());
+    if (_services && _services->SendButtonEvent)
+        _services->SendButtonEvent("level_completed:lose_it", CompletedLevel());
     if (_earnButton) _earnButton->Enable = false;
     Payout(SuccessRules::PlainReward(CompletedLevel()));
 }
@@ -251,7 +269,8 @@ void SuccessPopup::Payout(int64_t reward) {
     if (_services && _services->SendLevelCompleted) _services->SendLevelCompleted(completed);
     SetShown(_moneyAnimator, true);
 
-    const int32_t current = _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CurrentMoney : 0;
+    const int32_t current =
+        _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CurrentMoney : 0;
     const int32_t target = SuccessRules::AddMoney(current, reward);
     engine::Ref<SuccessPopup> self = this;
     const int id = _showId;
@@ -269,7 +288,8 @@ void SuccessPopup::Payout(int64_t reward) {
         _userDataManager->SaveUserData();
     }
     Game::Managers::HapticManager::LightImpact(0.75f, false);
-    engine::tween::DelayedCall(1.4f, [] { Game::Managers::HapticManager::LightImpact(0.63f, false); }, this);
+    engine::tween::DelayedCall(
+        1.4f, [] { Game::Managers::HapticManager::LightImpact(0.63f, false); }, this);
     if (Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr)
         audio->Play(AudioType::MoneyAnimation);
     _timers.push_back(timers.Timer(2.5f, [self, id] {
@@ -281,8 +301,10 @@ void SuccessPopup::StateDone() {
     const int completed = CompletedLevel();
     if (std::string token = SuccessRules::MilestoneToken(completed); !token.empty())
         sdk::Attribution::Get().TrackEvent(token);
-    if (_popupController) _popupController->HidePopup(PopupSystem::PopupType::Success);
-    else PopupBase::Hide(nullptr);
+    if (_popupController)
+        _popupController->HidePopup(PopupSystem::PopupType::Success);
+    else
+        PopupBase::Hide(nullptr);
     if (_resourceManager) _resourceManager->OnLevelEnded();
     if (_services && _services->PrepareMapItems) _services->PrepareMapItems();
 
@@ -314,13 +336,21 @@ void SuccessPopup::StateDone() {
     }
 }
 
-bool SuccessPopup::IsShown() const { return gameObject().activeInHierarchy() && IsActive; }
-bool SuccessPopup::CollectButtonReady() const { return IsShown() && _skipButton && _skipButton->IsClickable() && !_payoutStarted; }
-bool SuccessPopup::VideoButtonReady() const {
-    return IsShown() && _earnButton && _earnButton->IsClickable() && _buttonArea && _buttonArea->gameObject().activeInHierarchy() &&
-           !_payoutStarted && !_videoRunning;
+bool SuccessPopup::IsShown() const {
+    return gameObject().activeInHierarchy() && IsActive;
 }
-bool SuccessPopup::Collect() { return _skipButton && !_payoutStarted && _skipButton->Click(); }
-bool SuccessPopup::WatchVideo() { return _earnButton && !_payoutStarted && !_videoRunning && _earnButton->Click(); }
+bool SuccessPopup::CollectButtonReady() const {
+    return IsShown() && _skipButton && _skipButton->IsClickable() && !_payoutStarted;
+}
+bool SuccessPopup::VideoButtonReady() const {
+    return IsShown() && _earnButton && _earnButton->IsClickable() && _buttonArea &&
+           _buttonArea->gameObject().activeInHierarchy() && !_payoutStarted && !_videoRunning;
+}
+bool SuccessPopup::Collect() {
+    return _skipButton && !_payoutStarted && _skipButton->Click();
+}
+bool SuccessPopup::WatchVideo() {
+    return _earnButton && !_payoutStarted && !_videoRunning && _earnButton->Click();
+}
 
 }  // namespace Game::UI::Popup

@@ -13,8 +13,10 @@ int LevelBase(int completedLevel) {
     const double lower = std::floor(raw);
     const double diff = raw - lower;
     double rounded = lower;
-    if (diff > 0.5) rounded = lower + 1.0;
-    else if (diff == 0.5) rounded = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
+    if (diff > 0.5)
+        rounded = lower + 1.0;
+    else if (diff == 0.5)
+        rounded = std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
     return static_cast<int>(rounded);
 }
 
@@ -30,7 +32,9 @@ int Percentage(float fill) {
     return static_cast<int>(static_cast<double>(fill) * 100.0 + 1e-4);
 }
 
-bool IsBonusLevel(int level, int bonusPerLevel) { return bonusPerLevel != 0 && level % bonusPerLevel == 0; }
+bool IsBonusLevel(int level, int bonusPerLevel) {
+    return bonusPerLevel != 0 && level % bonusPerLevel == 0;
+}
 
 bool IsGiftLevel(int level, float giftPerLevel) {
     if (level == 4) return true;
@@ -47,10 +51,14 @@ LevelEndStep DecideLevelEnd(const LevelEndInput& in) {
 
 std::string MilestoneToken(int completedLevel) {
     switch (completedLevel) {
-        case 9: return MilestoneTokens::Level9;
-        case 19: return MilestoneTokens::Level19;
-        case 29: return MilestoneTokens::Level29;
-        default: return {};
+        case 9:
+            return MilestoneTokens::Level9;
+        case 19:
+            return MilestoneTokens::Level19;
+        case 29:
+            return MilestoneTokens::Level29;
+        default:
+            return {};
     }
 }
 

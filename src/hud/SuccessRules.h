@@ -11,8 +11,12 @@ namespace SuccessRules {
 /// Level base shared by the payout and the money-catch bonus: (log2(completed + 3))^2 * 30,
 /// rounded to the nearest integer with ties to even. Negative counts are read as 0.
 int LevelBase(int completedLevel);
-inline int64_t PlainReward(int completedLevel) { return int64_t{LevelBase(completedLevel)} * 100; }
-inline int64_t VideoReward(int completedLevel) { return int64_t{LevelBase(completedLevel)} * 300; }
+inline int64_t PlainReward(int completedLevel) {
+    return int64_t{LevelBase(completedLevel)} * 100;
+}
+inline int64_t VideoReward(int completedLevel) {
+    return int64_t{LevelBase(completedLevel)} * 300;
+}
 
 /// Adds a reward to the balance without wrapping past the largest amount the record can hold.
 int32_t AddMoney(int32_t current, int64_t reward);

@@ -13,11 +13,17 @@ namespace TouchSystem {
 
 using Helpers::Utils::SafeInvoke;
 
-int TouchInteractor::TouchCount() const { return engine::Input::touchCount(); }
+int TouchInteractor::TouchCount() const {
+    return engine::Input::touchCount();
+}
 
-std::vector<engine::Touch> TouchInteractor::Touches() const { return engine::Input::touches(); }
+std::vector<engine::Touch> TouchInteractor::Touches() const {
+    return engine::Input::touches();
+}
 
-engine::Touch TouchInteractor::GetTouch(int index) const { return engine::Input::GetTouch(index); }
+engine::Touch TouchInteractor::GetTouch(int index) const {
+    return engine::Input::GetTouch(index);
+}
 
 engine::TouchPhase TouchInteractor::GetTouchState(int index) const {
     if (index < 0 || index > TouchCount() - 1) return engine::TouchPhase::Canceled;
@@ -43,7 +49,9 @@ TouchInteractor* TouchInteractor::AddTouchSource(engine::GameObject& object) {
 #endif
 }
 
-void TouchInteractor::Awake() { engine::Input::SetMultiTouchEnabled(true); }
+void TouchInteractor::Awake() {
+    engine::Input::SetMultiTouchEnabled(true);
+}
 
 void TouchInteractor::Update() {
     if (TouchCount() == 0) {
@@ -83,8 +91,8 @@ void TouchInteractor::HandleTouch(const engine::Touch& touch) {
             break;
         default:
             // A phase the engine does not define: drop the touch rather than stop the frame.
-            LogSystem::LogManager::LogError(this, "Unknown touch phase " +
-                                                      std::to_string(static_cast<int>(touch.phase)));
+            LogSystem::LogManager::LogError(
+                this, "Unknown touch phase " + std::to_string(static_cast<int>(touch.phase)));
             break;
     }
 }
@@ -108,7 +116,8 @@ void TouchInteractor::DecideSwipe(const engine::Touch& touch) {
     if (_isSwipeEnded) return;
     _isSwipeEnded = true;
     _currentTouchPosition = touch.position;
-    if (auto direction = DetectSwipe(_firstTouchPosition.x, touch.position.x)) SafeInvoke(OnSwipeEvent, *direction);
+    if (auto direction = DetectSwipe(_firstTouchPosition.x, touch.position.x))
+        SafeInvoke(OnSwipeEvent, *direction);
 }
 
 }  // namespace TouchSystem

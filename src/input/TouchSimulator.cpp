@@ -13,7 +13,9 @@ bool SamePoint(glm::vec2 a, glm::vec2 b) {
 
 }  // namespace
 
-int TouchSimulator::TouchCount() const { return Simulating() ? 1 : TouchInteractor::TouchCount(); }
+int TouchSimulator::TouchCount() const {
+    return Simulating() ? 1 : TouchInteractor::TouchCount();
+}
 
 std::vector<engine::Touch> TouchSimulator::Touches() const {
     if (!Simulating()) return TouchInteractor::Touches();
@@ -28,8 +30,8 @@ glm::vec2 TouchSimulator::GetTouchPosition(int index) const {
     return Simulating() ? engine::Input::mousePosition() : TouchInteractor::GetTouchPosition(index);
 }
 
-engine::Touch TouchSimulator::Simulate(const engine::Touch& touch, glm::vec2 mouse, bool pressed, bool released,
-                                       bool held) {
+engine::Touch TouchSimulator::Simulate(const engine::Touch& touch, glm::vec2 mouse, bool pressed,
+                                       bool released, bool held) {
     engine::Touch next = touch;
     if (pressed) {
         next.phase = engine::TouchPhase::Began;
@@ -40,7 +42,8 @@ engine::Touch TouchSimulator::Simulate(const engine::Touch& touch, glm::vec2 mou
         next.position = mouse;
         next.deltaPosition = glm::vec2(0.0f);
     } else if (held) {
-        next.phase = SamePoint(mouse, touch.position) ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved;
+        next.phase =
+            SamePoint(mouse, touch.position) ? engine::TouchPhase::Stationary : engine::TouchPhase::Moved;
         next.deltaPosition = mouse - touch.position;
         next.position = mouse;
     }
@@ -52,13 +55,16 @@ void TouchSimulator::Update() {
     // top would report the same press twice.
     _passThrough = engine::Input::touchCount() > 0;
     if (!_passThrough) {
-        _tempTouch = Simulate(_tempTouch, engine::Input::mousePosition(), engine::Input::GetMouseButtonDown(0),
-                              engine::Input::GetMouseButtonUp(0), engine::Input::GetMouseButton(0));
+        _tempTouch =
+            Simulate(_tempTouch, engine::Input::mousePosition(), engine::Input::GetMouseButtonDown(0),
+                     engine::Input::GetMouseButtonUp(0), engine::Input::GetMouseButton(0));
         _tempTouch.fingerId = 0;
     }
     TouchInteractor::Update();
 }
 
-void TouchSimulator::LateUpdate() { _tempTouch.phase = engine::TouchPhase::Canceled; }
+void TouchSimulator::LateUpdate() {
+    _tempTouch.phase = engine::TouchPhase::Canceled;
+}
 
 }  // namespace TouchSystem

@@ -51,7 +51,8 @@ void BaleCreateController::OnInstaller(engine::Container& container) {
         LogManager::LogError(this, "No note templates are bound; bales stay empty");
         return;
     }
-    Setup(*objects, container.TryResolve<Game::Managers::LevelManager>(), container.TryResolve<Game::Managers::ObjectPooler>());
+    Setup(*objects, container.TryResolve<Game::Managers::LevelManager>(),
+          container.TryResolve<Game::Managers::ObjectPooler>());
 }
 
 void BaleCreateController::Setup(LevelObjectController& objects, Game::Managers::LevelManager* levelManager,
@@ -63,7 +64,8 @@ void BaleCreateController::Setup(LevelObjectController& objects, Game::Managers:
     _moneyEdgeObject = &objects.GetMoneyEdgeObject();
     TemplateSize note = Measure(*_moneyObject);
     TemplateSize edge = Measure(*_moneyEdgeObject);
-    if (!note.hasMesh || !edge.hasMesh) LogManager::LogWarning(this, "A note template has no mesh; its size reads as 0");
+    if (!note.hasMesh || !edge.hasMesh)
+        LogManager::LogWarning(this, "A note template has no mesh; its size reads as 0");
     _scaleX = note.meshSize.x * note.scale.x;
     _scaleY = note.meshSize.y * note.scale.y;
     _scaleEdgeY = edge.meshSize.x * edge.scale.x;
@@ -79,7 +81,8 @@ bool BaleCreateController::DrawBadMoney(int badMoneyPercentage) {
     return engine::Random::Range(1, 100) <= badMoneyPercentage;
 }
 
-std::shared_ptr<engine::Material> BaleCreateController::MaterialFor(const System::NoteMaterial& surface, bool bad) {
+std::shared_ptr<engine::Material> BaleCreateController::MaterialFor(const System::NoteMaterial& surface,
+                                                                    bool bad) {
     if (_materialResolver) return _materialResolver(surface, bad);
     // Without a resolver every surface still gets one shared material per texture name.
     std::string key = (bad ? "bad:" : "clear:") + surface.Texture;
@@ -97,15 +100,15 @@ void BaleCreateController::ApplyQuality(engine::GameObject& note, int badMoneyPe
     const System::LevelData* level = _levelManager ? _levelManager->CurrentLevelData.get() : nullptr;
     if (!level || !level->MoneyData) return;
     if (auto* renderer = note.GetComponent<engine::MeshRenderer>())
-        renderer->SetSharedMaterial(MaterialFor(bad ? level->MoneyData->BadMaterial : level->MoneyData->ClearMaterial, bad));
+        renderer->SetSharedMaterial(
+            MaterialFor(bad ? level->MoneyData->BadMaterial : level->MoneyData->ClearMaterial, bad));
 }
 
 void BaleCreateController::SetFligran(engine::GameObject& note) {
     if (note.transform().childCount() == 0) return;
     auto* picture = note.transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>();
     if (!picture) return;
-    std::shared_ptr<engine::Sprite> sprite =
-        _watermarkSource ? _watermarkSource() : nullptr;
+    std::shared_ptr<engine::Sprite> sprite = _watermarkSource ? _watermarkSource() : nullptr;
     if (!sprite) {
         picture->SetEnabled(false);
         return;
@@ -114,8 +117,8 @@ void BaleCreateController::SetFligran(engine::GameObject& note) {
     picture->SetSprite(std::move(sprite));
 }
 
-engine::GameObject* BaleCreateController::CreateBale(int moneyCount, int sliceCount, const glm::vec3& createPoint,
-                                                     int badMoneyPercentage) {
+engine::GameObject* BaleCreateController::CreateBale(int moneyCount, int sliceCount,
+                                                     const glm::vec3& createPoint, int badMoneyPercentage) {
     Game::Managers::ObjectPooler* pool = Pool();
     if (!pool) {
         LogManager::LogError(this, "No object pool in the scene; no bale is built");
@@ -130,14 +133,16 @@ engine::GameObject* BaleCreateController::CreateBale(int moneyCount, int sliceCo
     root->transform().SetParent(nullptr, true);
 
     const System::LevelData* level = _levelManager ? _levelManager->CurrentLevelData.get() : nullptr;
-    const bool stampFligran = _levelManager && _levelManager->LevelState == System::LevelStates::OnCutterMachineState &&
+    const bool stampFligran = _levelManager &&
+                              _levelManager->LevelState == System::LevelStates::OnCutterMachineState &&
                               level && level->FligranMachine && level->FligranMachine->IsEnable;
 
     for (int a = 0; a < sliceCount; ++a) {
         const float sliceY = _yPos + 2.0f * _scaleY * static_cast<float>(a);
         engine::GameObject* slice = pool->SpawnFromPool("Slice", {_xPos, sliceY, _zPos}, kNoRotation);
         if (!slice) break;
-        if (engine::GameObject* edge = pool->SpawnFromPool("MoneyEdge", {_xPos, sliceY, _zPos}, kNoRotation)) {
+        if (engine::GameObject* edge =
+                pool->SpawnFromPool("MoneyEdge", {_xPos, sliceY, _zPos}, kNoRotation)) {
             edge->transform().SetParent(&slice->transform(), true);
             if (auto* money = edge->GetComponent<Game::GameObjects::MoneyObject>()) money->IsBadMoney = true;
         }
@@ -146,7 +151,8 @@ engine::GameObject* BaleCreateController::CreateBale(int moneyCount, int sliceCo
             engine::GameObject* note = pool->SpawnFromPool("Money", {x, sliceY, _zPos}, kHalfTurn);
             if (!note) break;
             if (note->transform().childCount() > 0)
-                if (auto* picture = note->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>())
+                if (auto* picture =
+                        note->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>())
                     picture->SetEnabled(false);
             ApplyQuality(*note, badMoneyPercentage);
             if (stampFligran) SetFligran(*note);
@@ -174,15 +180,16 @@ engine::GameObject* BaleCreateController::CreateSmallBale(int moneyCount, const 
         if (!note) break;
         ApplyQuality(*note, badMoneyPercentage);
         _levelMoneyValue = level && level->MoneyData ? level->MoneyData->Value : 0;
-        if (auto* money = note->GetComponent<Game::GameObjects::MoneyObject>()) money->MoneyValue = _levelMoneyValue;
+        if (auto* money = note->GetComponent<Game::GameObjects::MoneyObject>())
+            money->MoneyValue = _levelMoneyValue;
         note->transform().SetParent(&root->transform(), true);
     }
     root->transform().SetEulerAngles(rotation);
     return root;
 }
 
-std::vector<Game::GameObjects::SortBale*>& BaleCreateController::CreateSortBales(int baleCount,
-                                                                                 const glm::vec3& createPoint) {
+std::vector<Game::GameObjects::SortBale*>& BaleCreateController::CreateSortBales(
+    int baleCount, const glm::vec3& createPoint) {
     _allSortBales.clear();
     Game::Managers::ObjectPooler* pool = Pool();
     if (!pool) {

@@ -33,7 +33,8 @@ public:
     static constexpr const char* kLogName = "Game.Controllers.BaleCreateController";
 
     /// Turns a money kind's surface into the material a note renderer shows.
-    using MaterialResolver = std::function<std::shared_ptr<engine::Material>(const System::NoteMaterial&, bool bad)>;
+    using MaterialResolver =
+        std::function<std::shared_ptr<engine::Material>(const System::NoteMaterial&, bool bad)>;
 
     BaleCreateController() = default;
 
@@ -52,7 +53,8 @@ public:
     /// `sliceCount` slices of `moneyCount` notes, stacked two note thicknesses apart; every
     /// slice holds its edge piece first, then its notes towards -x. The root's children are
     /// the slices, bottom first.
-    engine::GameObject* CreateBale(int moneyCount, int sliceCount, const glm::vec3& createPoint, int badMoneyPercentage);
+    engine::GameObject* CreateBale(int moneyCount, int sliceCount, const glm::vec3& createPoint,
+                                   int badMoneyPercentage);
     /// `moneyCount` notes 1.6 note thicknesses apart, each worth the level's money value; the
     /// root is then turned to `rotation` (Euler degrees).
     engine::GameObject* CreateSmallBale(int moneyCount, const glm::vec3& createPoint, int badMoneyPercentage,

@@ -20,7 +20,9 @@ void CameraController::OnInstaller(engine::Container& container) {
     EnsureCamera();
 }
 
-void CameraController::Start() { EnsureCamera(); }
+void CameraController::Start() {
+    EnsureCamera();
+}
 
 void CameraController::EnsureCamera() {
     if (!_mainCamera) _mainCamera = engine::Camera::main();
@@ -30,14 +32,18 @@ void CameraController::EnsureCamera() {
     }
 }
 
-engine::Camera* CameraController::MainCamera() const { return _mainCamera.Get(); }
+engine::Camera* CameraController::MainCamera() const {
+    return _mainCamera.Get();
+}
 
 void CameraController::SetMarkers(Pose pose, engine::Transform* camera, engine::Transform* target) {
     if (pose == Pose::Count) return;
     _poses[static_cast<size_t>(pose)] = {camera, target};
 }
 
-void CameraController::Update() { LookAtTarget(); }
+void CameraController::Update() {
+    LookAtTarget();
+}
 
 void CameraController::LookAtTarget() {
     engine::Camera* cam = _mainCamera.Get();
@@ -114,7 +120,8 @@ void CameraController::Arrive(Arrival arrival) {
         case Arrival::CounterFov:
             if (_gameManager) _gameManager->StartTutorial();
             break;
-        case Arrival::None: break;
+        case Arrival::None:
+            break;
     }
 }
 
@@ -181,12 +188,17 @@ void CameraController::UpdateCameraPositon() {
             LookAtTarget();
             SetFieldOfView(_onAtmMachineFieldOfView);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
-void CameraController::AtmOnScreenCamera() { Move(Pose::AtmScreen, 1.0f, Arrival::None); }
+void CameraController::AtmOnScreenCamera() {
+    Move(Pose::AtmScreen, 1.0f, Arrival::None);
+}
 
-void CameraController::AtmOffScreenCamera() { Move(Pose::Atm, 1.0f, Arrival::None); }
+void CameraController::AtmOffScreenCamera() {
+    Move(Pose::Atm, 1.0f, Arrival::None);
+}
 
 }  // namespace Game::Controllers

@@ -27,7 +27,19 @@ public:
 
     /// The poses the scene places markers for.
     enum class Pose {
-        Menu, Color, Print, Cutter, Counter, Filigran, Separate, Sort, Atm, AtmScreen, Gift, MoneyCatch, SortAtm,
+        Menu,
+        Color,
+        Print,
+        Cutter,
+        Counter,
+        Filigran,
+        Separate,
+        Sort,
+        Atm,
+        AtmScreen,
+        Gift,
+        MoneyCatch,
+        SortAtm,
         Count
     };
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "core/EventExtensionMethods.h"
 #include "core/LogManager.h"
@@ -19,11 +18,11 @@
 #include "level/LevelManager.h"
 #include "level/MechanicRegistry.h"
 #include "level/TutorialController.h"
-#include "level/TutorialController.h"
 #include "sdk/Attribution.h"
 #include "services/analytics/QuillonAnalyticManager.h"
 #include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
 #include "ui/popup/SettingsPopup.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Managers {
 
@@ -39,9 +38,10 @@ void GameManager::OnInstaller(engine::Container& c) {
     // Holds this object weakly: a result reaching a handler left behind after the scene went
     // is dropped instead of calling into a destroyed component.
     engine::Ref<GameManager> self = this;
-    _interstitialHandler = InterstitialHandler([self](Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest& request) {
-        if (self) self->OnInterstitialResult(result, request);
-    });
+    _interstitialHandler = InterstitialHandler(
+        [self](Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest& request) {
+            if (self) self->OnInterstitialResult(result, request);
+        });
     _gameEvents = c.TryResolve<GameEvents>();
     _levelManager = c.TryResolve<LevelManager>();
     _touchInteractor = c.TryResolve<TouchSystem::TouchInteractor>();
@@ -79,13 +79,15 @@ void GameManager::OnInstaller(engine::Container& c) {
 
     if (_touchInteractor) {
         using T = engine::Delegate<const engine::Touch&>;
-        _touchInteractor->OnSwipeEvent += engine::Delegate<TouchSystem::SwipeDirection>::Bind(this, &GameManager::OnSwipe);
+        _touchInteractor->OnSwipeEvent +=
+            engine::Delegate<TouchSystem::SwipeDirection>::Bind(this, &GameManager::OnSwipe);
         _touchInteractor->OnTouchEndedEvent += T::Bind(this, &GameManager::OnTouchEnded);
         _touchInteractor->OnTouchMovedEvent += T::Bind(this, &GameManager::OnTouchMoved);
         _touchInteractor->OnTouchStationaryEvent += T::Bind(this, &GameManager::OnTouchStationary);
         _touchInteractor->OnTouchBeginEvent += T::Bind(this, &GameManager::OnTouchBegin);
         _touchInteractor->OnTouchCanceledEvent += T::Bind(this, &GameManager::OnTouchCanceled);
-        _touchInteractor->OnWaitingForTouch += engine::Delegate<>::Bind(this, &GameManager::OnWaitingForTouch);
+        _touchInteractor->OnWaitingForTouch +=
+            engine::Delegate<>::Bind(this, &GameManager::OnWaitingForTouch);
         _touchInteractor->TouchDetected = engine::Delegate<>::Bind(this, &GameManager::TouchDetected);
     } else {
         LogManager::LogWarning(this, "No touch source is bound; the level gets no touches");
@@ -96,7 +98,8 @@ void GameManager::Start() {
     AdPattern::SetAdPattern(Game::Config::GameRules::AdPattern);
     // Only the run's first cool-down: a scene loaded after one ran out (or after a skipped
     // interstitial) must not take the allowed interstitial away again.
-    if (_adManager && _adManager->getTimerCoroutine().IsNull() && !_adManager->IsInterEnable && AdPattern::IsWaitAfterInter)
+    if (_adManager && _adManager->getTimerCoroutine().IsNull() && !_adManager->IsInterEnable &&
+        AdPattern::IsWaitAfterInter)
         _adManager->ResetInterstitialCounter();
     Game::Managers::HapticManager::Initialize(_userDataManager, _settingsPopup.Get());
     // A desktop screen has no sleep timer to hold off; the window stays lit while the game runs.
@@ -108,7 +111,8 @@ void GameManager::OnDestroy() {
     // A touch source that outlives this object must not call back into it.
     if (TouchSystem::TouchInteractor* touch = _touchInteractor.Get()) {
         using T = engine::Delegate<const engine::Touch&>;
-        touch->OnSwipeEvent -= engine::Delegate<TouchSystem::SwipeDirection>::Bind(this, &GameManager::OnSwipe);
+        touch->OnSwipeEvent -=
+            engine::Delegate<TouchSystem::SwipeDirection>::Bind(this, &GameManager::OnSwipe);
         touch->OnTouchEndedEvent -= T::Bind(this, &GameManager::OnTouchEnded);
         touch->OnTouchMovedEvent -= T::Bind(this, &GameManager::OnTouchMoved);
         touch->OnTouchStationaryEvent -= T::Bind(this, &GameManager::OnTouchStationary);
@@ -123,7 +127,6 @@ void GameManager::OnDestroy() {
     _adManager->OnInterstitialResult -= _interstitialHandler;
     _resultHandlerInstalled = false;
 }
-
 
 int GameManager::CompletedLevel() const {
     return _userDataManager && _userDataManager->Progress ? _userDataManager->Progress->CompletedLevel : 0;
@@ -192,14 +195,22 @@ void GameManager::EnterMechanicState(LevelStates state) {
     SendStateEvent(entry->Suffix);
     if (state == LevelStates::OnGiftState) LogManager::Log(this, "OnGiftState");
     switch (state) {
-        case LevelStates::OnNewMachineProgressState: level->StartNewMachineProgressState(); break;
-        case LevelStates::OnMoneyCatchState: level->StartMoneyCatchState(); break;
-        default: level->StartMechanicState(state); break;
+        case LevelStates::OnNewMachineProgressState:
+            level->StartNewMachineProgressState();
+            break;
+        case LevelStates::OnMoneyCatchState:
+            level->StartMoneyCatchState();
+            break;
+        default:
+            level->StartMechanicState(state);
+            break;
     }
     if (entry->Placement) ShowInterEveryDefinedTime(entry->Placement);
 }
 
-void GameManager::OnGiftState() { EnterMechanicState(LevelStates::OnGiftState); }
+void GameManager::OnGiftState() {
+    EnterMechanicState(LevelStates::OnGiftState);
+}
 
 // --- Interstitial pacing ---
 
@@ -220,7 +231,8 @@ void GameManager::ShowInterstitial(const std::string& placement) {
     _adManager->ShowInterstitialAd(_interstitialRequest);
 }
 
-void GameManager::OnInterstitialResult(Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest&) {
+void GameManager::OnInterstitialResult(Helpers::Ads::AdResult result,
+                                       const Helpers::Ads::InterstitialRequest&) {
     _resultHandlerInstalled = false;
     if (_adManager) _adManager->OnInterstitialResult -= _interstitialHandler;
     if (result == Helpers::Ads::AdResult::Completed && AdPattern::IsWaitAfterInter && _adManager)
@@ -271,9 +283,12 @@ void GameManager::TapToStart() {
     _levelManager->DisableTutorialHand();
     _levelManager->LevelStart();
     _levelManager->MenuStateDone();
-    if (auto* audio = _levelManager->AudioManager()) audio->Play(Game::Audio::AudioType::PaintAmbience, true, 0.0f, 1.0f);
-    if (_quillonAnalyticManager) _quillonAnalyticManager->LevelStarted(CompletedLevel());
-    else DefaultNamespace::QuillonAnalyticManager().LevelStarted(CompletedLevel());
+    if (auto* audio = _levelManager->AudioManager())
+        audio->Play(Game::Audio::AudioType::PaintAmbience, true, 0.0f, 1.0f);
+    if (_quillonAnalyticManager)
+        _quillonAnalyticManager->LevelStarted(CompletedLevel());
+    else
+        DefaultNamespace::QuillonAnalyticManager().LevelStarted(CompletedLevel());
 }
 
 bool GameManager::IsFingerDown() const {
@@ -290,17 +305,48 @@ void GameManager::StartTutorial() {
     void (Tut::*show)() = nullptr;
     const LevelStates state = _levelManager->LevelState;
     switch (state) {
-        case LevelStates::OnColorMachineState: done = p.IsColorTutorialDone; show = &Tut::ColorStateTutorial; break;
-        case LevelStates::OnPrintMachineState: done = p.IsPrintTutorialDone; show = &Tut::PrintStateTutorial; break;
-        case LevelStates::OnCutterMachineState: done = p.IsCutTutorialDone; show = &Tut::CutStateTutorial; break;
-        case LevelStates::OnFiligranMachineState: done = p.IsFligranTutorialDone; show = &Tut::FligranStateTutorial; break;
-        case LevelStates::OnMoneySeparationState: done = p.IsSeparateTutorialDone; show = &Tut::SeparateStateTutorial; break;
-        case LevelStates::OnMoneyCounterMachineSate: done = p.IsCounterTutorialDone; show = &Tut::CounterStateTutorial; break;
-        case LevelStates::OnSortMachineState: done = p.IsSortTutorialDone; show = &Tut::SortStateTutorial; break;
-        case LevelStates::OnAtmMachineState: done = p.IsAtmTutorialDone; show = &Tut::AtmStateTutorial; break;
-        case LevelStates::OnSortAtmMachineState: done = p.IsSortAtmTutorialDone; show = &Tut::SortAtmStateTutorial; break;
-        case LevelStates::OnMoneyCatchState: done = p.IsMoneyCatchTutorialDone; show = &Tut::BonusStateTutorial; break;
-        default: return;
+        case LevelStates::OnColorMachineState:
+            done = p.IsColorTutorialDone;
+            show = &Tut::ColorStateTutorial;
+            break;
+        case LevelStates::OnPrintMachineState:
+            done = p.IsPrintTutorialDone;
+            show = &Tut::PrintStateTutorial;
+            break;
+        case LevelStates::OnCutterMachineState:
+            done = p.IsCutTutorialDone;
+            show = &Tut::CutStateTutorial;
+            break;
+        case LevelStates::OnFiligranMachineState:
+            done = p.IsFligranTutorialDone;
+            show = &Tut::FligranStateTutorial;
+            break;
+        case LevelStates::OnMoneySeparationState:
+            done = p.IsSeparateTutorialDone;
+            show = &Tut::SeparateStateTutorial;
+            break;
+        case LevelStates::OnMoneyCounterMachineSate:
+            done = p.IsCounterTutorialDone;
+            show = &Tut::CounterStateTutorial;
+            break;
+        case LevelStates::OnSortMachineState:
+            done = p.IsSortTutorialDone;
+            show = &Tut::SortStateTutorial;
+            break;
+        case LevelStates::OnAtmMachineState:
+            done = p.IsAtmTutorialDone;
+            show = &Tut::AtmStateTutorial;
+            break;
+        case LevelStates::OnSortAtmMachineState:
+            done = p.IsSortAtmTutorialDone;
+            show = &Tut::SortAtmStateTutorial;
+            break;
+        case LevelStates::OnMoneyCatchState:
+            done = p.IsMoneyCatchTutorialDone;
+            show = &Tut::BonusStateTutorial;
+            break;
+        default:
+            return;
     }
     if (!_tutorialController) return;
     if (done) {
@@ -329,10 +375,13 @@ void GameManager::OnSwipe(TouchSystem::SwipeDirection direction) {
 
 void GameManager::HandleTouch(TouchEventKind kind, const engine::Touch& touch) {
     if (kind == TouchEventKind::Canceled || !_levelManager) return;
-    if (auto* machine = _levelManager->Registry().Find(_levelManager->LevelState)) machine->OnTouch(kind, touch);
+    if (auto* machine = _levelManager->Registry().Find(_levelManager->LevelState))
+        machine->OnTouch(kind, touch);
     if (!_tutorialController) return;
-    if (kind == TouchEventKind::Ended) _tutorialController->OnTouchEnded();
-    else if (HidesTutorialHand(kind)) _tutorialController->DisableTutorialHand();
+    if (kind == TouchEventKind::Ended)
+        _tutorialController->OnTouchEnded();
+    else if (HidesTutorialHand(kind))
+        _tutorialController->DisableTutorialHand();
 }
 
 }  // namespace Game::Managers

@@ -75,13 +75,15 @@ private:
     void ShowInterAdPatternMidLevel(const std::string& placement);
     void ShowInterEveryDefinedTime(const std::string& placement);
     void ShowInterstitial(const std::string& placement);
-    void OnInterstitialResult(Helpers::Ads::AdResult result, const Helpers::Ads::InterstitialRequest& request);
+    void OnInterstitialResult(Helpers::Ads::AdResult result,
+                              const Helpers::Ads::InterstitialRequest& request);
 
     void HandleTouch(TouchEventKind kind, const engine::Touch& touch);
     int CompletedLevel() const;
     bool IsFingerDown() const;
 
-    using InterstitialHandler = engine::Delegate<Helpers::Ads::AdResult, const Helpers::Ads::InterstitialRequest&>;
+    using InterstitialHandler =
+        engine::Delegate<Helpers::Ads::AdResult, const Helpers::Ads::InterstitialRequest&>;
     Helpers::Ads::InterstitialRequest _interstitialRequest;
     InterstitialHandler _interstitialHandler;
     int _adPatternBIndex = 0;

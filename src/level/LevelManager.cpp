@@ -43,7 +43,9 @@ constexpr float kLevelStartDelay = 0.1f;
 constexpr float kMoneyCatchDelay = 2.0f;
 }  // namespace
 
-const System::MechanicMap& LevelManager::MechanicDictionary() { return System::MechanicDictionary(); }
+const System::MechanicMap& LevelManager::MechanicDictionary() {
+    return System::MechanicDictionary();
+}
 
 void LevelManager::OnInstaller(engine::Container& c) {
     _gameEvents = c.TryResolve<GameEvents>();
@@ -56,7 +58,8 @@ void LevelManager::OnInstaller(engine::Container& c) {
     _tutorialController = c.TryResolve<Game::Controllers::TutorialController>();
     _gameManager = c.TryResolve<GameManager>();
     _levelConfigManager = c.TryResolve<Game::Config::LevelConfigManager>();
-    if (!_registry) LogManager::LogError(this, "No machine registry is bound; no machine state can be entered");
+    if (!_registry)
+        LogManager::LogError(this, "No machine registry is bound; no machine state can be entered");
 
     _allSliceObject.clear();
     _allMoneyObject.clear();
@@ -91,17 +94,16 @@ void LevelManager::Start() {
     _audioManager = engine::FindObjectOfType<Game::Audio::AudioManager>();
     if (auto* audio = _audioManager.Get()) audio->InitAudioManager();
 
-    for (auto* m : engine::FindObjectsOfType<Game::GameObjects::MintMachine>(true)) _allMintMachine.emplace_back(m);
+    for (auto* m : engine::FindObjectsOfType<Game::GameObjects::MintMachine>(true))
+        _allMintMachine.emplace_back(m);
     for (auto* s : engine::FindObjectsOfType<Game::GameObjects::StateUI>(true)) _allStateUis.emplace_back(s);
 
     _objectPooler = Game::Managers::ObjectPooler::Instance;
     if (!_objectPooler) LogManager::LogError(this, "The scene has no object pool; bales stay empty");
 
     _backgroundColorList = {
-        {219 / 255.0f, 218 / 255.0f, 218 / 255.0f, 1.0f},
-        {171 / 255.0f, 239 / 255.0f, 181 / 255.0f, 1.0f},
-        {254 / 255.0f, 231 / 255.0f, 139 / 255.0f, 1.0f},
-        {0.68f, 0.67f, 0.99f, 1.0f},
+        {219 / 255.0f, 218 / 255.0f, 218 / 255.0f, 1.0f}, {171 / 255.0f, 239 / 255.0f, 181 / 255.0f, 1.0f},
+        {254 / 255.0f, 231 / 255.0f, 139 / 255.0f, 1.0f}, {0.68f, 0.67f, 0.99f, 1.0f},
         {193 / 255.0f, 240 / 255.0f, 253 / 255.0f, 1.0f},
     };
     _currentBackgroundIndex = engine::Random::Range(0, 5);
@@ -176,25 +178,51 @@ void LevelManager::StartNextMechanic() {
 
 void LevelManager::RaiseStateEvent(LevelStates state) {
     if (!_gameEvents) {
-        LogManager::LogError(this, "No event hub is bound; the state " + System::LevelStatesName(state) + " is not entered");
+        LogManager::LogError(
+            this, "No event hub is bound; the state " + System::LevelStatesName(state) + " is not entered");
         return;
     }
     using Helpers::Utils::SafeInvoke;
     GameEvents& e = *_gameEvents;
     switch (state) {
-        case LevelStates::OnColorMachineState: SafeInvoke(e.OnColorMachineState); break;
-        case LevelStates::OnPrintMachineState: SafeInvoke(e.OnPrintMachineState); break;
-        case LevelStates::OnCutterMachineState: SafeInvoke(e.OnCutterMachineState); break;
-        case LevelStates::OnFiligranMachineState: SafeInvoke(e.OnFiligranMachineState); break;
-        case LevelStates::OnMoneySeparationState: SafeInvoke(e.OnMoneySeparationState); break;
-        case LevelStates::OnMoneyCounterMachineSate: SafeInvoke(e.OnMoneyCounterMachineSate); break;
-        case LevelStates::OnNewMachineProgressState: SafeInvoke(e.OnNewMachineProgressState); break;
-        case LevelStates::OnSortMachineState: SafeInvoke(e.OnSortMachineState); break;
-        case LevelStates::OnAtmMachineState: SafeInvoke(e.OnAtmMachineState); break;
-        case LevelStates::OnSortAtmMachineState: SafeInvoke(e.OnSortAtmMachineState); break;
-        case LevelStates::OnMoneyCatchState: SafeInvoke(e.OnMoneyCatchState); break;
-        case LevelStates::OnGiftState: SafeInvoke(e.OnGiftState); break;
-        default: break;
+        case LevelStates::OnColorMachineState:
+            SafeInvoke(e.OnColorMachineState);
+            break;
+        case LevelStates::OnPrintMachineState:
+            SafeInvoke(e.OnPrintMachineState);
+            break;
+        case LevelStates::OnCutterMachineState:
+            SafeInvoke(e.OnCutterMachineState);
+            break;
+        case LevelStates::OnFiligranMachineState:
+            SafeInvoke(e.OnFiligranMachineState);
+            break;
+        case LevelStates::OnMoneySeparationState:
+            SafeInvoke(e.OnMoneySeparationState);
+            break;
+        case LevelStates::OnMoneyCounterMachineSate:
+            SafeInvoke(e.OnMoneyCounterMachineSate);
+            break;
+        case LevelStates::OnNewMachineProgressState:
+            SafeInvoke(e.OnNewMachineProgressState);
+            break;
+        case LevelStates::OnSortMachineState:
+            SafeInvoke(e.OnSortMachineState);
+            break;
+        case LevelStates::OnAtmMachineState:
+            SafeInvoke(e.OnAtmMachineState);
+            break;
+        case LevelStates::OnSortAtmMachineState:
+            SafeInvoke(e.OnSortAtmMachineState);
+            break;
+        case LevelStates::OnMoneyCatchState:
+            SafeInvoke(e.OnMoneyCatchState);
+            break;
+        case LevelStates::OnGiftState:
+            SafeInvoke(e.OnGiftState);
+            break;
+        default:
+            break;
     }
 }
 
@@ -208,7 +236,8 @@ void LevelManager::MenuState() {
 void LevelManager::ChangeBackgroundColor() {
     if (_backgroundColorList.size() < 2) return;
     int drawn = _currentBackgroundIndex;
-    while (drawn == _currentBackgroundIndex) drawn = engine::Random::Range(0, static_cast<int>(_backgroundColorList.size()));
+    while (drawn == _currentBackgroundIndex)
+        drawn = engine::Random::Range(0, static_cast<int>(_backgroundColorList.size()));
     _currentBackgroundIndex = drawn;
     _currentBackgroundColor = _backgroundColorList[static_cast<size_t>(drawn)];
     ApplyBackgroundColor();
@@ -231,7 +260,8 @@ void LevelManager::LevelStart() {
     Helpers::Utils::TavoCoroutine::Instance().Timer(kLevelStartDelay, [self] {
         LevelManager* lm = self.Get();
         if (!lm || lm->CurrentLevelMechanicDatas.empty()) return;
-        if (const auto* first = MechanicDictionary().Find(lm->CurrentLevelMechanicDatas[0])) lm->LevelState = first->State;
+        if (const auto* first = MechanicDictionary().Find(lm->CurrentLevelMechanicDatas[0]))
+            lm->LevelState = first->State;
         lm->UpdateCamera();
         lm->UpdateStateUIActivity();
         if (lm->_gameManager) lm->_gameManager->StartTutorial();
@@ -253,11 +283,21 @@ void LevelManager::MarkProgressFlag(bool Helpers::UserData::UserProgress::*flag)
     if (Helpers::UserData::UserProgress* p = Progress()) MarkTutorialDone(p->*flag);
 }
 
-void LevelManager::MenuStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsMenuTutorialDone); }
-void LevelManager::ColorStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsColorTutorialDone); }
-void LevelManager::PrintStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsPrintTutorialDone); }
-void LevelManager::CutStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsCutTutorialDone); }
-void LevelManager::FligranStateDone() { MarkProgressFlag(&Helpers::UserData::UserProgress::IsFligranTutorialDone); }
+void LevelManager::MenuStateDone() {
+    MarkProgressFlag(&Helpers::UserData::UserProgress::IsMenuTutorialDone);
+}
+void LevelManager::ColorStateDone() {
+    MarkProgressFlag(&Helpers::UserData::UserProgress::IsColorTutorialDone);
+}
+void LevelManager::PrintStateDone() {
+    MarkProgressFlag(&Helpers::UserData::UserProgress::IsPrintTutorialDone);
+}
+void LevelManager::CutStateDone() {
+    MarkProgressFlag(&Helpers::UserData::UserProgress::IsCutTutorialDone);
+}
+void LevelManager::FligranStateDone() {
+    MarkProgressFlag(&Helpers::UserData::UserProgress::IsFligranTutorialDone);
+}
 void LevelManager::CounterStateDone() {
     Helpers::UserData::UserProgress* p = Progress();
     if (p && MarkTutorialDone(p->IsCounterTutorialDone)) DisableTutorialHand();
@@ -267,18 +307,30 @@ void LevelManager::SeparateStateDone() {
     MarkProgressFlag(&Helpers::UserData::UserProgress::IsSeparateTutorialDone);
 }
 
-Game::Audio::AudioManager* LevelManager::AudioManager() const { return _audioManager.Get(); }
-Game::Managers::ObjectPooler* LevelManager::ObjectPooler() const { return _objectPooler.Get(); }
-Game::Views::GameHud* LevelManager::Hud() const { return _hud.Get(); }
-Game::Controllers::TutorialController* LevelManager::Tutorial() const { return _tutorialController.Get(); }
-Game::Controllers::CameraController* LevelManager::Camera() const { return _cameraController.Get(); }
+Game::Audio::AudioManager* LevelManager::AudioManager() const {
+    return _audioManager.Get();
+}
+Game::Managers::ObjectPooler* LevelManager::ObjectPooler() const {
+    return _objectPooler.Get();
+}
+Game::Views::GameHud* LevelManager::Hud() const {
+    return _hud.Get();
+}
+Game::Controllers::TutorialController* LevelManager::Tutorial() const {
+    return _tutorialController.Get();
+}
+Game::Controllers::CameraController* LevelManager::Camera() const {
+    return _cameraController.Get();
+}
 
 const MechanicRegistry& LevelManager::Registry() const {
     static const MechanicRegistry empty;
     return _registry ? *_registry : empty;
 }
 
-int LevelManager::MoneyCountOnSlice() const { return CurrentLevelData ? CurrentLevelData->MoneyCountOnSlice : 0; }
+int LevelManager::MoneyCountOnSlice() const {
+    return CurrentLevelData ? CurrentLevelData->MoneyCountOnSlice : 0;
+}
 
 void LevelManager::UpdateCamera() {
     if (_cameraController) _cameraController->UpdateCameraPositon();
@@ -298,7 +350,8 @@ void LevelManager::EnterMachine(LevelStates state) {
     if (Game::Controllers::MechanicController* machine = Registry().Find(state)) {
         machine->EnterState(*this);
     } else {
-        LogManager::LogError(this, "No machine for " + System::LevelStatesName(state) + " in the scene; skipped");
+        LogManager::LogError(this,
+                             "No machine for " + System::LevelStatesName(state) + " in the scene; skipped");
     }
     // A machine that ended its state at once has moved the flow on; the camera follows that state.
     UpdateCamera();
@@ -311,8 +364,10 @@ void LevelManager::StartNewMachineProgressState() {
     ClearScene();
     DisableAllMintMachine();
     UpdateStateUIActivity();
-    if (_popupController) _popupController->ShowPopup(PopupSystem::PopupType::Success, true, nullptr, {}, false);
-    else LogManager::LogError(this, "No popup controller in the scene; the success popup is skipped");
+    if (_popupController)
+        _popupController->ShowPopup(PopupSystem::PopupType::Success, true, nullptr, {}, false);
+    else
+        LogManager::LogError(this, "No popup controller in the scene; the success popup is skipped");
 }
 
 void LevelManager::StartMoneyCatchState() {
@@ -330,7 +385,8 @@ void LevelManager::StartMoneyCatchState() {
     });
 }
 
-void LevelManager::CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm::vec3& point, int badMoneyPercentage) {
+void LevelManager::CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm::vec3& point,
+                                       int badMoneyPercentage) {
     _allMoneyObject.clear();
     _allSliceObject.clear();
     _baleObject.Reset();
@@ -338,7 +394,8 @@ void LevelManager::CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm
         LogManager::LogError(this, "No bale builder is bound; the machine gets no bale");
         return;
     }
-    engine::GameObject* root = _baleCreateController->CreateBale(moneyCount, sliceCount, point, badMoneyPercentage);
+    engine::GameObject* root =
+        _baleCreateController->CreateBale(moneyCount, sliceCount, point, badMoneyPercentage);
     if (!root) return;
     _baleObject = &root->transform();
     for (engine::Transform* slice : root->transform().children()) {
@@ -346,7 +403,8 @@ void LevelManager::CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm
         for (engine::Transform* piece : slice->children()) _allMoneyObject.push_back(&piece->gameObject());
     }
     if (_allSliceObject.size() >= 2)
-        _deltaSlicePos = std::abs(_allSliceObject[0]->transform().position().y - _allSliceObject[1]->transform().position().y);
+        _deltaSlicePos = std::abs(_allSliceObject[0]->transform().position().y -
+                                  _allSliceObject[1]->transform().position().y);
 }
 
 void LevelManager::CreateSmallBale(int moneyCount, const glm::vec3& point, int badMoneyPercentage,
@@ -357,10 +415,12 @@ void LevelManager::CreateSmallBale(int moneyCount, const glm::vec3& point, int b
         LogManager::LogError(this, "No bale builder is bound; the machine gets no bale");
         return;
     }
-    engine::GameObject* root = _baleCreateController->CreateSmallBale(moneyCount, point, badMoneyPercentage, rotation);
+    engine::GameObject* root =
+        _baleCreateController->CreateSmallBale(moneyCount, point, badMoneyPercentage, rotation);
     if (!root) return;
     _baleObject = &root->transform();
-    for (engine::Transform* note : root->transform().children()) _allMoneyObject.push_back(&note->gameObject());
+    for (engine::Transform* note : root->transform().children())
+        _allMoneyObject.push_back(&note->gameObject());
     if (_allMoneyObject.size() >= 2)
         _deltaSlicePos = std::abs(_allMoneyObject[0]->transform().localPosition().y -
                                   _allMoneyObject[1]->transform().localPosition().y);
@@ -388,7 +448,8 @@ void LevelManager::UpdateMintMachineActivity() {
             if (m && m->MachineState != modelState) m->gameObject().SetActive(false);
         shown->gameObject().SetActive(true);
     } else {
-        LogManager::Log(this, "There is no available " + System::LevelStatesName(LevelState) + " machine on scene");
+        LogManager::Log(this,
+                        "There is no available " + System::LevelStatesName(LevelState) + " machine on scene");
     }
 
     if (_generalLight) _generalLight->gameObject().SetActive(true);
@@ -419,10 +480,13 @@ void LevelManager::DisableAllMintMachine() {
 void LevelManager::ClearScene() {
     // Machines undo their own additions first, while the objects are still theirs.
     Registry().ForEach([](Game::Controllers::MechanicController& machine) { machine.OnClearScene(); });
-    Game::Managers::ObjectPooler* pool = _objectPooler ? _objectPooler.Get() : Game::Managers::ObjectPooler::Instance.Get();
+    Game::Managers::ObjectPooler* pool =
+        _objectPooler ? _objectPooler.Get() : Game::Managers::ObjectPooler::Instance.Get();
     auto giveBack = [pool](engine::GameObject* obj) {
-        if (pool) pool->DestroyObjectInScene(obj);
-        else obj->SetActive(false);
+        if (pool)
+            pool->DestroyObjectInScene(obj);
+        else
+            obj->SetActive(false);
     };
     for (engine::GameObject* obj : _allMoneyObject) {
         if (!obj) continue;

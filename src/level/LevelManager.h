@@ -69,7 +69,8 @@ public:
     void Start() override;
 
     /// Authored scene references.
-    void SetSceneReferences(engine::ui::Image* dimmer, engine::Transform* generalLight, engine::Transform* cameraLight);
+    void SetSceneReferences(engine::ui::Image* dimmer, engine::Transform* generalLight,
+                            engine::Transform* cameraLight);
 
     /// Enters the plan's next mechanic, or the success state when the plan is exhausted.
     void StartNextMechanic();
@@ -93,7 +94,9 @@ public:
     void StartCutterMachineState() { StartMechanicState(System::LevelStates::OnCutterMachineState); }
     void StartFiligranMachineState() { StartMechanicState(System::LevelStates::OnFiligranMachineState); }
     void StartSeparateMoneyMachine() { StartMechanicState(System::LevelStates::OnMoneySeparationState); }
-    void StartMoneyCounterMachineSate() { StartMechanicState(System::LevelStates::OnMoneyCounterMachineSate); }
+    void StartMoneyCounterMachineSate() {
+        StartMechanicState(System::LevelStates::OnMoneyCounterMachineSate);
+    }
     void StartSortMachineState() { StartMechanicState(System::LevelStates::OnSortMachineState); }
     void StartAtmMachineState() { StartMechanicState(System::LevelStates::OnAtmMachineState); }
     void StartSortAtmMachineState() { StartMechanicState(System::LevelStates::OnSortAtmMachineState); }
@@ -110,7 +113,8 @@ public:
 
     // Bale builders for the machines' `EnterState`.
     void CreateBaleAndMoneys(int moneyCount, int sliceCount, const glm::vec3& point, int badMoneyPercentage);
-    void CreateSmallBale(int moneyCount, const glm::vec3& point, int badMoneyPercentage, const glm::vec3& rotation);
+    void CreateSmallBale(int moneyCount, const glm::vec3& point, int badMoneyPercentage,
+                         const glm::vec3& rotation);
 
     /// The share of bad notes the colour machine left for the later bales of the level.
     int BadMoneyPercentage() const { return _badMoneyPercentage; }

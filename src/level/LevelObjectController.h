@@ -6,7 +6,8 @@ namespace Game::Controllers {
 /// The note, edge-piece and cutter templates the content provides to the level.
 class LevelObjectController {
 public:
-    LevelObjectController(engine::Prefab moneyPrefab, engine::Prefab moneyEdgePrefab, engine::Prefab cutterPrefab)
+    LevelObjectController(engine::Prefab moneyPrefab, engine::Prefab moneyEdgePrefab,
+                          engine::Prefab cutterPrefab)
         : _moneyPrefab(std::move(moneyPrefab)),
           _moneyEdgePrefab(std::move(moneyEdgePrefab)),
           _cutterPrefab(std::move(cutterPrefab)) {}

@@ -21,7 +21,8 @@ Game::Controllers::MechanicController* MechanicRegistry::Find(System::LevelState
     const auto& slot = _slots[index];
     if (auto* c = slot.Get()) return c;
     if (!slot.Id().IsNull())
-        LogManager::LogWarning(kLogName, "The machine of " + System::LevelStatesName(state) + " was destroyed");
+        LogManager::LogWarning(kLogName,
+                               "The machine of " + System::LevelStatesName(state) + " was destroyed");
     return nullptr;
 }
 

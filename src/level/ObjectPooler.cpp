@@ -5,7 +5,9 @@
 
 namespace Game::Managers {
 
-void ObjectPooler::Awake() { Instance = this; }
+void ObjectPooler::Awake() {
+    Instance = this;
+}
 
 void ObjectPooler::Start() {
     Instance = this;
@@ -21,7 +23,8 @@ void ObjectPooler::EnsurePools() {
     _built = true;
     for (const Pool& pool : Pools) {
         if (PoolDictionary.contains(pool.Tag)) {
-            LogSystem::LogManager::LogError(this, "Pool tag " + pool.Tag + " is listed twice; the second list is ignored");
+            LogSystem::LogManager::LogError(
+                this, "Pool tag " + pool.Tag + " is listed twice; the second list is ignored");
             continue;
         }
         auto& queue = PoolDictionary[pool.Tag];

@@ -21,9 +21,9 @@ inline constexpr int Bale = 5;  // the sort-ATM's five small bales
 inline constexpr int Slice = System::kMaxSlicesPerBale;
 inline constexpr int MoneyEdge = System::kMaxSlicesPerBale;
 inline constexpr int Money = System::kMaxSlicesPerBale * System::kMaxNotesPerSlice > 52
-                                 ? System::kMaxSlicesPerBale * System::kMaxNotesPerSlice
+                                 ? System::kMaxSlicesPerBale* System::kMaxNotesPerSlice
                                  : 52;  // the counting bale
-inline constexpr int SortBale = 100;  // the money catch
+inline constexpr int SortBale = 100;    // the money catch
 }  // namespace PoolSizes
 
 /// Fixed-size pools of the level's scene objects, filled once when the scene starts, so
@@ -50,7 +50,8 @@ public:
 
     /// The object at the head of the tag's queue, activated and placed (it goes back to the
     /// tail); null, and nothing spawned, when no pool has the tag.
-    engine::GameObject* SpawnFromPool(std::string_view tag, const glm::vec3& position, const glm::quat& rotation);
+    engine::GameObject* SpawnFromPool(std::string_view tag, const glm::vec3& position,
+                                      const glm::quat& rotation);
     /// Back under the pooler, inactive. The queue order does not change. Null is ignored.
     void DestroyObjectInScene(engine::GameObject* object);
 

@@ -33,7 +33,8 @@ std::vector<std::shared_ptr<engine::Sprite>> LoadSheetFile(const std::string& ro
         LogSystem::LogManager::LogError(ResourceManager::kLogName, "Sprite sheet " + path + " is unreadable");
         return out;
     }
-    std::string dir = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+    std::string dir =
+        path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
     // A sheet is large and its sprites are usually wanted a while after they are looked up
     // (behind the menu), so the image decodes off the main thread until something reads it.
     auto texture = engine::Texture::LoadPngInBackground(root + "/" + dir + table["image"].get<std::string>());
@@ -49,8 +50,8 @@ std::vector<std::shared_ptr<engine::Sprite>> LoadSheetFile(const std::string& ro
         if (s.contains("pivot") && s["pivot"].is_array() && s["pivot"].size() == 2)
             sprite->pivot = {s["pivot"][0].get<float>(), s["pivot"][1].get<float>()};
         if (s.contains("border") && s["border"].is_array() && s["border"].size() == 4)
-            sprite->border = {s["border"][0].get<float>(), s["border"][1].get<float>(), s["border"][2].get<float>(),
-                              s["border"][3].get<float>()};
+            sprite->border = {s["border"][0].get<float>(), s["border"][1].get<float>(),
+                              s["border"][2].get<float>(), s["border"][3].get<float>()};
         out.push_back(std::move(sprite));
     }
     return out;
@@ -59,8 +60,9 @@ std::vector<std::shared_ptr<engine::Sprite>> LoadSheetFile(const std::string& ro
 }  // namespace
 
 ResourceManager::ResourceManager(std::string assetRoot)
-    : ResourceManager([root = assetRoot](const std::string& name) { return ReadFile(root + "/" + name + ".json"); },
-                      [root = assetRoot](const std::string& path) { return LoadSheetFile(root, path); }) {}
+    : ResourceManager(
+          [root = assetRoot](const std::string& name) { return ReadFile(root + "/" + name + ".json"); },
+          [root = assetRoot](const std::string& path) { return LoadSheetFile(root, path); }) {}
 
 ResourceManager::ResourceManager(TextLoader textLoader, SheetLoader sheetLoader)
     : _textLoader(std::move(textLoader)), _sheetLoader(std::move(sheetLoader)) {}
@@ -72,13 +74,15 @@ void ResourceManager::Initialize() {
     _spriteNames.clear();
     std::optional<std::string> text = _textLoader ? _textLoader(FileName) : std::nullopt;
     if (!text) {
-        LogSystem::LogManager::LogError(this, std::string("The sprite catalogue ") + FileName + " is missing");
+        LogSystem::LogManager::LogError(this,
+                                        std::string("The sprite catalogue ") + FileName + " is missing");
         return;
     }
     // Ordered so the names keep the catalogue's order: "first name that matches" depends on it.
     nlohmann::ordered_json db = nlohmann::ordered_json::parse(*text, nullptr, false);
     if (!db.is_object() || !db.contains("sprites") || !db["sprites"].is_object()) {
-        LogSystem::LogManager::LogError(this, std::string("The sprite catalogue ") + FileName + " is unreadable");
+        LogSystem::LogManager::LogError(this,
+                                        std::string("The sprite catalogue ") + FileName + " is unreadable");
         return;
     }
     for (auto it = db["sprites"].begin(); it != db["sprites"].end(); ++it) {

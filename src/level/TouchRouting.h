@@ -3,7 +3,17 @@
 namespace Game::Managers {
 
 /// The kinds of input event the flow controller hands to the machine of the current state.
-enum class TouchEventKind { Begin, Moved, Stationary, Ended, Canceled, SwipeRight, SwipeLeft, SwipeUp, SwipeDown };
+enum class TouchEventKind {
+    Begin,
+    Moved,
+    Stationary,
+    Ended,
+    Canceled,
+    SwipeRight,
+    SwipeLeft,
+    SwipeUp,
+    SwipeDown
+};
 
 /// Whether the event hides the tutorial hand (begin, move, stationary, every swipe).
 inline bool HidesTutorialHand(TouchEventKind event) {

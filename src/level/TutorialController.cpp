@@ -20,7 +20,9 @@ void TutorialController::OnTouchEnded() {
     _tutorialTimer = _tutorialDelay;
 }
 
-void TutorialController::EnableTutorialBegin() { _isTutorialCanBegin = true; }
+void TutorialController::EnableTutorialBegin() {
+    _isTutorialCanBegin = true;
+}
 
 void TutorialController::DisableTutorialHand() {
     _isTutorialCanBegin = false;
@@ -39,17 +41,38 @@ void TutorialController::Update() {
 void TutorialController::ShowIdleHint() {
     if (!_levelManager) return;
     switch (_levelManager->LevelState) {
-        case LevelStates::OnColorMachineState: ColorStateTutorial(); break;
-        case LevelStates::OnPrintMachineState: PrintStateTutorial(); break;
-        case LevelStates::OnCutterMachineState: CutStateTutorial(); break;
-        case LevelStates::OnFiligranMachineState: FligranStateTutorial(); break;
-        case LevelStates::OnMoneySeparationState: SeparateStateTutorial(); break;
-        case LevelStates::OnMoneyCounterMachineSate: CounterStateTutorial(); break;
-        case LevelStates::OnSortMachineState: SortStateTutorial(); break;
-        case LevelStates::OnAtmMachineState: AtmStateTutorial(); break;
-        case LevelStates::OnSortAtmMachineState: SortAtmStateTutorial(); break;
-        case LevelStates::OnMoneyCatchState: BonusStateTutorial(); break;
-        default: break;
+        case LevelStates::OnColorMachineState:
+            ColorStateTutorial();
+            break;
+        case LevelStates::OnPrintMachineState:
+            PrintStateTutorial();
+            break;
+        case LevelStates::OnCutterMachineState:
+            CutStateTutorial();
+            break;
+        case LevelStates::OnFiligranMachineState:
+            FligranStateTutorial();
+            break;
+        case LevelStates::OnMoneySeparationState:
+            SeparateStateTutorial();
+            break;
+        case LevelStates::OnMoneyCounterMachineSate:
+            CounterStateTutorial();
+            break;
+        case LevelStates::OnSortMachineState:
+            SortStateTutorial();
+            break;
+        case LevelStates::OnAtmMachineState:
+            AtmStateTutorial();
+            break;
+        case LevelStates::OnSortAtmMachineState:
+            SortAtmStateTutorial();
+            break;
+        case LevelStates::OnMoneyCatchState:
+            BonusStateTutorial();
+            break;
+        default:
+            break;
     }
 }
 

@@ -2,18 +2,19 @@
 
 #include <string>
 
-#include "scenes/StartupClock.h"
-#include "scenes/TavoSceneManager.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
 
 namespace Game::Views {
 
 void LoadingView::Start() {
     SceneUtils::StartupClock::BeginFixedWait(kDelay + kFillDuration);
     if (_slider) _slider->SetValue(0.0f);
-    engine::tween::Float(0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this)
+    engine::tween::Float(
+        0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this)
         .SetDelay(kDelay)
         .OnComplete([] {
             SceneUtils::StartupClock::EndFixedWait();

@@ -2,9 +2,6 @@
 
 #include <filesystem>
 
-#include "scenes/ContainerManager.h"
-#include "scenes/OpeningView.h"
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
@@ -14,6 +11,8 @@
 #include "level/LevelConfigManager.h"
 #include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/OpeningView.h"
 #include "sdk/Attribution.h"
 #include "services/ads/AdManager.h"
 #include "services/analytics/FacebookInitializer.h"
@@ -22,6 +21,7 @@
 #include "services/notifications/NotificationManager.h"
 #include "ui/messages/InfoText.h"
 #include "ui/transitions/TransitionCanvas.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Installers {
 
@@ -47,7 +47,8 @@ void OpeningInstaller::Install(engine::Container& appContainer) {
     _container = std::make_unique<engine::Container>(&appContainer);
     engine::Container& app = *_container->parent();
     if (app.HasBinding<Game::User::UserDataManager>()) {
-        LogManager::LogWarning(this, "The application services are already bound; the opening scene binds nothing");
+        LogManager::LogWarning(this,
+                               "The application services are already bound; the opening scene binds nothing");
         return;
     }
 
@@ -101,9 +102,11 @@ void OpeningInstaller::Install(engine::Container& appContainer) {
     if (mapData) mapData->OnInject(&user);
 
     // The token identifies the publisher's account: it comes from the settings and is never logged.
-    if (!Settings.AttributionAppToken.empty() && !Game::App::StartupSettings::IsValidAppToken(Settings.AttributionAppToken))
+    if (!Settings.AttributionAppToken.empty() &&
+        !Game::App::StartupSettings::IsValidAppToken(Settings.AttributionAppToken))
         LogManager::LogWarning(this, "The attribution app token is not 12 lowercase letters or digits");
-    sdk::Attribution::Get().Initialize(Settings.AttributionAppToken, env != Helpers::Config::EnvironmentType::Production);
+    sdk::Attribution::Get().Initialize(Settings.AttributionAppToken,
+                                       env != Helpers::Config::EnvironmentType::Production);
 
     ContainerManager::MainContainer = &app;
 

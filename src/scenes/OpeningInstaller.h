@@ -1,10 +1,10 @@
 #pragma once
 #include <memory>
 
-#include "scenes/StartupSettings.h"
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
 #include "engine/core/Object.h"
+#include "scenes/StartupSettings.h"
 
 namespace Helpers::Config {
 class ClientEnvironment;

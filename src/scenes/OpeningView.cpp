@@ -1,15 +1,15 @@
 #include "scenes/OpeningView.h"
 
-#include "scenes/TavoSceneManager.h"
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
 #include "level/LevelConfigManager.h"
 #include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/TavoSceneManager.h"
 #include "services/ads/AdManager.h"
 #include "services/notifications/NotificationManager.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Views {
 
@@ -56,8 +56,10 @@ engine::Routine OpeningView::StartUp() {
     LogManager::Log(this, "Player record loaded");
 
     if (_adManager) {
-        if (InitializeAds) InitializeAds(*_adManager, env);
-        else DefaultInitializeAds(*_adManager, env);
+        if (InitializeAds)
+            InitializeAds(*_adManager, env);
+        else
+            DefaultInitializeAds(*_adManager, env);
         LogManager::Log(this, "Adverts initialised");
     } else {
         LogManager::LogWarning(this, "No advert facade is bound; adverts are skipped");

@@ -39,7 +39,8 @@ public:
 
     /// Replaces the advert start-up (tests); unset, the facade gets this platform's provider
     /// and loads one interstitial and one rewarded advert.
-    static inline std::function<void(Helpers::Ads::AdManager&, Helpers::Config::EnvironmentType)> InitializeAds;
+    static inline std::function<void(Helpers::Ads::AdManager&, Helpers::Config::EnvironmentType)>
+        InitializeAds;
     /// Replaces the notification start-up (tests); unset, the bound notification manager starts.
     static inline std::function<void(engine::Container& app)> InitializeNotifications;
     /// The default advert start-up: an empty user id, the environment, then one load of each.

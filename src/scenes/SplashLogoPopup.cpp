@@ -1,12 +1,12 @@
 #include "scenes/SplashLogoPopup.h"
 
-#include "scenes/StartupClock.h"
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Tween.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiTweens.h"
+#include "scenes/StartupClock.h"
 
 namespace Game::UI::Popup {
 
@@ -26,10 +26,13 @@ void SplashLogoPopup::Start() {
             .Append(engine::tween::Fade(*image, 1.0f, 1.0f))
             .Append(engine::tween::Fade(*image, 0.0f, 1.0f));
     }
-    engine::tween::DelayedCall(kDuration, [next = NextBuildIndex] {
-        SceneUtils::StartupClock::EndFixedWait();
-        engine::Runtime::Get().scenes().LoadScene(next);
-    }, this);
+    engine::tween::DelayedCall(
+        kDuration,
+        [next = NextBuildIndex] {
+            SceneUtils::StartupClock::EndFixedWait();
+            engine::Runtime::Get().scenes().LoadScene(next);
+        },
+        this);
 }
 
 }  // namespace Game::UI::Popup

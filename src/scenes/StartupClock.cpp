@@ -19,10 +19,14 @@ bool gInWait = false;
 Clock::time_point gWaitStart;
 bool gMarked = false;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Ms(Clock::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
 }  // namespace
 
-double StartupClock::SinceProcessStart() { return Ms(Clock::now() - kProcessStart); }
+double StartupClock::SinceProcessStart() {
+    return Ms(Clock::now() - kProcessStart);
+}
 
 void StartupClock::BeginFixedWait(double designedSeconds) {
     if (gInWait) return;
@@ -40,9 +44,13 @@ void StartupClock::EndFixedWait() {
     gWaitMs += std::min(gPendingDesignedMs, measured);
 }
 
-double StartupClock::FixedWaitMs() { return gWaitMs; }
+double StartupClock::FixedWaitMs() {
+    return gWaitMs;
+}
 
-double StartupClock::MeasuredWaitMs() { return gMeasuredWaitMs; }
+double StartupClock::MeasuredWaitMs() {
+    return gMeasuredWaitMs;
+}
 
 double StartupClock::MarkGameSceneReady() {
     if (gMarked) return -1.0;
@@ -51,9 +59,10 @@ double StartupClock::MarkGameSceneReady() {
     const double total = SinceProcessStart();
     const double ready = total - gWaitMs;
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "Game scene ready after %.1f ms (%.1f ms in all, %.1f ms of fixed waits left out; they ran %.1f ms)",
-                  ready, total, gWaitMs, gMeasuredWaitMs);
+    std::snprintf(
+        line, sizeof line,
+        "Game scene ready after %.1f ms (%.1f ms in all, %.1f ms of fixed waits left out; they ran %.1f ms)",
+        ready, total, gWaitMs, gMeasuredWaitMs);
     LogSystem::LogManager::Log(kLogName, line);
     return ready;
 }

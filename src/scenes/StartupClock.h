@@ -20,8 +20,9 @@ public:
     static double FixedWaitMs();
     /// Wall milliseconds the finished fixed waits actually took.
     static double MeasuredWaitMs();
-    /// Logs "Game scene ready after X ms" (wall time less the designed waits) the first time it is called in a run; later calls do
-    /// nothing. Returns the figure logged, or a negative number when nothing was logged.
+    /// Logs "Game scene ready after X ms" (wall time less the designed waits) the first time it is called in
+    /// a run; later calls do nothing. Returns the figure logged, or a negative number when nothing was
+    /// logged.
     static double MarkGameSceneReady();
     /// Forgets the waits and the mark (tests).
     static void Reset();

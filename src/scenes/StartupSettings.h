@@ -12,7 +12,8 @@ struct StartupSettings {
     static constexpr const char* kLogName = "Game.App.StartupSettings";
     // One source for the legal addresses: the settings popup opens the same ones.
     static constexpr const char* kDefaultTermsOfUseUrl = Game::UI::Popup::StoreLinks::kDefaultTermsOfUseUrl;
-    static constexpr const char* kDefaultPrivacyPolicyUrl = Game::UI::Popup::StoreLinks::kDefaultPrivacyPolicyUrl;
+    static constexpr const char* kDefaultPrivacyPolicyUrl =
+        Game::UI::Popup::StoreLinks::kDefaultPrivacyPolicyUrl;
 
     Helpers::Config::EnvironmentType Environment = Helpers::Config::EnvironmentType::Local;
     /// Base address of the configuration server; empty keeps the built-in one.

@@ -13,13 +13,20 @@ namespace SceneUtils {
 
 std::string SceneName(TavoScene scene) {
     switch (scene) {
-        case TavoScene::None: return "None";
-        case TavoScene::Opening: return "Opening";
-        case TavoScene::Loading: return "Loading";
-        case TavoScene::Common: return "Common";
-        case TavoScene::Main: return "Main";
-        case TavoScene::Game: return "Game";
-        case TavoScene::Map: return "Map";
+        case TavoScene::None:
+            return "None";
+        case TavoScene::Opening:
+            return "Opening";
+        case TavoScene::Loading:
+            return "Loading";
+        case TavoScene::Common:
+            return "Common";
+        case TavoScene::Main:
+            return "Main";
+        case TavoScene::Game:
+            return "Game";
+        case TavoScene::Map:
+            return "Map";
     }
     return "None";
 }
@@ -38,7 +45,8 @@ engine::Routine LoadRoutine(TavoScene scene, std::function<void()> hide) {
         Helpers::Utils::SafeInvoke(TavoSceneManager::OnProgressChangedCallback, op->progress * 50.0f);
         co_await engine::NextFrame{};
     }
-    Helpers::Utils::SafeInvoke(TavoSceneManager::OnProgressChangedCallback, static_cast<float>(engine::Random::Range(90, 100)));
+    Helpers::Utils::SafeInvoke(TavoSceneManager::OnProgressChangedCallback,
+                               static_cast<float>(engine::Random::Range(90, 100)));
     while (!op->isDone) co_await engine::NextFrame{};
     op->allowSceneActivation = true;
     Helpers::Utils::SafeInvoke(TavoSceneManager::OnSceneLoadCompleted, scene);

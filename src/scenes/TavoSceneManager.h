@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "scenes/TavoScene.h"
 #include "engine/core/Delegate.h"
+#include "scenes/TavoScene.h"
 
 namespace SceneUtils {
 
@@ -38,8 +38,9 @@ public:
     /// None is only recorded as active. The load runs on the shared timer service.
     static void LoadScene(TavoScene scene, const SceneTransition* transition = nullptr);
     template <typename Canvas>
-        requires(!std::is_same_v<Canvas, const SceneTransition> && !std::is_same_v<Canvas, SceneTransition>)
-    static void LoadScene(TavoScene scene, Canvas* transitionCanvas) {
+    requires(!std::is_same_v<Canvas, const SceneTransition> &&
+             !std::is_same_v<Canvas, SceneTransition>) static void LoadScene(TavoScene scene,
+                                                                             Canvas* transitionCanvas) {
         if (!transitionCanvas) return LoadScene(scene, static_cast<const SceneTransition*>(nullptr));
         const SceneTransition t = SceneTransition::Of(*transitionCanvas);
         LoadScene(scene, &t);

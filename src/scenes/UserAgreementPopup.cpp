@@ -2,14 +2,14 @@
 
 #include <limits>
 
-#include "scenes/StartupClock.h"
-#include "scenes/TavoSceneManager.h"
 #include "core/LogManager.h"
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tween.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
 
 namespace Game::UI::Popup {
 
@@ -34,17 +34,22 @@ void UserAgreementPopup::Accept() {
     _waiting = false;
     engine::Prefs::SetInt(kPrefsKey, 1);
     // Written now rather than at the frame's end, so a crash during start-up keeps the answer.
-    if (!engine::Prefs::Save()) LogSystem::LogManager::LogWarning(this, "The agreement marker could not be saved yet");
+    if (!engine::Prefs::Save())
+        LogSystem::LogManager::LogWarning(this, "The agreement marker could not be saved yet");
     engine::tween::Scale(transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
-    engine::tween::DelayedCall(kLeaveDelay, [] {
-        SceneUtils::StartupClock::EndFixedWait();
-        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Opening);
-    }, this);
+    engine::tween::DelayedCall(
+        kLeaveDelay,
+        [] {
+            SceneUtils::StartupClock::EndFixedWait();
+            SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Opening);
+        },
+        this);
 }
 
 void UserAgreementPopup::OnTermsOfUseClicked() {
     LogSystem::LogManager::Log(this, "terms of use");
-    if (!engine::Platform::OpenUrl(TermsOfUseUrl)) LogSystem::LogManager::LogWarning(this, "Cannot open the terms of use");
+    if (!engine::Platform::OpenUrl(TermsOfUseUrl))
+        LogSystem::LogManager::LogWarning(this, "Cannot open the terms of use");
 }
 
 void UserAgreementPopup::OnPrivacyPolicyClicked() {

@@ -9,9 +9,12 @@ namespace sdk {
 namespace {
 const char* ResultName(RewardedAdResult r) {
     switch (r) {
-        case RewardedAdResult::Failed: return "failed";
-        case RewardedAdResult::Skipped: return "skipped";
-        case RewardedAdResult::Finished: return "finished";
+        case RewardedAdResult::Failed:
+            return "failed";
+        case RewardedAdResult::Skipped:
+            return "skipped";
+        case RewardedAdResult::Finished:
+            return "finished";
     }
     return "unknown";
 }
@@ -42,7 +45,8 @@ void DesktopAdvertSdk::Later(std::function<void()> fn) {
     }).SetUpdate(true);
 }
 
-void DesktopAdvertSdk::Initialize(const std::vector<std::string>& rewardedIds, const std::vector<std::string>& bannerIds,
+void DesktopAdvertSdk::Initialize(const std::vector<std::string>& rewardedIds,
+                                  const std::vector<std::string>& bannerIds,
                                   const std::vector<std::string>& interstitialIds) {
     _initialized = true;
     Record("initialize", {{"rewarded_units", rewardedIds.size()},

@@ -18,7 +18,8 @@ class IAdvertSdk {
 public:
     virtual ~IAdvertSdk() = default;
     /// Ad-unit ids per format, in the SDK's order: rewarded, banner, interstitial.
-    virtual void Initialize(const std::vector<std::string>& rewardedIds, const std::vector<std::string>& bannerIds,
+    virtual void Initialize(const std::vector<std::string>& rewardedIds,
+                            const std::vector<std::string>& bannerIds,
                             const std::vector<std::string>& interstitialIds) = 0;
     virtual bool IsInterstitialReady() const = 0;
     virtual bool IsRewardedAvailable() const = 0;

@@ -16,15 +16,24 @@ struct Pulse {
 // Short and distinct, roughly as a phone's presets feel: sharp ones on the high motor.
 Pulse PulseFor(HapticType type) {
     switch (type) {
-        case HapticType::Selection: return {0, 0x3000, 12};
-        case HapticType::Success: return {0x4000, 0x6000, 60};
-        case HapticType::Warning: return {0x6000, 0x4000, 80};
-        case HapticType::Failure: return {0x9000, 0x6000, 120};
-        case HapticType::LightImpact: return {0x2000, 0x2000, 20};
-        case HapticType::MediumImpact: return {0x5000, 0x4000, 30};
-        case HapticType::HeavyImpact: return {0x9000, 0x6000, 45};
-        case HapticType::RigidImpact: return {0x3000, 0x8000, 20};
-        case HapticType::SoftImpact: return {0x5000, 0x1000, 35};
+        case HapticType::Selection:
+            return {0, 0x3000, 12};
+        case HapticType::Success:
+            return {0x4000, 0x6000, 60};
+        case HapticType::Warning:
+            return {0x6000, 0x4000, 80};
+        case HapticType::Failure:
+            return {0x9000, 0x6000, 120};
+        case HapticType::LightImpact:
+            return {0x2000, 0x2000, 20};
+        case HapticType::MediumImpact:
+            return {0x5000, 0x4000, 30};
+        case HapticType::HeavyImpact:
+            return {0x9000, 0x6000, 45};
+        case HapticType::RigidImpact:
+            return {0x3000, 0x8000, 20};
+        case HapticType::SoftImpact:
+            return {0x5000, 0x1000, 35};
     }
     return {0, 0, 0};
 }
@@ -62,7 +71,8 @@ void DesktopHaptics::FindController() {
     if (!_initTried) {
         _initTried = true;
         _subsystemUp = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
-        if (!_subsystemUp) engine::Log::Info(std::string("Haptics: no controller support (") + SDL_GetError() + ")");
+        if (!_subsystemUp)
+            engine::Log::Info(std::string("Haptics: no controller support (") + SDL_GetError() + ")");
     }
     if (!_subsystemUp || _controller || !_rescan) return;
     _rescan = false;
@@ -71,7 +81,8 @@ void DesktopHaptics::FindController() {
         if (SDL_GameController* c = SDL_GameControllerOpen(i)) {
             if (SDL_GameControllerHasRumble(c)) {
                 _controller = c;
-                engine::Log::Info(std::string("Haptics: rumbling ") + (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "a controller"));
+                engine::Log::Info(std::string("Haptics: rumbling ") +
+                                  (SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "a controller"));
                 return;
             }
             SDL_GameControllerClose(c);

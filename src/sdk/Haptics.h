@@ -9,7 +9,17 @@
 namespace sdk {
 
 /// The haptics library's preset kinds.
-enum class HapticType : int { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact, RigidImpact, SoftImpact };
+enum class HapticType : int {
+    Selection,
+    Success,
+    Warning,
+    Failure,
+    LightImpact,
+    MediumImpact,
+    HeavyImpact,
+    RigidImpact,
+    SoftImpact
+};
 constexpr int kHapticTypeCount = 9;
 
 /// The device's vibration: one-shot presets and a continuous buzz.

@@ -81,7 +81,9 @@ std::shared_ptr<INotificationService> MakeDesktopService<INotificationService>()
     return std::make_shared<DesktopNotificationService>();
 }
 
-std::string DesktopNotificationService::Path() { return engine::Platform::DataPath(kFile); }
+std::string DesktopNotificationService::Path() {
+    return engine::Platform::DataPath(kFile);
+}
 
 DesktopNotificationService::State DesktopNotificationService::Load(const std::string& path) {
     State state;
@@ -115,12 +117,14 @@ DesktopNotificationService::State DesktopNotificationService::Load(const std::st
 }
 
 bool DesktopNotificationService::Store(const std::string& path, const State& state) {
-    nlohmann::json j{{"channels", nlohmann::json::array()}, {"scheduled", nlohmann::json::array()},
+    nlohmann::json j{{"channels", nlohmann::json::array()},
+                     {"scheduled", nlohmann::json::array()},
                      {"next_id", state.nextId}};
     for (const auto& c : state.channels) j["channels"].push_back(ToJson(c));
     for (const auto& s : state.scheduled) j["scheduled"].push_back(ToJson(s));
     std::string error;
-    if (!engine::WriteFileAtomic(path, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace), &error)) {
+    if (!engine::WriteFileAtomic(path, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
+                                 &error)) {
         engine::Log::Error("Notifications: could not save the schedule: " + error);
         return false;
     }
@@ -135,7 +139,8 @@ void DesktopNotificationService::RegisterChannel(const NotificationChannel& chan
     if (Store(path, state)) engine::Log::Info("[Notifications] channel " + channel.id + " registered");
 }
 
-int DesktopNotificationService::Schedule(const LocalNotification& notification, const std::string& channelId) {
+int DesktopNotificationService::Schedule(const LocalNotification& notification,
+                                         const std::string& channelId) {
     return ScheduleAll({notification}, channelId).front();
 }
 
@@ -171,17 +176,23 @@ void DesktopNotificationService::CancelAllScheduled() {
     State state = Load(path);
     size_t n = state.scheduled.size();
     state.scheduled.clear();
-    if (Store(path, state)) engine::Log::Info("[Notifications] cancelled " + std::to_string(n) + " scheduled");
+    if (Store(path, state))
+        engine::Log::Info("[Notifications] cancelled " + std::to_string(n) + " scheduled");
 }
 
-std::vector<ScheduledNotification> DesktopNotificationService::Scheduled() const { return Load(Path()).scheduled; }
+std::vector<ScheduledNotification> DesktopNotificationService::Scheduled() const {
+    return Load(Path()).scheduled;
+}
 
-std::vector<NotificationChannel> DesktopNotificationService::channels() const { return Load(Path()).channels; }
+std::vector<NotificationChannel> DesktopNotificationService::channels() const {
+    return Load(Path()).channels;
+}
 
 std::vector<std::string> DesktopNotificationService::PrintableList(const std::string& dataDir, int64_t now) {
     State state = Load(engine::JoinPath(dataDir, kFile));
-    std::stable_sort(state.scheduled.begin(), state.scheduled.end(),
-                     [](const auto& a, const auto& b) { return a.notification.fireTime < b.notification.fireTime; });
+    std::stable_sort(state.scheduled.begin(), state.scheduled.end(), [](const auto& a, const auto& b) {
+        return a.notification.fireTime < b.notification.fireTime;
+    });
     std::vector<std::string> lines;
     for (const auto& s : state.scheduled) {
         int64_t left = s.notification.fireTime - now;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "userdata/UserProgress.h"
 #include "config/ClientEnvironment.h"
 #include "engine/core/Object.h"
+#include "userdata/UserProgress.h"
 
 namespace Helpers::User {
 

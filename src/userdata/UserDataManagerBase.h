@@ -2,10 +2,10 @@
 #include <memory>
 #include <string>
 
-#include "userdata/PrefsManager.h"
-#include "userdata/UserProgress.h"
 #include "config/ClientEnvironment.h"
 #include "engine/core/Delegate.h"
+#include "userdata/PrefsManager.h"
+#include "userdata/UserProgress.h"
 
 namespace Helpers::UserData {
 

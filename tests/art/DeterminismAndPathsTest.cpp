@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <unistd.h>
 
 #include "GeneratedAssets.h"
 #include "engine/assets/Assets.h"
@@ -44,7 +44,8 @@ TEST_F(ScratchDir, GenerationIsDeterministic) {
     auto a = Snapshot(root / "a"), b = Snapshot(root / "b");
     ASSERT_GT(a.size(), 60u);
     ASSERT_EQ(a.size(), b.size());
-    for (const auto& [name, bytes] : a) EXPECT_TRUE(b.count(name) && b[name] == bytes) << name << " differs between runs";
+    for (const auto& [name, bytes] : a)
+        EXPECT_TRUE(b.count(name) && b[name] == bytes) << name << " differs between runs";
     // The build's own copy came from the same program, so it must match too.
     auto built = Snapshot(art_test::GeneratedDir());
     for (const auto& [name, bytes] : a) EXPECT_EQ(built[name], bytes) << name;
@@ -53,7 +54,8 @@ TEST_F(ScratchDir, GenerationIsDeterministic) {
 
 TEST_F(ScratchDir, PathsResolveOverrideThenGeneratedThenSource) {
     // Generated files win over the source folder when nothing overrides them.
-    EXPECT_EQ(fs::path(engine::Assets::Path("ResourcesDb.json")), art_test::GeneratedDir() / "ResourcesDb.json");
+    EXPECT_EQ(fs::path(engine::Assets::Path("ResourcesDb.json")),
+              art_test::GeneratedDir() / "ResourcesDb.json");
 
     fs::create_directories(root / "one");
     fs::create_directories(root / "two");
@@ -62,10 +64,12 @@ TEST_F(ScratchDir, PathsResolveOverrideThenGeneratedThenSource) {
     ::setenv("MINTLINE_ASSETS", list.c_str(), 1);
     EXPECT_EQ(fs::path(engine::Assets::Path("ResourcesDb.json")), root / "two" / "ResourcesDb.json");
     // A file the override lacks still comes from the generated folder.
-    EXPECT_EQ(fs::path(engine::Assets::Path("sheets/ui.png")), art_test::GeneratedDir() / "sheets" / "ui.png");
+    EXPECT_EQ(fs::path(engine::Assets::Path("sheets/ui.png")),
+              art_test::GeneratedDir() / "sheets" / "ui.png");
 
     EXPECT_FALSE(engine::Assets::Find("no/such/file.txt").has_value());
-    EXPECT_EQ(fs::path(engine::Assets::Path("no/such/file.txt")), fs::path(MINTLINE_ASSET_DIR) / "no/such/file.txt");
+    EXPECT_EQ(fs::path(engine::Assets::Path("no/such/file.txt")),
+              fs::path(MINTLINE_ASSET_DIR) / "no/such/file.txt");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 // Where the build put the generated assets, and small readers the art tests share.
 namespace art_test {
 
-inline std::filesystem::path GeneratedDir() { return MINTLINE_GENERATED_ASSET_DIR; }
+inline std::filesystem::path GeneratedDir() {
+    return MINTLINE_GENERATED_ASSET_DIR;
+}
 
 inline nlohmann::json ReadJson(const std::filesystem::path& path) {
     std::ifstream in(path);

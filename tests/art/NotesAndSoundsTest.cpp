@@ -38,11 +38,15 @@ double MeanDifference(const engine::Texture& a, const engine::Texture& b) {
 }
 
 TEST(Notes, EveryMoneyKindHasColouredBlackAndBadLooks) {
-    for (const char* id : {"dollar_1", "dollar_5", "dollar_10", "dollar_20", "dollar_50", "dollar_100", "dollar_special_gold"}) {
+    for (const char* id : {"dollar_1", "dollar_5", "dollar_10", "dollar_20", "dollar_50", "dollar_100",
+                           "dollar_special_gold"}) {
         SCOPED_TRACE(id);
-        auto colored = engine::Texture::LoadPng((GeneratedDir() / "notes" / (std::string(id) + "_colored.png")).string());
-        auto black = engine::Texture::LoadPng((GeneratedDir() / "notes" / (std::string(id) + "_black.png")).string());
-        auto bad = engine::Texture::LoadPng((GeneratedDir() / "notes" / (std::string(id) + "_bad.png")).string());
+        auto colored = engine::Texture::LoadPng(
+            (GeneratedDir() / "notes" / (std::string(id) + "_colored.png")).string());
+        auto black =
+            engine::Texture::LoadPng((GeneratedDir() / "notes" / (std::string(id) + "_black.png")).string());
+        auto bad =
+            engine::Texture::LoadPng((GeneratedDir() / "notes" / (std::string(id) + "_bad.png")).string());
         ASSERT_TRUE(colored && black && bad);
         EXPECT_EQ(colored->width(), 512);
         EXPECT_EQ(colored->height(), 224);
@@ -57,25 +61,66 @@ TEST(Notes, EveryMoneyKindHasColouredBlackAndBadLooks) {
 }
 
 // The game's sound vocabulary, name and number.
-const std::vector<std::pair<std::string, int>> kAudioTypes = {
-    {"GameMusic", 0}, {"CutMoney_TekParca", 2}, {"CutMoney_Hit", 3}, {"CutMoney_Loop_1", 4}, {"CutMoney_Loop_2", 5},
-    {"CutMoney_Pitch", 6}, {"CuttingLine", 7}, {"MoneyFalling_1", 8}, {"MoneyFalling_2", 9}, {"PaintAmbience", 10},
-    {"PaintFinish", 11}, {"PaintProgress", 12}, {"PaintStart", 13}, {"PaintTruePoint", 14}, {"PrintAmbience", 20},
-    {"PrintMoney", 21}, {"PrintMoney2", 22}, {"PrintMoney3", 23}, {"Approved", 30}, {"Detected", 31},
-    {"MoneyControl_MoneySound", 32}, {"MoneyCountingFinish", 40}, {"MoneyCountingMachine", 41}, {"Success_100percent", 50},
-    {"Success_Progress", 51}, {"Success", 52}, {"MoneyAnimation", 53}, {"PuzzleSlide", 60}, {"FligranConfirm", 61},
-    {"HoldBale", 70}, {"SortBale", 71}, {"Card", 80}, {"SuccessMoneyAnimation", 81}, {"MoneyButton", 82},
-    {"AtmosferKiyi", 100}, {"BuyItem", 101}, {"MapOpenning", 102}, {"MoneyThrow", 103}, {"GiftOpen", 110},
-    {"GiftScreenOpen", 111}, {"BonusBackground", 120}, {"BonusCount", 121}, {"BonusMoneyFall_1", 122},
-    {"BonusMoneyFall_2", 123}, {"BonusMoneyFall_3", 124}, {"BonusScreenOpenning", 125}, {"ATM2Money", 130},
-    {"ATM2MoneyCount", 131}, {"ATM2MoneyInsert", 132}, {"CutMoneyRandom_1", 300}, {"CutMoneyRandom_2", 301},
-    {"CutMoneyRandom_3", 302}};
+const std::vector<std::pair<std::string, int>> kAudioTypes = {{"GameMusic", 0},
+                                                              {"CutMoney_TekParca", 2},
+                                                              {"CutMoney_Hit", 3},
+                                                              {"CutMoney_Loop_1", 4},
+                                                              {"CutMoney_Loop_2", 5},
+                                                              {"CutMoney_Pitch", 6},
+                                                              {"CuttingLine", 7},
+                                                              {"MoneyFalling_1", 8},
+                                                              {"MoneyFalling_2", 9},
+                                                              {"PaintAmbience", 10},
+                                                              {"PaintFinish", 11},
+                                                              {"PaintProgress", 12},
+                                                              {"PaintStart", 13},
+                                                              {"PaintTruePoint", 14},
+                                                              {"PrintAmbience", 20},
+                                                              {"PrintMoney", 21},
+                                                              {"PrintMoney2", 22},
+                                                              {"PrintMoney3", 23},
+                                                              {"Approved", 30},
+                                                              {"Detected", 31},
+                                                              {"MoneyControl_MoneySound", 32},
+                                                              {"MoneyCountingFinish", 40},
+                                                              {"MoneyCountingMachine", 41},
+                                                              {"Success_100percent", 50},
+                                                              {"Success_Progress", 51},
+                                                              {"Success", 52},
+                                                              {"MoneyAnimation", 53},
+                                                              {"PuzzleSlide", 60},
+                                                              {"FligranConfirm", 61},
+                                                              {"HoldBale", 70},
+                                                              {"SortBale", 71},
+                                                              {"Card", 80},
+                                                              {"SuccessMoneyAnimation", 81},
+                                                              {"MoneyButton", 82},
+                                                              {"AtmosferKiyi", 100},
+                                                              {"BuyItem", 101},
+                                                              {"MapOpenning", 102},
+                                                              {"MoneyThrow", 103},
+                                                              {"GiftOpen", 110},
+                                                              {"GiftScreenOpen", 111},
+                                                              {"BonusBackground", 120},
+                                                              {"BonusCount", 121},
+                                                              {"BonusMoneyFall_1", 122},
+                                                              {"BonusMoneyFall_2", 123},
+                                                              {"BonusMoneyFall_3", 124},
+                                                              {"BonusScreenOpenning", 125},
+                                                              {"ATM2Money", 130},
+                                                              {"ATM2MoneyCount", 131},
+                                                              {"ATM2MoneyInsert", 132},
+                                                              {"CutMoneyRandom_1", 300},
+                                                              {"CutMoneyRandom_2", 301},
+                                                              {"CutMoneyRandom_3", 302}};
 
 uint32_t U32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
-uint16_t U16(const std::string& b, size_t at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
+uint16_t U16(const std::string& b, size_t at) {
+    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
 
 TEST(Sounds, EverySoundIsAValidCleanMonoClip) {
     nlohmann::json index = ReadJson(GeneratedDir() / "sounds" / "sounds.json");

@@ -12,8 +12,8 @@ using art_test::ReadJson;
 namespace {
 
 // Mechanic member names as the game's mechanic enumeration spells them (None has no icon).
-const std::vector<std::string> kMechanics = {"Color", "Print", "Cut", "Fligran", "Separate",
-                                             "Counter", "Sort", "Atm", "SortAtm", "MoneyCatch"};
+const std::vector<std::string> kMechanics = {"Color",   "Print", "Cut", "Fligran", "Separate",
+                                             "Counter", "Sort",  "Atm", "SortAtm", "MoneyCatch"};
 
 class SpriteDatabase : public ::testing::Test {
 protected:
@@ -53,11 +53,13 @@ TEST_F(SpriteDatabase, EverySpriteSitsInsideItsSheetAndEverySheetSpriteIsListed)
         float px = s["pivot"][0], py = s["pivot"][1];
         EXPECT_TRUE(px >= 0 && px <= 1 && py >= 0 && py <= 1) << name;
         float l = s["border"][0], b = s["border"][1], r = s["border"][2], tp = s["border"][3];
-        EXPECT_TRUE(l + r <= float(w) && b + tp <= float(h)) << name << ": nine-slice border wider than the sprite";
+        EXPECT_TRUE(l + r <= float(w) && b + tp <= float(h))
+            << name << ": nine-slice border wider than the sprite";
     }
     for (const auto& [sheet, t] : tables)
         for (const auto& [name, s] : t["sprites"].items())
-            EXPECT_EQ(db["sprites"].value(name, std::string()), sheet) << name << " is drawn but the database misses it";
+            EXPECT_EQ(db["sprites"].value(name, std::string()), sheet)
+                << name << " is drawn but the database misses it";
 }
 
 TEST_F(SpriteDatabase, MechanicIconsAreTheFirstMatchForEveryMechanic) {
@@ -70,12 +72,14 @@ TEST_F(SpriteDatabase, MechanicIconsAreTheFirstMatchForEveryMechanic) {
 TEST_F(SpriteDatabase, WatermarkDesignsHaveThreeOrFourStripsAndAnOverlay) {
     std::set<int> designs;
     for (const std::string& n : names)
-        if (n.rfind("fligran_", 0) == 0 && n.find("piece") == std::string::npos) designs.insert(std::stoi(n.substr(8)));
+        if (n.rfind("fligran_", 0) == 0 && n.find("piece") == std::string::npos)
+            designs.insert(std::stoi(n.substr(8)));
     ASSERT_GE(designs.size(), 6u);
     // Designs are picked by index, so their ids must run 0..N-1.
     EXPECT_EQ(*designs.begin(), 0);
     EXPECT_EQ(*designs.rbegin(), int(designs.size()) - 1);
-    nlohmann::json table = ReadJson(GeneratedDir() / (db["sprites"]["fligran_0"].get<std::string>() + ".json"));
+    nlohmann::json table =
+        ReadJson(GeneratedDir() / (db["sprites"]["fligran_0"].get<std::string>() + ".json"));
     for (int k : designs) {
         std::string id = std::to_string(k);
         int rows = 0;
@@ -97,13 +101,31 @@ TEST_F(SpriteDatabase, WatermarkDesignsHaveThreeOrFourStripsAndAnOverlay) {
 }
 
 TEST_F(SpriteDatabase, InterfaceGroupsArePresent) {
-    for (const char* n : {"badge_new", "badge_free", "badge_tick", "badge_lock", "badge_cross", "tutorial_hand", "icon_coin",
-                          "panel_popup", "panel_header", "toggle_bg_on", "toggle_bg_off", "toggle_knob", "map_price_tag_active",
-                          "map_price_tag_inactive", "map_pin", "check_opened", "check_closed", "progress_default",
-                          "progress_completed", "shine", "logo"})
+    for (const char* n : {"badge_new",
+                          "badge_free",
+                          "badge_tick",
+                          "badge_lock",
+                          "badge_cross",
+                          "tutorial_hand",
+                          "icon_coin",
+                          "panel_popup",
+                          "panel_header",
+                          "toggle_bg_on",
+                          "toggle_bg_off",
+                          "toggle_knob",
+                          "map_price_tag_active",
+                          "map_price_tag_inactive",
+                          "map_pin",
+                          "check_opened",
+                          "check_closed",
+                          "progress_default",
+                          "progress_completed",
+                          "shine",
+                          "logo"})
         EXPECT_TRUE(Has(n)) << n;
     int buttons = 0;
-    nlohmann::json ui = ReadJson(GeneratedDir() / (db["sprites"]["button_green"].get<std::string>() + ".json"));
+    nlohmann::json ui =
+        ReadJson(GeneratedDir() / (db["sprites"]["button_green"].get<std::string>() + ".json"));
     for (const auto& [name, s] : ui["sprites"].items())
         if (name.rfind("button_", 0) == 0 && s["border"][0].get<float>() > 0) ++buttons;
     EXPECT_GE(buttons, 5) << "several nine-sliceable button colours";

@@ -52,7 +52,8 @@ TEST_F(AudioTest, AClipThatDoesNotLoopStopsAfterItsLength) {
         float pitch;
         int rate;
         int frames;
-    } cases[] = {{0.5f, 1.0f, 48000, 30}, {0.5f, 2.0f, 48000, 15}, {0.5f, 1.0f, 22050, 30}, {0.1f, 1.0f, 44100, 6}};
+    } cases[] = {
+        {0.5f, 1.0f, 48000, 30}, {0.5f, 2.0f, 48000, 15}, {0.5f, 1.0f, 22050, 30}, {0.1f, 1.0f, 44100, 6}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.seconds << "s pitch " << c.pitch << " at " << c.rate);
         AudioSource* src = MakeSource(Tone(c.seconds, 0.5f, c.rate));
@@ -107,8 +108,8 @@ TEST(AudioMixerMath, DecibelsToGain) {
     struct Case {
         float db;
         float gain;
-    } cases[] = {{0.0f, 1.0f}, {-6.0206f, 0.5f}, {-20.0f, 0.1f}, {6.0206f, 2.0f}, {20.0f, 10.0f},
-                 {40.0f, 10.0f}, {-80.0f, 0.0f}, {-120.0f, 0.0f}, {1.0f, 1.12202f}};
+    } cases[] = {{0.0f, 1.0f},   {-6.0206f, 0.5f}, {-20.0f, 0.1f},  {6.0206f, 2.0f}, {20.0f, 10.0f},
+                 {40.0f, 10.0f}, {-80.0f, 0.0f},   {-120.0f, 0.0f}, {1.0f, 1.12202f}};
     for (const Case& c : cases) EXPECT_NEAR(AudioMixer::DbToGain(c.db), c.gain, 1e-4f) << c.db << " dB";
     EXPECT_EQ(AudioMixer::DbToGain(std::nanf("")), 0.0f);
     EXPECT_FLOAT_EQ(AudioMixer::GainToDb(0.0f), -80.0f);
@@ -172,7 +173,9 @@ TEST(AudioClipTest, WavRoundTripAndBadInput) {
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->samples(), 3);
     EXPECT_FLOAT_EQ(clip->length(), 3.0f / 22050.0f);
-    std::string path = (std::filesystem::temp_directory_path() / ("mintline-beep-" + std::to_string(getpid()) + ".wav")).string();
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("mintline-beep-" + std::to_string(getpid()) + ".wav"))
+            .string();
     ASSERT_TRUE(clip->SaveWav(path));
     auto loaded = AudioClip::LoadWav(path);
     std::filesystem::remove(path);

@@ -58,7 +58,8 @@ PatternRun PlayWithPattern(const std::string& pattern) {
         if (!line.empty() && line.front() == '{') run.Summary = json::parse(line, nullptr, false);
     while (std::getline(events, line)) {
         const json e = json::parse(line, nullptr, false);
-        if (e.is_object()) run.Events.push_back({e.value("event", ""), e.value("name", ""), e.value("level", -1)});
+        if (e.is_object())
+            run.Events.push_back({e.value("event", ""), e.value("name", ""), e.value("level", -1)});
     }
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
@@ -71,16 +72,20 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 bool IsStage(const Event& e, int level) {
     return e.Kind == "custom" && e.Name.rfind("level_" + std::to_string(level) + "_", 0) == 0;
 }
-bool IsInterstitial(const Event& e) { return e.Kind == "custom" && EndsWith(e.Name, "_interstitial"); }
-std::string PlacementOf(const Event& e) { return e.Name.substr(0, e.Name.size() - std::string("_interstitial").size()); }
+bool IsInterstitial(const Event& e) {
+    return e.Kind == "custom" && EndsWith(e.Name, "_interstitial");
+}
+std::string PlacementOf(const Event& e) {
+    return e.Name.substr(0, e.Name.size() - std::string("_interstitial").size());
+}
 
 /// Whether a state placement belongs to the stage event's state ("level_7_cutter").
 bool PlacementMatchesStage(const std::string& placement, const std::string& stage) {
     static const std::map<std::string, std::vector<std::string>> kSuffixes{
-        {"OnColorMachine", {"_color"}},        {"OnPrintMachine", {"_print"}},
-        {"OnCutterMachine", {"_cutter"}},      {"OnFligranMachine", {"_fligran"}},
+        {"OnColorMachine", {"_color"}},           {"OnPrintMachine", {"_print"}},
+        {"OnCutterMachine", {"_cutter"}},         {"OnFligranMachine", {"_fligran"}},
         {"OnSeparationMachine", {"_separation"}}, {"OnCounterMachine", {"_counter"}},
-        {"OnSortMachine", {"_sort", "_atm"}},  {"OnSortAtmMachineState", {"_sort_atm"}},
+        {"OnSortMachine", {"_sort", "_atm"}},     {"OnSortAtmMachineState", {"_sort_atm"}},
         {"OnMoneyCatchMachine", {"_money_catch"}}};
     auto it = kSuffixes.find(placement);
     if (it == kSuffixes.end()) return false;
@@ -89,7 +94,8 @@ bool PlacementMatchesStage(const std::string& placement, const std::string& stag
     return false;
 }
 
-int IndexOf(const std::vector<Event>& events, const std::function<bool(const Event&)>& match, size_t from = 0) {
+int IndexOf(const std::vector<Event>& events, const std::function<bool(const Event&)>& match,
+            size_t from = 0) {
     for (size_t i = from; i < events.size(); ++i)
         if (match(events[i])) return static_cast<int>(i);
     return -1;
@@ -106,11 +112,13 @@ void ExpectDaysInOrder(const std::vector<Event>& events) {
     for (int n = 0; n < kLevels; ++n) {
         SCOPED_TRACE("completed levels " + std::to_string(n));
         const int firstStage = IndexOf(events, [n](const Event& e) { return IsStage(e, n); });
-        const int started = IndexOf(events, [n](const Event& e) { return e.Kind == "level_started" && e.Level == n; });
+        const int started =
+            IndexOf(events, [n](const Event& e) { return e.Kind == "level_started" && e.Level == n; });
         const int success = IndexOf(events, [n](const Event& e) {
             return e.Kind == "custom" && e.Name == "level_" + std::to_string(n) + "_success";
         });
-        const int completed = IndexOf(events, [n](const Event& e) { return e.Kind == "level_completed" && e.Level == n; });
+        const int completed =
+            IndexOf(events, [n](const Event& e) { return e.Kind == "level_completed" && e.Level == n; });
         ASSERT_GE(firstStage, 0);
         EXPECT_LT(firstStage, started);
         EXPECT_LT(started, success);
@@ -136,19 +144,24 @@ TEST(AdPacingEndToEnd, PatternsBAndELogTheirInterstitialsBetweenTheRightEvents) 
             EXPECT_GE(e.Level, 1) << "none before the first level is completed";
             const std::string placement = PlacementOf(e);
             const int n = e.Level;
-            const int started = IndexOf(run.Events, [n](const Event& x) { return x.Kind == "level_started" && x.Level == n; });
+            const int started = IndexOf(
+                run.Events, [n](const Event& x) { return x.Kind == "level_started" && x.Level == n; });
             if (placement == "LevelCompleted") {
                 ++atCompletion;
                 // Raised when the success popup opens: after the success stage, before the payout.
-                const int success = IndexOf(run.Events, [n](const Event& x) { return x.Name == "level_" + std::to_string(n) + "_success"; });
-                const int completed = IndexOf(run.Events, [n](const Event& x) { return x.Kind == "level_completed" && x.Level == n; });
+                const int success = IndexOf(run.Events, [n](const Event& x) {
+                    return x.Name == "level_" + std::to_string(n) + "_success";
+                });
+                const int completed = IndexOf(
+                    run.Events, [n](const Event& x) { return x.Kind == "level_completed" && x.Level == n; });
                 EXPECT_LT(success, static_cast<int>(i));
                 EXPECT_LT(static_cast<int>(i), completed);
             } else if (std::string(pattern) == "B") {
                 ++midLevel;
                 // Checked before the state is entered, once the player has started the level.
                 EXPECT_LT(started, static_cast<int>(i)) << "never behind the menu";
-                const int next = IndexOf(run.Events, [n](const Event& x) { return IsStage(x, n); }, i + 1);
+                const int next = IndexOf(
+                    run.Events, [n](const Event& x) { return IsStage(x, n); }, i + 1);
                 ASSERT_GE(next, 0);
                 EXPECT_TRUE(PlacementMatchesStage(placement, run.Events[static_cast<size_t>(next)].Name));
             } else {

@@ -111,8 +111,8 @@ struct BinaryRun {
 
 BinaryRun RunBinary(const std::string& args, const std::string& dir) {
     const std::string out = dir + "/stdout.txt", err = dir + "/stderr.txt";
-    const std::string cmd =
-        std::string("\"") + MINTLINE_BINARY + "\" --headless " + args + " > \"" + out + "\" 2> \"" + err + "\"";
+    const std::string cmd = std::string("\"") + MINTLINE_BINARY + "\" --headless " + args + " > \"" + out +
+                            "\" 2> \"" + err + "\"";
     const int status = std::system(cmd.c_str());
     BinaryRun run;
     run.Code = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -137,10 +137,11 @@ TEST(AutoplayBinary, SixDaysPayOutInOrderAndASecondRunContinuesFromTheSave) {
     ASSERT_EQ(first.Code, 0) << first.Err;
     // Through the start-up scenes, the gift after day 4, the bonus after day 5 and the map, where
     // the fountain is bought for 5,000 after day 3.
-    EXPECT_EQ(first.PayoutLines, (std::vector<std::string>{
-                                     "Level 1: payout 7,500, money 7,500", "Level 2: payout 12,000, money 19,500",
-                                     "Level 3: payout 16,200, money 35,700", "Level 4: payout 20,000, money 50,700",
-                                     "Level 5: payout 23,600, money 74,300", "Level 6: payout 27,000, money 101,300"}));
+    EXPECT_EQ(first.PayoutLines,
+              (std::vector<std::string>{
+                  "Level 1: payout 7,500, money 7,500", "Level 2: payout 12,000, money 19,500",
+                  "Level 3: payout 16,200, money 35,700", "Level 4: payout 20,000, money 50,700",
+                  "Level 5: payout 23,600, money 74,300", "Level 6: payout 27,000, money 101,300"}));
     ASSERT_TRUE(first.Summary.is_object());
     EXPECT_EQ(first.Summary["result"], "completed");
     EXPECT_EQ(first.Summary["levels_ended"], 6);
@@ -171,8 +172,9 @@ TEST(AutoplayBinary, HeadlessRunPlaysDayOneAndPrintsItsSummary) {
     std::string tmpl = ::testing::TempDir() + "mintline_autoplay_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
     const std::string out = tmpl + "/stdout.txt", err = tmpl + "/stderr.txt";
-    const std::string cmd = std::string("\"") + MINTLINE_BINARY + "\" --headless --autoplay 1 --seed 7 --data-dir \"" +
-                            tmpl + "\" > \"" + out + "\" 2> \"" + err + "\"";
+    const std::string cmd = std::string("\"") + MINTLINE_BINARY +
+                            "\" --headless --autoplay 1 --seed 7 --data-dir \"" + tmpl + "\" > \"" + out +
+                            "\" 2> \"" + err + "\"";
     const int status = std::system(cmd.c_str());
     ASSERT_NE(status, -1);
     const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

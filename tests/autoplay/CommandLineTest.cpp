@@ -51,7 +51,8 @@ TEST(CommandLine, PrintLevelDrawsTheSameLevelForTheSameSeed) {
 }
 
 TEST(CommandLine, AMalformedRemoteSettingsFileStopsEveryKindOfRun) {
-    const std::string path = ::testing::TempDir() + "mintline_cli_bad_remote_" + std::to_string(getpid()) + ".json";
+    const std::string path =
+        ::testing::TempDir() + "mintline_cli_bad_remote_" + std::to_string(getpid()) + ".json";
     std::ofstream(path) << "{\"ad_pattern\": ";
     for (const std::string& run : {std::string("--headless --frames 5 --data-dir ") + ::testing::TempDir(),
                                    std::string("--print-level 1")}) {

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "config/GameRules.h"
 #include "app/PrintLevel.h"
+#include "config/GameRules.h"
 #include "sdk/DesktopAnalytics.h"
 
 TEST(PrintLevel, WritesTheLevelRecordAsOneJsonObject) {

@@ -144,7 +144,7 @@ TEST(ExtensionsTest, FormattingCaseAndDeepSearch) {
 TEST(UtilsTest, TabletTestAndJsonColour) {
     EXPECT_FALSE(TavoUtils::IsTablet(720, 799, 160, PlatformType::Andorid));
     EXPECT_FALSE(TavoUtils::IsTablet(1536, 2048, 264, PlatformType::Editor));
-    EXPECT_TRUE(TavoUtils::IsTablet(1536, 2048, 264, PlatformType::Apple));  // 9.7 inches
+    EXPECT_TRUE(TavoUtils::IsTablet(1536, 2048, 264, PlatformType::Apple));     // 9.7 inches
     EXPECT_FALSE(TavoUtils::IsTablet(1080, 1920, 440, PlatformType::Andorid));  // 5 inches
 
     nlohmann::json j = TavoUtils::ToJson({1.0f, 0.5f, 0.25f, 1.0f});

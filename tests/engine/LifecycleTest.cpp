@@ -148,5 +148,6 @@ TEST_F(LifecycleTest, ComponentsCreatedDuringUpdateStartNextFrame) {
     // LateUpdate of a component that has not started yet must not run.
     EXPECT_EQ(g_calls, (Calls{"late.Awake", "late.OnEnable"}));
     runtime.Step(1.0f / 60);
-    EXPECT_EQ(g_calls, (Calls{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
+    EXPECT_EQ(g_calls,
+              (Calls{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
 }

@@ -81,9 +81,8 @@ TEST_F(SceneTest, SceneLoadedIsRaisedAfterObjectsAwake) {
     };
     runtime.scenes().Register("Flagged", [](Scene&) { GameObject::Create("F")->AddComponent<Flag>(); });
     bool sawAwake = false;
-    runtime.scenes().sceneLoaded += [&](Scene& s) {
-        sawAwake = s.name() == "Flagged" && FindObjectOfType<Flag>()->awake;
-    };
+    runtime.scenes().sceneLoaded +=
+        [&](Scene& s) { sawAwake = s.name() == "Flagged" && FindObjectOfType<Flag>()->awake; };
     runtime.scenes().LoadScene("Flagged");
     runtime.Step(1.0f / 60);
     EXPECT_TRUE(sawAwake);

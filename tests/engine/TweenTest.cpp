@@ -33,8 +33,9 @@ TEST(EaseTest, KnownMidpoints) {
         Ease ease;
         float t, expected;
     } cases[] = {
-        {Ease::Linear, 0.25f, 0.25f},     {Ease::OutQuad, 0.5f, 0.75f},  {Ease::InQuad, 0.5f, 0.25f},
-        {Ease::InOutSine, 0.5f, 0.5f},    {Ease::InCubic, 0.5f, 0.125f}, {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
+        {Ease::Linear, 0.25f, 0.25f},      {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InQuad, 0.5f, 0.25f},       {Ease::InOutSine, 0.5f, 0.5f},
+        {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutBounce, 1.0f / 2.75f, 1.0f},
         {Ease::InBack, 0.5f, -0.0876975f}, {Ease::OutBack, 0.5f, 1.0876975f},
     };
     for (auto c : cases) EXPECT_NEAR(Evaluate(c.ease, c.t), c.expected, 1e-4f) << static_cast<int>(c.ease);
@@ -78,7 +79,9 @@ TEST_F(TweenTest, SequenceRunsItsItemsInTimeOrder) {
 
 TEST_F(TweenTest, LoopsRestartAndYoyo) {
     int steps = 0;
-    tween::LocalMoveX(t, 1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnStepComplete([&] { ++steps; });
+    tween::LocalMoveX(t, 1.0f, 0.1f).SetEase(Ease::Linear).SetLoops(3, LoopType::Yoyo).OnStepComplete([&] {
+        ++steps;
+    });
     runtime.StepFrames(9, kFrame);  // 0.15 s: half way back
     EXPECT_NEAR(t.localPosition().x, 0.5f, 1e-3f);
     runtime.StepFrames(30, kFrame);

@@ -159,7 +159,8 @@ TEST_F(AudioManagerTest, PlayCanStopOtherTypesFirst) {
 
 TEST_F(AudioManagerTest, PlayRandomChoosesAmongTheEntriesOfTheType) {
     auto a = Tone(0.1f), b = Tone(0.1f);
-    manager->AllAudioTypes = {{AudioType::MoneyFalling_1, a, 0.5f, nullptr}, {AudioType::MoneyFalling_1, b, 0.5f, nullptr}};
+    manager->AllAudioTypes = {{AudioType::MoneyFalling_1, a, 0.5f, nullptr},
+                              {AudioType::MoneyFalling_1, b, 0.5f, nullptr}};
     std::set<engine::AudioClip*> heard;
     for (int i = 0; i < 40; ++i) {
         manager->PlayRandom(AudioType::MoneyFalling_1, std::span<const AudioType>{}, false);
@@ -222,7 +223,10 @@ TEST_F(AudioManagerTest, TheSwitchesSetTheirMixerParameters) {
         {"music on is 1, not 0", [](AudioManager& m) { m.MuteMusic(true); }, {{"musics_volume", 1.0f}}},
         {"effects off",
          [](AudioManager& m) { m.MuteEffects(false); },
-         {{"effects_volume", -80.0f}, {"effects_volume+2", -80.0f}, {"effects_volume+4", -80.0f}, {"musics_volume", 1.0f}}},
+         {{"effects_volume", -80.0f},
+          {"effects_volume+2", -80.0f},
+          {"effects_volume+4", -80.0f},
+          {"musics_volume", 1.0f}}},
         {"effects on",
          [](AudioManager& m) { m.MuteEffects(true); },
          {{"effects_volume", 1.0f}, {"effects_volume+2", 1.0f}, {"effects_volume+4", 1.0f}}},

@@ -71,9 +71,9 @@ TEST_F(HapticManagerTest, EachOneShotPlaysItsPreset) {
     HapticManager::HeavyImpact();
     HapticManager::MediumImpact();
     HapticManager::LightImpact(0.0f, true);
-    EXPECT_EQ(haptics->pulses, (std::vector<HapticType>{HapticType::Selection, HapticType::Warning,
-                                                        HapticType::HeavyImpact, HapticType::MediumImpact,
-                                                        HapticType::LightImpact}));
+    EXPECT_EQ(haptics->pulses,
+              (std::vector<HapticType>{HapticType::Selection, HapticType::Warning, HapticType::HeavyImpact,
+                                       HapticType::MediumImpact, HapticType::LightImpact}));
     HapticManager::PlayContinuous(1.5f, HapticType::MediumImpact);
     ASSERT_EQ(haptics->continuous.size(), 1u);
     EXPECT_FLOAT_EQ(haptics->continuous[0].intensity, 0.3f);

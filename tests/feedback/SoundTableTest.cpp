@@ -44,10 +44,11 @@ TEST(SoundTableTest, EveryGeneratedClipLoads) {
 
 TEST(SoundTableTest, AClipThatWillNotLoadIsLeftOut) {
     auto mixer = Game::Content::CreateGameAudioMixer();
-    auto table = Game::Content::BuildSoundTable(mixer, [](AudioType type) -> std::shared_ptr<engine::AudioClip> {
-        if (type == AudioType::Card) return nullptr;
-        return engine::AudioClip::FromFloat("x", std::vector<float>(10, 0.0f), 1, 8000);
-    });
+    auto table =
+        Game::Content::BuildSoundTable(mixer, [](AudioType type) -> std::shared_ptr<engine::AudioClip> {
+            if (type == AudioType::Card) return nullptr;
+            return engine::AudioClip::FromFloat("x", std::vector<float>(10, 0.0f), 1, 8000);
+        });
     EXPECT_EQ(table.size(), Game::Audio::AllAudioTypeValues().size() - 1);
     for (const auto& entry : table) EXPECT_NE(entry.AudioType, AudioType::Card);
 }

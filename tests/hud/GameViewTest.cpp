@@ -40,7 +40,8 @@ TEST_F(HudTest, TheStripMarksDoneMechanicsAndEnlargesTheOneStarted) {
     engine::GameObject* strip = Node("Strip", root);
     strip->AddComponent<engine::ui::HorizontalLayoutGroup>();
     view->_mechanicsProgressArea = &strip->transform();
-    view->_defaultMechanicState = {"Marker", [](engine::GameObject& go) { go.AddComponent<engine::ui::Image>(); }};
+    view->_defaultMechanicState = {"Marker",
+                                   [](engine::GameObject& go) { go.AddComponent<engine::ui::Image>(); }};
     level->CurrentLevelMechanicDatas = {1, 2, 7};
 
     view->CreateMechanicsProgressArea();

@@ -85,8 +85,7 @@ TEST_F(HudTest, TheBannerStripCoversTheBannerAndTheSafeAreaAndTheHintsSitAboveIt
     };
     auto* hint = engine::ui::RectOf(hud._levelIndicatorPrint->transform().parent()->gameObject());
     hud.Start();
-    const float authored =
-        hint->anchoredPosition().y - hud._bannerBackground->rectTransform()->sizeDelta().y;
+    const float authored = hint->anchoredPosition().y - hud._bannerBackground->rectTransform()->sizeDelta().y;
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message()
                      << k.screen.x << "x" << k.screen.y << " dpi " << k.dpi << " inset " << k.inset);

@@ -49,7 +49,8 @@ protected:
         sdk::Attribution::Set(attribution);
         std::string tmpl = ::testing::TempDir() + "mintline_hud_XXXXXX";
         dataDir = mkdtemp(tmpl.data()) ? tmpl : std::string();
-        env = engine::GameObject::Create("ClientEnvironment")->AddComponent<Helpers::Config::ClientEnvironment>();
+        env = engine::GameObject::Create("ClientEnvironment")
+                  ->AddComponent<Helpers::Config::ClientEnvironment>();
         user = std::make_unique<CountingUser>(*env, dataDir);
         user->OnInitialize();
         c.BindInstance<Game::User::UserDataManager>(user.get());
@@ -66,7 +67,8 @@ protected:
 
         view = root->AddComponent<Game::Views::GameView>();
         view->_moneyArea = &Node("MoneyArea", root)->transform();
-        view->_moneyValueText = Node("MoneyValue", &view->_moneyArea->gameObject())->AddComponent<engine::ui::Text>();
+        view->_moneyValueText =
+            Node("MoneyValue", &view->_moneyArea->gameObject())->AddComponent<engine::ui::Text>();
         c.BindInstance<Game::Views::GameView>(view);
 
         engine::GameObject* popupObject = Node("SuccessPopup", root);
@@ -113,7 +115,8 @@ protected:
     }
 
     engine::Runtime runtime;
-    std::shared_ptr<sdk::fakes::FakeAttribution> attribution = std::make_shared<sdk::fakes::FakeAttribution>();
+    std::shared_ptr<sdk::fakes::FakeAttribution> attribution =
+        std::make_shared<sdk::fakes::FakeAttribution>();
     std::string dataDir;
     Helpers::Config::ClientEnvironment* env = nullptr;
     std::unique_ptr<CountingUser> user;

@@ -99,7 +99,8 @@ TEST_F(HudTest, TheNinthDaySendsItsMilestoneAndTheTenthNothing) {
     Advance(2.3f + Game::Config::GameRules::LoseItTimer);
     ASSERT_TRUE(popup->Collect());
     Advance(2.7f);
-    EXPECT_EQ(attribution->tokens, std::vector<std::string>{Game::UI::Popup::SuccessRules::MilestoneToken(9)});
+    EXPECT_EQ(attribution->tokens,
+              std::vector<std::string>{Game::UI::Popup::SuccessRules::MilestoneToken(9)});
     EXPECT_EQ(gifts, 0);  // every gift owned
 
     level->CurrentLevelData->Level = 10;

@@ -17,7 +17,10 @@ TEST(LevelBase, MatchesTheFormulaWithTiesToEvenForTheFirstFortyLevels) {
 }
 
 TEST(LevelBase, PaysTheRewardTable) {
-    struct Row { int completed, base; int64_t plain, video; };
+    struct Row {
+        int completed, base;
+        int64_t plain, video;
+    };
     for (Row r : {Row{0, 75, 7500, 22500}, Row{1, 120, 12000, 36000}, Row{2, 162, 16200, 48600},
                   Row{4, 236, 23600, 70800}, Row{5, 270, 27000, 81000}}) {
         EXPECT_EQ(LevelBase(r.completed), r.base) << r.completed;
@@ -41,20 +44,27 @@ TEST(Percentage, CutsTheFillToWholePercent) {
 }
 
 TEST(DecideLevelEnd, FollowsThePriorityTable) {
-    struct Row { int level; int bonusEvery; float giftEvery; int owned; bool mapNew; LevelEndStep want; };
+    struct Row {
+        int level;
+        int bonusEvery;
+        float giftEvery;
+        int owned;
+        bool mapNew;
+        LevelEndStep want;
+    };
     const Row rows[] = {
         {5, 5, 5, 0, true, LevelEndStep::MoneyCatch},
         {10, 5, 5, 0, false, LevelEndStep::MoneyCatch},
         {4, 5, 5, 0, true, LevelEndStep::Gift},
         {9, 5, 5, 0, false, LevelEndStep::Gift},
         {14, 5, 5, 2, false, LevelEndStep::Gift},
-        {9, 5, 5, 3, false, LevelEndStep::NextLevel},   // every gift owned
+        {9, 5, 5, 3, false, LevelEndStep::NextLevel},  // every gift owned
         {9, 5, 5, 3, true, LevelEndStep::Map},
         {6, 5, 1, 0, false, LevelEndStep::Gift},
-        {10, 5, 1, 0, false, LevelEndStep::MoneyCatch}, // both: the bonus wins
-        {10, 0, 5, 0, false, LevelEndStep::NextLevel},  // no bonus levels at all
+        {10, 5, 1, 0, false, LevelEndStep::MoneyCatch},  // both: the bonus wins
+        {10, 0, 5, 0, false, LevelEndStep::NextLevel},   // no bonus levels at all
         {7, 5, 5, 0, true, LevelEndStep::Map},
-        {2, 5, 5, 0, true, LevelEndStep::NextLevel},    // map only after more than two days
+        {2, 5, 5, 0, true, LevelEndStep::NextLevel},  // map only after more than two days
         {7, 5, 5, 0, false, LevelEndStep::NextLevel},
     };
     for (const Row& r : rows) {

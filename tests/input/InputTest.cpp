@@ -38,18 +38,41 @@ TEST_F(InputTest, ScriptedTouchesGoThroughEveryPhase) {
         void (*script)(ScriptedInput&);
         std::vector<std::vector<P>> frames;  // touches seen in frames 0, 1, 2...
     } cases[] = {
-        {"tap with no move", [](ScriptedInput& s) { s.Tap(0, {100, 200}); }, {{P::Began}, {P::Ended}, {}}},
-        {"hold", [](ScriptedInput& s) { s.Hold(1, {5, 5}, 3); },
-         {{}, {P::Began}, {P::Stationary}, {P::Stationary}, {P::Ended}, {}}},
-        {"drag", [](ScriptedInput& s) { s.Drag(0, {0, 0}, {30, 0}, 2); },
-         {{P::Began}, {P::Moved}, {P::Moved}, {P::Ended}, {}}},
-        {"move to the same spot is stationary", [](ScriptedInput& s) { s.Press(0, {7, 7}).Move(1, {7, 7}).Release(2); },
-         {{P::Began}, {P::Stationary}, {P::Ended}}},
-        {"cancel", [](ScriptedInput& s) { s.Press(0, {1, 1}).Cancel(1); }, {{P::Began}, {P::Canceled}, {}}},
-        // Down and up in the same gap between frames still shows both edges.
-        {"press and release in one frame", [](ScriptedInput& s) { s.Press(0, {1, 1}).Release(0); },
+        {"tap with no move",
+         [](ScriptedInput& s) {
+             s.Tap(0, {100, 200});
+         },
          {{P::Began}, {P::Ended}, {}}},
-        {"pinch", [](ScriptedInput& s) { s.Pinch(0, {500, 500}, 100, 300, 2); },
+        {"hold",
+         [](ScriptedInput& s) {
+             s.Hold(1, {5, 5}, 3);
+         },
+         {{}, {P::Began}, {P::Stationary}, {P::Stationary}, {P::Ended}, {}}},
+        {"drag",
+         [](ScriptedInput& s) {
+             s.Drag(0, {0, 0}, {30, 0}, 2);
+         },
+         {{P::Began}, {P::Moved}, {P::Moved}, {P::Ended}, {}}},
+        {"move to the same spot is stationary",
+         [](ScriptedInput& s) {
+             s.Press(0, {7, 7}).Move(1, {7, 7}).Release(2);
+         },
+         {{P::Began}, {P::Stationary}, {P::Ended}}},
+        {"cancel",
+         [](ScriptedInput& s) {
+             s.Press(0, {1, 1}).Cancel(1);
+         },
+         {{P::Began}, {P::Canceled}, {}}},
+        // Down and up in the same gap between frames still shows both edges.
+        {"press and release in one frame",
+         [](ScriptedInput& s) {
+             s.Press(0, {1, 1}).Release(0);
+         },
+         {{P::Began}, {P::Ended}, {}}},
+        {"pinch",
+         [](ScriptedInput& s) {
+             s.Pinch(0, {500, 500}, 100, 300, 2);
+         },
          {{P::Began, P::Began}, {P::Moved, P::Moved}, {P::Moved, P::Moved}, {P::Ended, P::Ended}, {}}},
     };
     for (const Case& c : cases) {
@@ -64,7 +87,11 @@ TEST_F(InputTest, ScriptedTouchesGoThroughEveryPhase) {
 
 TEST_F(InputTest, DeltasPositionsAndFingerIds) {
     ScriptedInput script;
-    script.Press(0, {100, 100}, 0).Move(1, {130, 90}, 0).Press(1, {400, 400}, 1).Release(2, 0).Press(3, {9, 9}, 2);
+    script.Press(0, {100, 100}, 0)
+        .Move(1, {130, 90}, 0)
+        .Press(1, {400, 400}, 1)
+        .Release(2, 0)
+        .Press(3, {9, 9}, 2);
     script.Start();
     StepPhases();
     StepPhases();

@@ -2,8 +2,8 @@
 
 #include "core/EventExtensionMethods.h"
 #include "level/GameEvents.h"
-#include "model/LevelData.h"
 #include "level/LevelManager.h"
+#include "model/LevelData.h"
 
 using Game::Managers::LevelManager;
 using System::LevelStates;

@@ -26,7 +26,8 @@ protected:
 
 TEST_F(PoolTest, SpawningPastTheSizeReusesTheEarliestObjectAndUnknownTagsSpawnNothing) {
     std::vector<engine::GameObject*> spawned;
-    for (int i = 0; i < 4; ++i) spawned.push_back(pooler->SpawnFromPool("Money", {float(i), 0, 0}, {1, 0, 0, 0}));
+    for (int i = 0; i < 4; ++i)
+        spawned.push_back(pooler->SpawnFromPool("Money", {float(i), 0, 0}, {1, 0, 0, 0}));
     EXPECT_EQ(spawned[3], spawned[0]);
     EXPECT_NE(spawned[1], spawned[0]);
     EXPECT_TRUE(spawned[3]->activeSelf());
@@ -90,11 +91,14 @@ protected:
     BaleCreateController bales;
     void SetUp() override {
         PoolTest::SetUp();
-        pooler->Pools = {{"Bale", {"Bale", [](engine::GameObject&) {}}, 5},
-                         {"Slice", {"Slice", [](engine::GameObject&) {}}, 40},
-                         {"MoneyEdge", EdgePrefab(), 40},
-                         {"Money", NotePrefab(), 160},
-                         {"SortBale", {"SortBale", [](engine::GameObject& go) { go.AddComponent<Game::GameObjects::SortBale>(); }}, 100}};
+        pooler->Pools = {
+            {"Bale", {"Bale", [](engine::GameObject&) {}}, 5},
+            {"Slice", {"Slice", [](engine::GameObject&) {}}, 40},
+            {"MoneyEdge", EdgePrefab(), 40},
+            {"Money", NotePrefab(), 160},
+            {"SortBale",
+             {"SortBale", [](engine::GameObject& go) { go.AddComponent<Game::GameObjects::SortBale>(); }},
+             100}};
         bales.Setup(objects, nullptr, pooler);
     }
 };
@@ -122,7 +126,8 @@ TEST_F(BaleBuilderTest, LargeBaleStacksSlicesOfEdgeThenNotesTowardsMinusX) {
         EXPECT_NEAR(slice->GetChild(0)->position().x, origin.x, 1e-5f);
         for (int i = 0; i < 3; ++i) {
             engine::Transform* note = slice->GetChild(i + 1);
-            EXPECT_NEAR(note->position().x, origin.x - (kNoteWidth * i + kEdgeWidth * 0.5f + kNoteWidth * 0.5f), 1e-5f);
+            EXPECT_NEAR(note->position().x,
+                        origin.x - (kNoteWidth * i + kEdgeWidth * 0.5f + kNoteWidth * 0.5f), 1e-5f);
             EXPECT_NEAR(note->position().z, origin.z, 1e-5f);
             auto* money = note->gameObject().GetComponent<MoneyObject>();
             EXPECT_FALSE(money->IsBadMoney);

@@ -9,11 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManager.h"
 #include "config/GameRules.h"
+#include "content/game/LevelFlowInstaller.h"
 #include "content/money/MoneyKinds.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
@@ -29,16 +29,16 @@
 #include "level/CameraController.h"
 #include "level/GameManager.h"
 #include "level/LevelConfigManager.h"
-#include "content/game/LevelFlowInstaller.h"
 #include "level/LevelManager.h"
 #include "level/MechanicRegistry.h"
-#include "mechanics/stubs/MechanicStub.h"
 #include "level/MoneyObject.h"
 #include "level/ObjectPooler.h"
 #include "level/SortBale.h"
 #include "level/TutorialController.h"
+#include "mechanics/stubs/MechanicStub.h"
 #include "sdk/testing/FakeSdks.h"
 #include "services/ads/AdManager.h"
+#include "userdata/UserDataManager.h"
 
 namespace flowtest {
 
@@ -49,19 +49,21 @@ inline constexpr float kEdgeWidth = 0.1f;
 inline const glm::vec3 kNoteTemplatePosition{0.0f, 0.5f, 0.0f};
 
 inline engine::Prefab NotePrefab() {
-    return {"Money", [](engine::GameObject& go) {
-                go.AddComponent<engine::MeshFilter>()->SetMesh(engine::Mesh::Box({1.0f, kNoteThickness, 0.4f}));
-                go.AddComponent<engine::MeshRenderer>();
-                go.AddComponent<Game::GameObjects::MoneyObject>();
-                go.AddComponent<engine::Rigidbody>();
-                engine::CreateChild(go.transform(), "Watermark")->AddComponent<engine::SpriteRenderer>();
-                go.transform().SetLocalScale({kNoteWidth, 1.0f, 1.0f});
-                go.transform().SetLocalPosition(kNoteTemplatePosition);
-            }};
+    return {
+        "Money", [](engine::GameObject& go) {
+            go.AddComponent<engine::MeshFilter>()->SetMesh(engine::Mesh::Box({1.0f, kNoteThickness, 0.4f}));
+            go.AddComponent<engine::MeshRenderer>();
+            go.AddComponent<Game::GameObjects::MoneyObject>();
+            go.AddComponent<engine::Rigidbody>();
+            engine::CreateChild(go.transform(), "Watermark")->AddComponent<engine::SpriteRenderer>();
+            go.transform().SetLocalScale({kNoteWidth, 1.0f, 1.0f});
+            go.transform().SetLocalPosition(kNoteTemplatePosition);
+        }};
 }
 inline engine::Prefab EdgePrefab() {
     return {"MoneyEdge", [](engine::GameObject& go) {
-                go.AddComponent<engine::MeshFilter>()->SetMesh(engine::Mesh::Box({kEdgeWidth, kNoteThickness, 0.4f}));
+                go.AddComponent<engine::MeshFilter>()->SetMesh(
+                    engine::Mesh::Box({kEdgeWidth, kNoteThickness, 0.4f}));
                 go.AddComponent<engine::MeshRenderer>();
                 go.AddComponent<Game::GameObjects::MoneyObject>();
             }};
@@ -117,7 +119,8 @@ protected:
         auto text = Helpers::Config::GameConfigManagerBase::LoadTextResource("Configs/config_development");
         ASSERT_TRUE(text);
         config = Game::Config::ConfigData::Parse(*text);
-        levelConfig = engine::GameObject::Create("LevelConfig")->AddComponent<Game::Config::LevelConfigManager>();
+        levelConfig =
+            engine::GameObject::Create("LevelConfig")->AddComponent<Game::Config::LevelConfigManager>();
         levelConfig->SetMoneyDatas(Game::Content::MoneyKinds());
         app.BindInstance<Game::Config::LevelConfigManager>(levelConfig);
 
@@ -180,7 +183,8 @@ protected:
 
     engine::Runtime runtime;
     std::shared_ptr<ProbeAnalytics> analytics = std::make_shared<ProbeAnalytics>();
-    std::shared_ptr<sdk::fakes::FakeAttribution> attribution = std::make_shared<sdk::fakes::FakeAttribution>();
+    std::shared_ptr<sdk::fakes::FakeAttribution> attribution =
+        std::make_shared<sdk::fakes::FakeAttribution>();
     std::string dataDir;
     Helpers::Config::ClientEnvironment* env = nullptr;
     std::unique_ptr<Game::User::UserDataManager> user;

@@ -16,7 +16,9 @@ protected:
         Build({{completedLevel + 1, {}}}, completedLevel);
         ads.IsInterEnable = true;
     }
-    void CompleteLevel() { Helpers::Utils::SafeInvoke(scene.Resolve<Game::Managers::GameEvents>().OnLevelCompleted); }
+    void CompleteLevel() {
+        Helpers::Utils::SafeInvoke(scene.Resolve<Game::Managers::GameEvents>().OnLevelCompleted);
+    }
 };
 
 TEST_F(Pacing, LevelCompletionShowsAnInterstitialFromTheSecondLevelOn) {

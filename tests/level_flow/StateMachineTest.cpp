@@ -7,11 +7,11 @@
 #include "level/MintMachine.h"
 #include "level/StateUI.h"
 #include "mechanics/color/ColorMachineController.h"
+#include "mechanics/counter/MoneyCounterMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
+#include "ui/popup/PopupController.h"
 #include "vault/AtmController.h"
 #include "vault/AtmMoneyObject.h"
-#include "mechanics/counter/MoneyCounterMachineController.h"
-#include "ui/popup/PopupController.h"
 
 using namespace flowtest;
 using System::LevelStates;
@@ -38,7 +38,8 @@ TEST_F(StateMachine, TheFirstMechanicIsPreparedBehindTheMenuAndStartsOnTap) {
     for (auto* note : level->AllMoneyObject())
         EXPECT_FALSE(note->GetComponent<Game::GameObjects::MoneyObject>()->IsBadMoney);
     Advance(0.5f);
-    EXPECT_EQ(level->LevelState, LevelStates::OnMenuState) << "a skipped machine waits for its state to be live";
+    EXPECT_EQ(level->LevelState, LevelStates::OnMenuState)
+        << "a skipped machine waits for its state to be live";
 
     TapAndSettle();
     EXPECT_TRUE(user->Progress->IsMenuTutorialDone);
@@ -64,9 +65,9 @@ TEST_F(StateMachine, APlanOfThreeEntersEachStateThenTheSuccessState) {
     SkipMachines({LevelStates::OnCutterMachineState, LevelStates::OnMoneyCounterMachineSate});
     runtime.Step(1.0f / 60.0f);
     TapAndSettle(1.0f);
-    EXPECT_EQ(states, (std::vector<LevelStates>{LevelStates::OnCutterMachineState, LevelStates::OnFiligranMachineState,
-                                                LevelStates::OnMoneyCounterMachineSate,
-                                                LevelStates::OnNewMachineProgressState}));
+    EXPECT_EQ(states, (std::vector<LevelStates>{
+                          LevelStates::OnCutterMachineState, LevelStates::OnFiligranMachineState,
+                          LevelStates::OnMoneyCounterMachineSate, LevelStates::OnNewMachineProgressState}));
     EXPECT_EQ(indices, (std::vector<int>{1, 2, 3, 0}));
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);
     EXPECT_EQ(level->OnMechanicsInLevel, 0);
@@ -111,7 +112,8 @@ TEST_F(StateMachine, CountingNotesAreAllGoodAndCarryTheLevelsMoneyValue) {
 
 TEST_F(StateMachine, PrintStateBuildsTheLevelsBaleAndShowsTheColourModelWhenItHasNone) {
     auto* colourModel = engine::GameObject::Create("ColourModel");
-    colourModel->AddComponent<Game::GameObjects::MintMachine>()->MachineState = LevelStates::OnColorMachineState;
+    colourModel->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
+        LevelStates::OnColorMachineState;
     auto* atmModel = engine::GameObject::Create("AtmModel");
     atmModel->AddComponent<Game::GameObjects::MintMachine>()->MachineState = LevelStates::OnAtmMachineState;
     Build({{1, {2}}});
@@ -119,7 +121,8 @@ TEST_F(StateMachine, PrintStateBuildsTheLevelsBaleAndShowsTheColourModelWhenItHa
     EXPECT_FALSE(atmModel->activeSelf());
     const auto& data = *level->CurrentLevelData;
     EXPECT_EQ(static_cast<int>(level->AllSliceObject().size()), data.SliceCount);
-    EXPECT_EQ(static_cast<int>(level->AllMoneyObject().size()), data.SliceCount * (data.MoneyCountOnSlice + 1));
+    EXPECT_EQ(static_cast<int>(level->AllMoneyObject().size()),
+              data.SliceCount * (data.MoneyCountOnSlice + 1));
     EXPECT_NEAR(level->DeltaSlicePos(), 2.0f * kNoteThickness, 1e-5f);
     EXPECT_EQ(scene.Resolve<Game::Controllers::PrintMachineController>().SliceCount(), data.SliceCount);
 }
@@ -140,7 +143,8 @@ TEST_F(StateMachine, ClearSceneReturnsTheBaleWithEveryFlagReset) {
         auto* money = note->GetComponent<Game::GameObjects::MoneyObject>();
         EXPECT_FALSE(note->activeSelf());
         EXPECT_EQ(note->transform().parent(), &pool->transform());
-        EXPECT_FALSE(money->IsCounted || money->IsMoving || money->Separated || money->IsLastPiece || money->IsBadMoney);
+        EXPECT_FALSE(money->IsCounted || money->IsMoving || money->Separated || money->IsLastPiece ||
+                     money->IsBadMoney);
         EXPECT_EQ(money->MoneyValue, 0);
         EXPECT_TRUE(note->GetComponent<engine::Rigidbody>()->isKinematic());
         EXPECT_EQ(note->GetComponent<Game::GameObjects::AtmMoneyObject>(), nullptr);
@@ -152,7 +156,8 @@ TEST_F(StateMachine, TheMenuPanelShowsInTheMenuAndHidesOnTap) {
     auto* menuPanel = engine::GameObject::Create("MenuPanel");
     menuPanel->AddComponent<Game::GameObjects::StateUI>()->UIState = LevelStates::OnMenuState;
     auto* counterPanel = engine::GameObject::Create("CounterPanel");
-    counterPanel->AddComponent<Game::GameObjects::StateUI>()->UIState = LevelStates::OnMoneyCounterMachineSate;
+    counterPanel->AddComponent<Game::GameObjects::StateUI>()->UIState =
+        LevelStates::OnMoneyCounterMachineSate;
     Build({{1, {6}}});
     EXPECT_TRUE(menuPanel->activeSelf());
     EXPECT_FALSE(counterPanel->activeSelf());
@@ -169,11 +174,15 @@ TEST_F(StateMachine, EveryFourthLevelChangesTheBackgroundToADifferentColour) {
         user->Progress->CompletedLevel = completed;
         level->OnMechanicsInLevel = 0;
         glm::vec4 before = level->CurrentBackgroundColor();
-        if (completed == 0) runtime.Step(1.0f / 60.0f);  // Start picks a colour, then the menu runs
-        else level->StartNextMechanic();
+        if (completed == 0)
+            runtime.Step(1.0f / 60.0f);  // Start picks a colour, then the menu runs
+        else
+            level->StartNextMechanic();
         if (completed == 0) continue;
-        if (completed % 4 == 0) EXPECT_NE(level->CurrentBackgroundColor(), before) << completed;
-        else EXPECT_EQ(level->CurrentBackgroundColor(), before) << completed;
+        if (completed % 4 == 0)
+            EXPECT_NE(level->CurrentBackgroundColor(), before) << completed;
+        else
+            EXPECT_EQ(level->CurrentBackgroundColor(), before) << completed;
         EXPECT_EQ(camera->backgroundColor, level->CurrentBackgroundColor());
     }
 }

@@ -5,9 +5,9 @@
 
 #include "LevelFlowFixture.h"
 #include "input/SwipeDirection.h"
+#include "level/MechanicRegistry.h"
 #include "level/TouchRouting.h"
 #include "vault/MoneyCatchController.h"
-#include "level/MechanicRegistry.h"
 
 using namespace flowtest;
 using Game::Managers::TouchEventKind;
@@ -52,8 +52,8 @@ TEST_F(FlowTouch, EveryEventReachesOnlyTheMachineOfTheCurrentStateAndHidesOrArms
     EXPECT_EQ(sort.CallCount(), calls);
 
     // States without a machine take no touches.
-    for (LevelStates idle : {LevelStates::OnMenuState, LevelStates::OnNewMachineProgressState, LevelStates::OnUiState,
-                             LevelStates::OnWaiting}) {
+    for (LevelStates idle : {LevelStates::OnMenuState, LevelStates::OnNewMachineProgressState,
+                             LevelStates::OnUiState, LevelStates::OnWaiting}) {
         level->LevelState = idle;
         game->OnTouchBegin(t);
         game->OnTouchMoved(t);

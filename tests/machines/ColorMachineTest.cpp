@@ -55,7 +55,8 @@ TEST_F(ColorMachine, BuildsOneTubePerLevelColourWithMarksMovingIn) {
     color->TouchEnded();
     EXPECT_FLOAT_EQ(tubes[0]->FillLevel(), 1.0f);
     EXPECT_EQ(color->ActiveColorTube(), tubes[0]);
-    for (ColorTube* t : tubes) EXPECT_FALSE(t->ColorBarCanvas->activeSelf());  // shown once the camera arrives
+    for (ColorTube* t : tubes)
+        EXPECT_FALSE(t->ColorBarCanvas->activeSelf());  // shown once the camera arrives
     Advance(1.1f);
     EXPECT_TRUE(color->IsStateReady());
     for (ColorTube* t : tubes) {

@@ -27,7 +27,8 @@ TEST(ColorScoring, DifficultyVariantsSetTheBands) {
     struct Case {
         const char* variant;
         float success, perfect;
-    } cases[] = {{"A", 0.2f, 0.06f}, {"B", 0.6f, 0.1f}, {"C", 0.3f, 0.08f}, {"", 0.3f, 0.08f}, {"a", 0.3f, 0.08f}};
+    } cases[] = {
+        {"A", 0.2f, 0.06f}, {"B", 0.6f, 0.1f}, {"C", 0.3f, 0.08f}, {"", 0.3f, 0.08f}, {"a", 0.3f, 0.08f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.variant);
         const Scoring::Bands b = Scoring::BandsFor(c.variant, scene);
@@ -60,7 +61,8 @@ TEST(ColorScoring, PlainSuccessesGive39Or40ByTubeCount) {
         EXPECT_EQ(PercentageAfter(c.tubes, SuccessState::FullSuccess), 0);
     }
     // Every tube counts the same: one perfect and one plain stop of two tubes.
-    const float mixed = Scoring::ProgressShare(SuccessState::FullSuccess, 2) + Scoring::ProgressShare(SuccessState::Success, 2);
+    const float mixed = Scoring::ProgressShare(SuccessState::FullSuccess, 2) +
+                        Scoring::ProgressShare(SuccessState::Success, 2);
     EXPECT_EQ(Scoring::BadMoneyPercentage(mixed), 20);
     EXPECT_EQ(Scoring::ProgressShare(SuccessState::Fail, 3), 0.0f);
     EXPECT_EQ(Scoring::ProgressShare(SuccessState::Success, 0), 0.0f);

@@ -8,11 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
-#include "content/scenes/StartupScenes.h"
-#include "scenes/TavoSceneManager.h"
 #include "content/game/GameInstaller.h"
+#include "content/scenes/StartupScenes.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
@@ -24,10 +22,12 @@
 #include "hud/GameView.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
-#include "model/LevelStates.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
+#include "model/LevelStates.h"
+#include "scenes/TavoSceneManager.h"
 #include "sdk/testing/FakeSdks.h"
+#include "userdata/UserDataManager.h"
 
 namespace machinestest {
 
@@ -105,7 +105,9 @@ protected:
     }
 
     void Step(int frames) { runtime->StepFrames(frames, kFrame); }
-    Game::User::UserDataManager& UserData() { return app->container().Resolve<Game::User::UserDataManager>(); }
+    Game::User::UserDataManager& UserData() {
+        return app->container().Resolve<Game::User::UserDataManager>();
+    }
     void Advance(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
     std::string dataDir;

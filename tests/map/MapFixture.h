@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "scenes/MapInstaller.h"
 #include "config/ClientEnvironment.h"
 #include "config/ConfigData.h"
 #include "config/GameConfigManagerBase.h"
@@ -29,6 +28,7 @@
 #include "map/MapItem.h"
 #include "map/MapManager.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/MapInstaller.h"
 #include "sdk/testing/FakeSdks.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/IAdProvider.h"

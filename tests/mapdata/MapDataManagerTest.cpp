@@ -5,13 +5,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "userdata/UserProgress.h"
 #include "config/ConfigData.h"
 #include "content/map/MapItems.h"
 #include "engine/assets/Assets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "map/data/MapDataManager.h"
+#include "userdata/UserProgress.h"
 
 using Game::Map::MapDataManager;
 using Game::Map::MapItemData;
@@ -19,7 +19,8 @@ using Helpers::UserData::UserProgress;
 
 namespace {
 
-std::shared_ptr<MapItemData> Item(std::string id, bool advertOnly = false, int64_t price = 777, int order = 99) {
+std::shared_ptr<MapItemData> Item(std::string id, bool advertOnly = false, int64_t price = 777,
+                                  int order = 99) {
     auto d = std::make_shared<MapItemData>();
     d->Id = std::move(id);
     d->AlwaysRewarded = advertOnly;
@@ -151,7 +152,8 @@ TEST_F(MapDataTest, AuthoredContentCoversTheShippedMapAndStartsWithTheFountainFo
         auto authored = Game::Content::MapItemDatas();
         ASSERT_EQ(authored.size(), shipped.MapConfig.Items.size()) << file;
         for (const std::string& id : shipped.MapConfig.Items)
-            EXPECT_TRUE(std::any_of(authored.begin(), authored.end(), [&](auto& d) { return d->Id == id; })) << id;
+            EXPECT_TRUE(std::any_of(authored.begin(), authored.end(), [&](auto& d) { return d->Id == id; }))
+                << id;
     }
     Init(Game::Content::MapItemDatas(), {});
     EXPECT_EQ(manager->ItemDatas().front()->Id, "fountain");

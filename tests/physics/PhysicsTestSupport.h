@@ -21,8 +21,12 @@ namespace physics_test {
 class TriggerLog : public engine::Component {
 public:
     std::vector<std::string> events;
-    void OnTriggerEnter(engine::Collider& other) override { events.push_back("enter:" + other.gameObject().name()); }
-    void OnTriggerExit(engine::Collider& other) override { events.push_back("exit:" + other.gameObject().name()); }
+    void OnTriggerEnter(engine::Collider& other) override {
+        events.push_back("enter:" + other.gameObject().name());
+    }
+    void OnTriggerExit(engine::Collider& other) override {
+        events.push_back("exit:" + other.gameObject().name());
+    }
     int Count(const std::string& e) const { return int(std::count(events.begin(), events.end(), e)); }
 };
 

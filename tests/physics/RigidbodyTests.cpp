@@ -21,7 +21,8 @@ TEST_F(RigidbodyTest, VerticalFreezeHoldsUntilClearedThenFalls) {
     rb->SetConstraints(rb->constraints() & ~RigidbodyConstraints::FreezePositionY);
     EXPECT_EQ(rb->constraints(), RigidbodyConstraints::FreezeRotation);
     Steps(10);
-    EXPECT_LT(go->transform().position().y, 1.9f) << "a cleared freeze must act even on a body that fell asleep";
+    EXPECT_LT(go->transform().position().y, 1.9f)
+        << "a cleared freeze must act even on a body that fell asleep";
     Steps(150);
     EXPECT_NEAR(go->transform().position().y, 0.005f, 0.01f);
     // The rotation freeze stayed: the note lands flat.
@@ -210,7 +211,8 @@ TEST_F(RigidbodyTest, ThinLightNotesDoNotTunnelThroughAFloor) {
         auto* floor = Floor(0.0f, c.floorThickness);
         std::vector<GameObject*> notes;
         for (int i = 0; i < 8; ++i) {
-            auto* go = Box("Note", {-0.8f + 0.2f * i, c.dropHeight + 0.013f * i, 0.1f * (i % 3)}, {0.16f, 0.01f, 0.07f});
+            auto* go = Box("Note", {-0.8f + 0.2f * i, c.dropHeight + 0.013f * i, 0.1f * (i % 3)},
+                           {0.16f, 0.01f, 0.07f});
             go->transform().SetEulerAngles(c.euler + glm::vec3(0, 11.0f * i, 0));
             auto* rb = Body(go, 0.01f);
             rb->SetCollisionDetectionMode(c.mode);
@@ -236,7 +238,8 @@ TEST_F(RigidbodyTest, ABurstBaleOfStackedNotesStaysOnFloorsThinAndThick) {
         auto* floor = Floor(0.0f, thickness);
         std::vector<Rigidbody*> notes;
         for (int i = 0; i < 60; ++i) {
-            auto* go = Box("Note", {-0.24f + 0.16f * (i % 4), 1.0f + 0.0102f * (i / 4), 0.0f}, {0.16f, 0.01f, 0.07f});
+            auto* go = Box("Note", {-0.24f + 0.16f * (i % 4), 1.0f + 0.0102f * (i / 4), 0.0f},
+                           {0.16f, 0.01f, 0.07f});
             auto* rb = Body(go, 0.01f, /*kinematic=*/true);
             notes.push_back(rb);
         }
@@ -261,7 +264,8 @@ TEST_F(RigidbodyTest, ABurstBaleOfStackedNotesStaysOnFloorsThinAndThick) {
 TEST_F(RigidbodyTest, FastNotesStopOnTheThinPlateOfADeepKinematicTray) {
     auto* tray = GameObject::Create("Tray");
     Body(tray, 1.0f, /*kinematic=*/true);
-    for (float y : {-0.01f, -1.0f}) Box("Plate", {0, y, 0}, {3, 0.02f, 3})->transform().SetParent(&tray->transform(), true);
+    for (float y : {-0.01f, -1.0f})
+        Box("Plate", {0, y, 0}, {3, 0.02f, 3})->transform().SetParent(&tray->transform(), true);
     std::vector<GameObject*> notes;
     for (int i = 0; i < 6; ++i) {
         auto* go = Box("Note", {-0.6f + 0.25f * i, 1.0f + 0.013f * i, 0}, {0.16f, 0.01f, 0.07f});

@@ -27,8 +27,10 @@ TEST_F(TriggerTest, BodyPassingThroughReportsEnterOnceAndExitOnceToBothSides) {
         auto* zoneLog = zone->AddComponent<TriggerLog>();
         auto* mover = GameObject::Create("Mover");
         mover->transform().SetPosition({0.3f, c.startY, 0});
-        if (c.sphere) mover->AddComponent<SphereCollider>()->SetRadius(0.1f);
-        else mover->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
+        if (c.sphere)
+            mover->AddComponent<SphereCollider>()->SetRadius(0.1f);
+        else
+            mover->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f, 0.2f});
         Body(mover);
         auto* moverLog = mover->AddComponent<TriggerLog>();
 
@@ -66,7 +68,13 @@ TEST_F(TriggerTest, BoundingBoxesThatOverlapAreNotInside) {
 
 // Leaving by disappearing still counts as leaving, for whichever side is left to hear it.
 TEST_F(TriggerTest, DisabledDeactivatedOrDestroyedWhileInsideReportsExit) {
-    enum class How { DisableTriggerCollider, DisableBodyCollider, DeactivateBody, DestroyBody, DestroyZoneObject };
+    enum class How {
+        DisableTriggerCollider,
+        DisableBodyCollider,
+        DeactivateBody,
+        DestroyBody,
+        DestroyZoneObject
+    };
     struct Case {
         const char* name;
         How how;
@@ -92,11 +100,21 @@ TEST_F(TriggerTest, DisabledDeactivatedOrDestroyedWhileInsideReportsExit) {
         ASSERT_EQ(zoneLog->events, std::vector<std::string>{"enter:Mover"});
 
         switch (c.how) {
-            case How::DisableTriggerCollider: zone->GetComponent<BoxCollider>()->SetEnabled(false); break;
-            case How::DisableBodyCollider: mover->GetComponent<BoxCollider>()->SetEnabled(false); break;
-            case How::DeactivateBody: mover->SetActive(false); break;
-            case How::DestroyBody: Destroy(mover); break;
-            case How::DestroyZoneObject: Destroy(zone); break;
+            case How::DisableTriggerCollider:
+                zone->GetComponent<BoxCollider>()->SetEnabled(false);
+                break;
+            case How::DisableBodyCollider:
+                mover->GetComponent<BoxCollider>()->SetEnabled(false);
+                break;
+            case How::DeactivateBody:
+                mover->SetActive(false);
+                break;
+            case How::DestroyBody:
+                Destroy(mover);
+                break;
+            case How::DestroyZoneObject:
+                Destroy(zone);
+                break;
         }
         runtime.Step(0.02f);  // deferred destruction happens at the end of this frame
         // A destroyed side has no log left to read.
@@ -141,7 +159,8 @@ TEST_F(TriggerTest, TriggerSwitchedToSolidCatchesAndBackReleases) {
 
     floor->GetComponent<BoxCollider>()->SetTrigger(true);
     Steps(30);
-    EXPECT_LT(second->transform().position().y, -0.2f) << "even a body asleep on it falls once it is a trigger";
+    EXPECT_LT(second->transform().position().y, -0.2f)
+        << "even a body asleep on it falls once it is a trigger";
 }
 
 TEST_F(TriggerTest, TriggerOnABodyMovesWithItAndIgnoresItsOwnBody) {
@@ -201,7 +220,8 @@ TEST_F(TriggerTest, LayerCollisionMatrixSilencesPairs) {
     rb->SetVelocity({0, 0, 0});
     Steps(100);
     EXPECT_NEAR(ghost->transform().position().y, 0.1f, 0.01f) << "held by the floor";
-    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Ghost", "exit:Ghost"})) << "fell through the zone";
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:Ghost", "exit:Ghost"}))
+        << "fell through the zone";
 }
 
 TEST_F(TriggerTest, CallbacksMayDestroyAndDisableColliders) {

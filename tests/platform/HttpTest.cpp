@@ -44,7 +44,9 @@ public:
         for (auto& t : _workers) t.join();
         close(_listen);
     }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(_port) + path;
+    }
 
 private:
     void AcceptLoop() {
@@ -86,7 +88,8 @@ private:
         } else if (path == "/exact") {
             reply("200 OK", std::string(Http::kMaxBodyBytes, 'x'));
         } else if (path == "/big") {
-            reply("200 OK", std::string(Http::kMaxBodyBytes + 1, 'x'), false);  // no length: caught while reading
+            reply("200 OK", std::string(Http::kMaxBodyBytes + 1, 'x'),
+                  false);  // no length: caught while reading
         } else if (path == "/big-declared") {
             reply("200 OK", std::string(Http::kMaxBodyBytes + 1, 'x'));
         } else if (path == "/to-file") {

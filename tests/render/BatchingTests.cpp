@@ -35,7 +35,8 @@ protected:
         std::vector<const Material*> out;
         const auto& plan = renderer->lastFrame();
         for (const auto& s : plan.steps)
-            out.push_back(s.kind == engine::DrawStep::Mesh ? plan.meshBatches[s.index].material : plan.quadBatches[s.index].material);
+            out.push_back(s.kind == engine::DrawStep::Mesh ? plan.meshBatches[s.index].material
+                                                           : plan.quadBatches[s.index].material);
         return out;
     }
     engine::Camera* camera = nullptr;
@@ -71,7 +72,7 @@ TEST_F(BatchingTest, ABaleOfNotesSharingMeshAndMaterialIsOneDrawCall) {
 
 TEST_F(BatchingTest, HiddenThingsCostNothing) {
     auto mat = std::make_shared<Material>("M");
-    auto* behind = MakeMesh(Mesh::Box(), mat, {0, 0, -20});   // behind the camera
+    auto* behind = MakeMesh(Mesh::Box(), mat, {0, 0, -20});  // behind the camera
     auto* off = MakeMesh(Mesh::Box(), mat, {0, 0, 0});
     auto* inactive = MakeMesh(Mesh::Box(), mat, {0, 0, 0});
     auto* layered = MakeMesh(Mesh::Box(), mat, {0, 0, 0});
@@ -172,7 +173,8 @@ TEST_F(BatchingTest, HeadlessFramesBuildNoPlanButAnAskedFrameDoes) {
     auto mat = std::make_shared<Material>("M");
     MakeMesh(Mesh::Box(), mat, {0, 0, 0});
     runtime->Step(1.0f / 60.0f);
-    EXPECT_EQ(renderer->stats().instances, 0) << "nothing sees a headless plan, so the frame hook builds none";
+    EXPECT_EQ(renderer->stats().instances, 0)
+        << "nothing sees a headless plan, so the frame hook builds none";
     EXPECT_FALSE(renderer->drewLastFrame());
     renderer->RenderFrame();
     EXPECT_EQ(renderer->stats().instances, 1);

@@ -115,7 +115,8 @@ TEST_F(GlRenderTest, LitFacesTowardsTheLightAreBrighterAndBlendingMixes) {
     grey->rim = 0.0f;
     auto* ball = MakeMesh(Mesh::Sphere(1.0f, 32, 16), grey, {0, 0, 0});
     engine::Camera* cam = engine::Camera::main();
-    glm::vec3 lit = cam->WorldToScreenPoint({-0.7f, 0, -0.7f}), dark = cam->WorldToScreenPoint({0.7f, 0, -0.7f});
+    glm::vec3 lit = cam->WorldToScreenPoint({-0.7f, 0, -0.7f}),
+              dark = cam->WorldToScreenPoint({0.7f, 0, -0.7f});
     glm::u8vec4 a = Pixel(static_cast<int>(lit.x), static_cast<int>(lit.y));
     glm::u8vec4 b = Pixel(static_cast<int>(dark.x), static_cast<int>(dark.y));
     EXPECT_GT(a.r, b.r + 40);
@@ -203,8 +204,14 @@ TEST_F(GlRenderTest, AFrameThatWouldShowTheSamePictureIsNotDrawnAgain) {
         std::function<void()> apply;
     };
     const Change changes[] = {
-        {"a material colour", [&] { red->color = {0.5f, 0, 0, 1}; }},
-        {"a moved object", [&] { box->transform().SetPosition({0.3f, 0, 0}); }},
+        {"a material colour",
+         [&] {
+             red->color = {0.5f, 0, 0, 1};
+         }},
+        {"a moved object",
+         [&] {
+             box->transform().SetPosition({0.3f, 0, 0});
+         }},
         {"an asked redraw", [&] { renderer->RequestRedraw(); }},
     };
     for (const Change& c : changes) {

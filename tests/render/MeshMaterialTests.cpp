@@ -21,9 +21,21 @@ TEST(MeshTest, GeneratorsHaveTheBoundsTheyWereAskedFor) {
         glm::vec3 size;
     };
     const Case cases[] = {
-        {"box", [] { return Mesh::Box({2, 1, 0.5f}); }, {2, 1, 0.5f}},
-        {"rounded box", [] { return Mesh::RoundedBox({3, 1, 2}, 0.3f, 4); }, {3, 1, 2}},
-        {"rounded box, radius too large", [] { return Mesh::RoundedBox({1, 1, 1}, 5.0f, 3); }, {1, 1, 1}},
+        {"box",
+         [] {
+             return Mesh::Box({2, 1, 0.5f});
+         },
+         {2, 1, 0.5f}},
+        {"rounded box",
+         [] {
+             return Mesh::RoundedBox({3, 1, 2}, 0.3f, 4);
+         },
+         {3, 1, 2}},
+        {"rounded box, radius too large",
+         [] {
+             return Mesh::RoundedBox({1, 1, 1}, 5.0f, 3);
+         },
+         {1, 1, 1}},
         {"cylinder", [] { return Mesh::Cylinder(0.5f, 2.0f, 32); }, {1, 2, 1}},
         {"cone", [] { return Mesh::Cone(0.25f, 1.0f, 16); }, {0.5f, 1, 0.5f}},
         {"sphere", [] { return Mesh::Sphere(1.5f, 24, 16); }, {3, 3, 3}},
@@ -64,8 +76,9 @@ TEST(MeshTest, MarkChangedRecomputesBoundsAndRevision) {
     m->MarkChanged();
     EXPECT_NE(m->revision(), rev);
     ExpectNear(m->bounds().size(), {4, 4, 0});
-    engine::Bounds moved = m->bounds().Transformed(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)) *
-                                                   glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    engine::Bounds moved =
+        m->bounds().Transformed(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)) *
+                                glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(0, 1, 0)));
     ExpectNear(moved.center, {1, 2, 3});
     ExpectNear(moved.size(), {0, 4, 4});
 }

@@ -35,8 +35,9 @@ protected:
         return cam;
     }
 
-    engine::MeshRenderer* MakeMesh(const std::shared_ptr<engine::Mesh>& mesh, const std::shared_ptr<engine::Material>& mat,
-                                   glm::vec3 pos, const char* name = "Mesh") {
+    engine::MeshRenderer* MakeMesh(const std::shared_ptr<engine::Mesh>& mesh,
+                                   const std::shared_ptr<engine::Material>& mat, glm::vec3 pos,
+                                   const char* name = "Mesh") {
         auto* go = engine::GameObject::Create(name);
         go->transform().SetPosition(pos);
         go->AddComponent<engine::MeshFilter>()->SetMesh(mesh);

@@ -26,7 +26,8 @@ protected:
     /// A 5x3 picture whose every pixel differs, so a flip or a shift shows.
     std::string WritePng(const std::string& name) {
         std::vector<uint8_t> rgba;
-        for (int i = 0; i < 5 * 3; ++i) rgba.insert(rgba.end(), {uint8_t(i * 16), uint8_t(255 - i), uint8_t(i * 3), 200});
+        for (int i = 0; i < 5 * 3; ++i)
+            rgba.insert(rgba.end(), {uint8_t(i * 16), uint8_t(255 - i), uint8_t(i * 3), 200});
         std::string path = (dir / name).string();
         EXPECT_TRUE(stbi_write_png(path.c_str(), 5, 3, 4, rgba.data(), 5 * 4));
         return path;

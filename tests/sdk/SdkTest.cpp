@@ -36,7 +36,7 @@ TEST(RemoteSettings, ReadsTypedValuesWithDefaults) {
     DesktopAnalytics analytics;
     EXPECT_EQ(analytics.GetRemoteInt("inter_timer", 30), 45);
     EXPECT_EQ(analytics.GetRemoteInt("gift_per_level", 0), 7);  // numbers sent as text
-    EXPECT_EQ(analytics.GetRemoteInt("huge", -1), -1);         // out of range is not wrapped
+    EXPECT_EQ(analytics.GetRemoteInt("huge", -1), -1);          // out of range is not wrapped
     EXPECT_EQ(analytics.GetRemoteInt("ad_pattern", -1), -1);
     EXPECT_EQ(analytics.GetRemoteInt("absent", 3), 3);
     EXPECT_EQ(analytics.GetRemoteString("ad_pattern", "A"), "C");
@@ -81,7 +81,8 @@ TEST(DesktopSdks, WriteOneJsonLinePerEvent) {
     auto attr = JsonLines(dir.File("attribution_events.jsonl"));
     ASSERT_EQ(attr.size(), 2u);
     EXPECT_EQ(attr[1]["token"], "level_0_color");
-    EXPECT_EQ(engine::ReadFile(dir.File("attribution_events.jsonl"))->find("secret-app-token"), std::string::npos);
+    EXPECT_EQ(engine::ReadFile(dir.File("attribution_events.jsonl"))->find("secret-app-token"),
+              std::string::npos);
 
     DesktopSocial social;
     int completions = 0;
@@ -156,7 +157,9 @@ TEST(DesktopNotifications, ScheduleSurvivesARestartAndCancelAllClearsIt) {
     {
         DesktopNotificationService service;
         service.RegisterChannel(channel);
-        EXPECT_EQ(service.Schedule({"Come back", "Money waits", "app_icon", "app_icon", now + 86400}, "channel_id"), 1);
+        EXPECT_EQ(
+            service.Schedule({"Come back", "Money waits", "app_icon", "app_icon", now + 86400}, "channel_id"),
+            1);
         EXPECT_EQ(service.Schedule({"Soon", "x", "", "", now + 90}, "channel_id"), 2);
         EXPECT_EQ(service.Schedule({"Lost", "x", "", "", now}, "no_such_channel"), -1);
     }
@@ -177,7 +180,8 @@ TEST(DesktopNotifications, ScheduleSurvivesARestartAndCancelAllClearsIt) {
     // Ids keep counting, so an old id never names a new notification.
     EXPECT_EQ(restarted.Schedule({"Again", "x", "", "", now}, "channel_id"), 3);
 
-    ASSERT_TRUE(engine::WriteFileAtomic(dir.File("notifications.json"), R"({"scheduled": [7, {"id": "x"}]})"));
+    ASSERT_TRUE(
+        engine::WriteFileAtomic(dir.File("notifications.json"), R"({"scheduled": [7, {"id": "x"}]})"));
     EXPECT_TRUE(restarted.Scheduled().empty());  // a mangled file is an empty schedule, not a crash
 }
 

@@ -41,7 +41,9 @@ public:
     void DestroyBanner() override {}
 };
 
-std::string Id(char c) { return std::string(32, c); }
+std::string Id(char c) {
+    return std::string(32, c);
+}
 
 class AdsTest : public ::testing::Test {
 protected:
@@ -142,9 +144,11 @@ TEST(PelnarProvider, MapsTheSdkRewardedOutcomesAndIgnoresUnknownOnes) {
 
 TEST_F(AdsTest, OnlyProductionUsesTheProductionAdUnits) {
     auto settings = AdUnitSettings::Parse(R"({
-        "production": {"rewarded": [")" + Id('a') + R"(", "NOT-AN-ID"], "banner": [")" + Id('b') +
+        "production": {"rewarded": [")" + Id('a') +
+                                          R"(", "NOT-AN-ID"], "banner": [")" + Id('b') +
                                           R"("], "interstitial": [")" + Id('c') + R"("]},
-        "test": {"rewarded": [")" + Id('1') + R"("], "banner": [")" + Id('2') + R"("], "interstitial": [")" +
+        "test": {"rewarded": [")" + Id('1') +
+                                          R"("], "banner": [")" + Id('2') + R"("], "interstitial": [")" +
                                           Id('3') + R"("]}})");
     ASSERT_TRUE(settings);
     struct Case {
@@ -235,10 +239,10 @@ protected:
         ui->SetScreenSize({1080, 1920});
         editor = EditorAds::Create();
         ads.Initialize("", EnvironmentType::Development, static_cast<IAdProvider*>(editor));
-        ads.OnRewardedResult += [this](AdResult r, const RewardedRequest&) { results.push_back("rewarded:" + Name(r)); };
-        ads.OnInterstitialResult += [this](AdResult r, const InterstitialRequest&) {
-            results.push_back("interstitial:" + Name(r));
-        };
+        ads.OnRewardedResult +=
+            [this](AdResult r, const RewardedRequest&) { results.push_back("rewarded:" + Name(r)); };
+        ads.OnInterstitialResult +=
+            [this](AdResult r, const InterstitialRequest&) { results.push_back("interstitial:" + Name(r)); };
         runtime.Step(0.1f);
     }
     static std::string Name(AdResult r) {
@@ -274,7 +278,8 @@ TEST_F(EditorAdsTest, SkipIsOfferedForRewardedAdvertsOnly) {
     ads.ShowRewardedAd({"gift_claim_screen", "gift", 1});
     runtime.Step(EditorAds::kInputDelay);
     Tap(editor->CompleteButtonRect());
-    EXPECT_EQ(results, (std::vector<std::string>{"interstitial:Completed", "rewarded:Skipped", "rewarded:Completed"}));
+    EXPECT_EQ(results,
+              (std::vector<std::string>{"interstitial:Completed", "rewarded:Skipped", "rewarded:Completed"}));
 }
 
 TEST_F(EditorAdsTest, ATapJustAfterTheAdvertOpensAnswersNothingAndSkipIsFarFromTheAskingButton) {
@@ -301,7 +306,8 @@ TEST_F(EditorAdsTest, TheBotAnswersCompleteByDefaultAndSkipsOnRequest) {
     EXPECT_TRUE(editor->Answer());
     ads.ShowInterstitialAd({"waiting_ad", 2});
     EXPECT_TRUE(editor->Answer(false));  // nothing to skip
-    EXPECT_EQ(results, (std::vector<std::string>{"rewarded:Skipped", "rewarded:Completed", "interstitial:Completed"}));
+    EXPECT_EQ(results,
+              (std::vector<std::string>{"rewarded:Skipped", "rewarded:Completed", "interstitial:Completed"}));
 
     ads.ShowBanner();
     EXPECT_TRUE(editor->bannerShowing());

@@ -32,7 +32,8 @@ protected:
         sdk::Social::Reset();
     }
     std::shared_ptr<sdk::fakes::FakeAnalytics> analytics = std::make_shared<sdk::fakes::FakeAnalytics>();
-    std::shared_ptr<sdk::fakes::FakeAttribution> attribution = std::make_shared<sdk::fakes::FakeAttribution>();
+    std::shared_ptr<sdk::fakes::FakeAttribution> attribution =
+        std::make_shared<sdk::fakes::FakeAttribution>();
     std::shared_ptr<sdk::fakes::FakeSocial> social = std::make_shared<sdk::fakes::FakeSocial>();
     std::vector<std::string> lines;
     int sink = 0;

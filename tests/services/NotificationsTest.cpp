@@ -28,12 +28,14 @@ class NotificationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sdk::NotificationService::Set(service);
-        env = engine::GameObject::Create("ClientEnvironment")->AddComponent<Helpers::Config::ClientEnvironment>();
+        env = engine::GameObject::Create("ClientEnvironment")
+                  ->AddComponent<Helpers::Config::ClientEnvironment>();
         user = std::make_unique<Game::User::UserDataManager>(*env, dataDir.path);
         user->OnInitialize();
-        config.GetConfig().NotificationDatas = {{"Come back", "Your machines miss you", FireTimeSettings::Hour, 24},
-                                                {"Quick", "Ten minutes", FireTimeSettings::Minute, 10},
-                                                {"Soon", "Thirty seconds", FireTimeSettings::Second, 30}};
+        config.GetConfig().NotificationDatas = {
+            {"Come back", "Your machines miss you", FireTimeSettings::Hour, 24},
+            {"Quick", "Ten minutes", FireTimeSettings::Minute, 10},
+            {"Soon", "Thirty seconds", FireTimeSettings::Second, 30}};
     }
     void TearDown() override { sdk::NotificationService::Reset(); }
 
@@ -45,13 +47,15 @@ protected:
     }
     std::vector<std::pair<std::string, int64_t>> Pending() const {
         std::vector<std::pair<std::string, int64_t>> out;
-        for (const auto& s : service->scheduled) out.push_back({s.notification.title, s.notification.fireTime});
+        for (const auto& s : service->scheduled)
+            out.push_back({s.notification.title, s.notification.fireTime});
         return out;
     }
 
     TempDataDir dataDir;
     engine::Runtime runtime;
-    std::shared_ptr<sdk::fakes::FakeNotificationService> service = std::make_shared<sdk::fakes::FakeNotificationService>();
+    std::shared_ptr<sdk::fakes::FakeNotificationService> service =
+        std::make_shared<sdk::fakes::FakeNotificationService>();
     Helpers::Config::ClientEnvironment* env = nullptr;
     std::unique_ptr<Game::User::UserDataManager> user;
     Helpers::Config::GameConfigManager config;
@@ -59,8 +63,9 @@ protected:
 
 TEST_F(NotificationsTest, EachEntryFiresOnceItsDelayAfterTheLatestStart) {
     StartGame(kStart);
-    EXPECT_EQ(Pending(), (std::vector<std::pair<std::string, int64_t>>{
-                             {"Come back", kStart + 24 * 3600}, {"Quick", kStart + 600}, {"Soon", kStart + 30}}));
+    EXPECT_EQ(Pending(),
+              (std::vector<std::pair<std::string, int64_t>>{
+                  {"Come back", kStart + 24 * 3600}, {"Quick", kStart + 600}, {"Soon", kStart + 30}}));
     const auto& first = service->scheduled.front();
     EXPECT_EQ(first.channelId, "channel_id");
     EXPECT_EQ(first.notification.text, "Your machines miss you");
@@ -68,9 +73,10 @@ TEST_F(NotificationsTest, EachEntryFiresOnceItsDelayAfterTheLatestStart) {
     EXPECT_EQ(first.notification.largeIcon, "app_icon");
 
     StartGame(kStart + 5000);  // well within the first delay
-    EXPECT_EQ(Pending(), (std::vector<std::pair<std::string, int64_t>>{{"Come back", kStart + 5000 + 24 * 3600},
-                                                                       {"Quick", kStart + 5600},
-                                                                       {"Soon", kStart + 5030}}));
+    EXPECT_EQ(
+        Pending(),
+        (std::vector<std::pair<std::string, int64_t>>{
+            {"Come back", kStart + 5000 + 24 * 3600}, {"Quick", kStart + 5600}, {"Soon", kStart + 5030}}));
     ASSERT_EQ(service->channels.size(), 1u);
     const sdk::NotificationChannel& ch = service->channels[0];
     EXPECT_EQ(ch.name, "Default Channel");
@@ -117,7 +123,8 @@ TEST(InternetConnection, AnnouncesEachChangeOnceAtTheFirstCheckAfterIt) {
     engine::Runtime runtime;
     bool online = true;
     Helpers::Internet::InternetConnection::SetReachabilityForTesting([&] { return online; });
-    auto* watcher = engine::GameObject::Create("Internet")->AddComponent<Helpers::Internet::InternetConnection>();
+    auto* watcher =
+        engine::GameObject::Create("Internet")->AddComponent<Helpers::Internet::InternetConnection>();
     watcher->_checkDuration = 2.0f;
     std::vector<std::string> log;
     watcher->OnInternetConnectionLost += [&] { log.push_back("lost"); };

@@ -40,7 +40,8 @@ protected:
     void SetUp() override {
         LevelFlowTest::SetUp();
         editor = Helpers::Ads::EditorAds::Create();
-        ads.Initialize("", Helpers::Config::EnvironmentType::Development, static_cast<Helpers::Ads::IAdProvider*>(editor));
+        ads.Initialize("", Helpers::Config::EnvironmentType::Development,
+                       static_cast<Helpers::Ads::IAdProvider*>(editor));
     }
     void Start(const std::string& pattern, int completedLevel, std::vector<int> mechanics = {}) {
         Game::Config::GameRules::AdPattern = pattern;
@@ -50,7 +51,9 @@ protected:
                       System::LevelStates::OnMoneyCounterMachineSate});
         runtime.Step(1.0f / 60.0f);
     }
-    void CompleteLevel() { Helpers::Utils::SafeInvoke(scene.Resolve<Game::Managers::GameEvents>().OnLevelCompleted); }
+    void CompleteLevel() {
+        Helpers::Utils::SafeInvoke(scene.Resolve<Game::Managers::GameEvents>().OnLevelCompleted);
+    }
     /// Runs the scene while the player keeps touching, so the idle timer never fires.
     void AdvanceTouching(float seconds) {
         for (float t = 0.0f; t < seconds; t += 10.0f) {
@@ -120,10 +123,14 @@ INSTANTIATE_TEST_SUITE_P(Results, PatternEResult,
                          ::testing::Values(AdResult::Completed, AdResult::Skipped, AdResult::DisplayFailed),
                          [](const ::testing::TestParamInfo<AdResult>& param) {
                              switch (param.param) {
-                                 case AdResult::Completed: return std::string("Completed");
-                                 case AdResult::Skipped: return std::string("Skipped");
-                                 case AdResult::DisplayFailed: return std::string("DisplayFailed");
-                                 default: return "Result" + std::to_string(param.index);
+                                 case AdResult::Completed:
+                                     return std::string("Completed");
+                                 case AdResult::Skipped:
+                                     return std::string("Skipped");
+                                 case AdResult::DisplayFailed:
+                                     return std::string("DisplayFailed");
+                                 default:
+                                     return "Result" + std::to_string(param.index);
                              }
                          });
 
@@ -183,7 +190,9 @@ INSTANTIATE_TEST_SUITE_P(
     Machines, PatternBMidLevel,
     ::testing::Values(MidLevelCase{{{21, {3, 4, 6}}}, 20, true, "OnCounterMachine"},
                       MidLevelCase{{{1, {1, 2}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {4, 5, 6, 7, 8, 9, 10}}},
-                                   2, false, "OnCutterMachine"}),
+                                   2,
+                                   false,
+                                   "OnCutterMachine"}),
     [](const ::testing::TestParamInfo<MidLevelCase>& param) {
         return std::string(param.param.moreThanThreeMachines ? "MoreThanThreeMachines" : "ThreeOrFewer");
     });

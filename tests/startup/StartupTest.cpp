@@ -11,13 +11,6 @@
 #include "map/MapCanvasManager.h"
 #include "ui/widgets/ButtonBase.h"
 
-#include "scenes/ContainerManager.h"
-#include "scenes/LoadingView.h"
-#include "scenes/MapInstaller.h"
-#include "scenes/OpeningView.h"
-#include "scenes/StartupClock.h"
-#include "scenes/TavoSceneManager.h"
-#include "userdata/UserDataManager.h"
 #include "config/GameRules.h"
 #include "content/scenes/StartupScenes.h"
 #include "content/scenes/StartupWidgets.h"
@@ -56,7 +49,8 @@ constexpr float kFrame = 1.0f / 60.0f;
 class LogCapture {
 public:
     LogCapture() {
-        _id = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        _id = engine::Log::AddSink(
+            [this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     }
     ~LogCapture() { engine::Log::RemoveSink(_id); }
     /// Index of the first line containing `text` at or after `from`, or -1.
@@ -108,7 +102,8 @@ TEST_F(SceneLoadTest, NoneIsOnlyRecordedAsActive) {
 
 TEST_F(SceneLoadTest, WithoutTransitionTheSceneLoadsWithProgressAndCompletes) {
     std::vector<float> progress;
-    TavoSceneManager::OnProgressChangedCallback += engine::Delegate<float>([&](float p) { progress.push_back(p); });
+    TavoSceneManager::OnProgressChangedCallback +=
+        engine::Delegate<float>([&](float p) { progress.push_back(p); });
     TavoSceneManager::LoadScene(TavoScene::Map);
     EXPECT_EQ(TavoSceneManager::ActiveScene, TavoScene::Map);
     for (int i = 0; i < 10 && TavoSceneManager::IsLoading(); ++i) runtime.Step(kFrame);
@@ -143,7 +138,8 @@ TEST_F(SceneLoadTest, WithTransitionTheLoadWaitsForTheCoverAndUncoversAfterwards
 TEST_F(SceneLoadTest, AnUnregisteredSceneIsLoggedAndUncoversTheScreen) {
     LogCapture log;
     int hides = 0;
-    SceneUtils::SceneTransition transition{[](std::function<void()> onCovered) { onCovered(); }, [&] { ++hides; }};
+    SceneUtils::SceneTransition transition{[](std::function<void()> onCovered) { onCovered(); },
+                                           [&] { ++hides; }};
     TavoSceneManager::LoadScene(TavoScene::Common, &transition);
     runtime.StepFrames(3, kFrame);
     EXPECT_FALSE(TavoSceneManager::IsLoading());
@@ -179,11 +175,13 @@ protected:
         input = std::make_unique<engine::InputSystem>();
         audio = std::make_unique<engine::AudioSystem>(engine::AudioSystem::Device::Null);
         ui = std::make_unique<engine::ui::UiSystem>();
-        Game::Views::OpeningView::InitializeAds = [this](Helpers::Ads::AdManager&, Helpers::Config::EnvironmentType) {
+        Game::Views::OpeningView::InitializeAds = [this](Helpers::Ads::AdManager&,
+                                                         Helpers::Config::EnvironmentType) {
             hookOrder.push_back("ads");
         };
         Game::Views::OpeningView::InitializeNotifications = [this](engine::Container& app) {
-            hookOrder.push_back(app.HasBinding<Game::User::UserDataManager>() ? "notifications" : "no record");
+            hookOrder.push_back(app.HasBinding<Game::User::UserDataManager>() ? "notifications"
+                                                                              : "no record");
         };
         Game::App::StartupSettings settings;
         settings.DataDirectory = dataDir;
@@ -253,10 +251,10 @@ TEST_F(StartupChainTest, RunsSplashAgreementOpeningAndLoadingIntoTheGameInOrder)
 
     // Configuration, record, ads, resources, notifications, map data, then the loading scene.
     int at = 0;
-    for (const char* step : {"Loading Scene => Opening", "Configuration initialised", "Player record loaded",
-                             "Adverts initialised", "Resources initialised", "Notifications initialised",
-                             "Map data initialised", "Loading Scene => Loading", "Loading Scene => Game",
-                             "Game scene ready after"}) {
+    for (const char* step :
+         {"Loading Scene => Opening", "Configuration initialised", "Player record loaded",
+          "Adverts initialised", "Resources initialised", "Notifications initialised", "Map data initialised",
+          "Loading Scene => Loading", "Loading Scene => Game", "Game scene ready after"}) {
         const int found = log.Find(step, at);
         ASSERT_NE(found, -1) << step;
         at = found + 1;

@@ -25,10 +25,14 @@ using Frame = std::vector<std::string>;
 
 const char* Name(SwipeDirection d) {
     switch (d) {
-        case SwipeDirection::Up: return "swipe up";
-        case SwipeDirection::Down: return "swipe down";
-        case SwipeDirection::Right: return "swipe right";
-        case SwipeDirection::Left: return "swipe left";
+        case SwipeDirection::Up:
+            return "swipe up";
+        case SwipeDirection::Down:
+            return "swipe down";
+        case SwipeDirection::Right:
+            return "swipe right";
+        case SwipeDirection::Left:
+            return "swipe left";
     }
     return "?";
 }
@@ -89,20 +93,29 @@ TEST_F(TouchTest, EachPhaseRaisesItsEvents) {
         std::vector<Frame> frames;
     } cases[] = {
         {"no finger down", [](ScriptedInput&) {}, {{"wait"}, {"wait"}}},
-        {"tap with no move", [](ScriptedInput& s) { s.Tap(0, {100, 200}); },
+        {"tap with no move",
+         [](ScriptedInput& s) {
+             s.Tap(0, {100, 200});
+         },
          {{"begin", "detected"}, {"ended", "wait"}, {"wait"}}},
-        {"hold", [](ScriptedInput& s) { s.Hold(0, {5, 5}, 3); },
-         {{"begin", "detected"},
-          {"stationary", "detected"},
-          {"stationary", "detected"},
-          {"ended", "wait"}}},
-        {"drag right swipes once", [](ScriptedInput& s) { s.Drag(0, {10, 10}, {70, 10}, 3); },
+        {"hold",
+         [](ScriptedInput& s) {
+             s.Hold(0, {5, 5}, 3);
+         },
+         {{"begin", "detected"}, {"stationary", "detected"}, {"stationary", "detected"}, {"ended", "wait"}}},
+        {"drag right swipes once",
+         [](ScriptedInput& s) {
+             s.Drag(0, {10, 10}, {70, 10}, 3);
+         },
          {{"begin", "detected"},
           {"moved", "swipe right", "detected"},
           {"moved", "detected"},
           {"moved", "detected"},
           {"ended", "wait"}}},
-        {"cancel", [](ScriptedInput& s) { s.Press(0, {1, 1}).Cancel(1); },
+        {"cancel",
+         [](ScriptedInput& s) {
+             s.Press(0, {1, 1}).Cancel(1);
+         },
          {{"begin", "detected"}, {"canceled", "wait"}, {"wait"}}},
     };
     for (const Case& c : cases) {
@@ -121,12 +134,21 @@ TEST_F(TouchTest, OnlyTheFirstMovingFrameDecidesTheSwipe) {
         void (*script)(ScriptedInput&);
         std::vector<std::string> swipes;
     } cases[] = {
-        {"one pixel left", [](ScriptedInput& s) { s.Press(0, {50, 50}).Move(1, {49, 50}).Move(2, {400, 50}).Release(3); },
+        {"one pixel left",
+         [](ScriptedInput& s) {
+             s.Press(0, {50, 50}).Move(1, {49, 50}).Move(2, {400, 50}).Release(3);
+         },
          {"swipe left"}},
         {"vertical first, then far sideways",
-         [](ScriptedInput& s) { s.Press(0, {50, 50}).Move(1, {50, 90}).Move(2, {500, 90}).Release(3); },
+         [](ScriptedInput& s) {
+             s.Press(0, {50, 50}).Move(1, {50, 90}).Move(2, {500, 90}).Release(3);
+         },
          {}},
-        {"tap", [](ScriptedInput& s) { s.Tap(0, {50, 50}); }, {}},
+        {"tap",
+         [](ScriptedInput& s) {
+             s.Tap(0, {50, 50});
+         },
+         {}},
         {"each touch gets its own decision",
          [](ScriptedInput& s) {
              s.Drag(0, {50, 50}, {90, 50}, 1);
@@ -177,10 +199,8 @@ TEST_F(TouchTest, TheSimulatorTurnsTheMouseIntoTheSameEvents) {
     ASSERT_TRUE(mouse.Start());
     std::vector<Frame> expected = {
         {"canceled", "wait"},  // an idle mouse is a cancelled touch, every frame
-        {"begin", "detected"},
-        {"moved", "swipe right", "detected"},
-        {"stationary", "detected"},
-        {"ended", "wait"},
+        {"begin", "detected"},      {"moved", "swipe right", "detected"},
+        {"stationary", "detected"}, {"ended", "wait"},
         {"canceled", "wait"},
     };
     EXPECT_EQ(Run(static_cast<int>(expected.size())), expected);

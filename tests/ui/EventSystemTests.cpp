@@ -43,7 +43,8 @@ protected:
         UiFixture::SetUp();
         g_log.clear();
     }
-    RectTransform* Target(RectTransform* parent, const char* name, glm::vec2 pos, glm::vec2 size = {200, 200}) {
+    RectTransform* Target(RectTransform* parent, const char* name, glm::vec2 pos,
+                          glm::vec2 size = {200, 200}) {
         RectTransform* rt = Child(parent, name, {0, 0}, size, pos);
         ImageOn(rt);
         rt->gameObject().AddComponent<Recorder>();
@@ -149,7 +150,8 @@ TEST_F(EventSystemTest, SmallMoveStillClicksPastThresholdDrags) {
     events().ProcessPointer(0, {540, 500}, PointerPhase::Stationary);  // no movement: no drag event
     events().ProcessPointer(0, {560, 500}, PointerPhase::Moved);
     events().ProcessPointer(0, {560, 500}, PointerPhase::Ended);
-    EXPECT_EQ(g_log, (Log{"T:enter", "T:down", "T:begindrag", "T:drag", "T:drag", "T:up", "T:enddrag", "T:exit"}));
+    EXPECT_EQ(g_log,
+              (Log{"T:enter", "T:down", "T:begindrag", "T:drag", "T:drag", "T:up", "T:enddrag", "T:exit"}));
 }
 
 TEST_F(EventSystemTest, DragInsideAParentReleasesTheChildButton) {

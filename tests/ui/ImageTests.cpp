@@ -19,7 +19,8 @@ Shape Measure(const UiMesh& mesh) {
     glm::vec2 weighted(0.0f);
     for (auto& part : mesh.parts()) {
         for (size_t i = 0; i + 2 < part.indices.size(); i += 3) {
-            glm::vec2 a = part.vertices[part.indices[i]].position, b = part.vertices[part.indices[i + 1]].position,
+            glm::vec2 a = part.vertices[part.indices[i]].position,
+                      b = part.vertices[part.indices[i + 1]].position,
                       c = part.vertices[part.indices[i + 2]].position;
             float cross = (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
             if (cross < -1e-4f) s.allCounterClockwise = false;
@@ -66,14 +67,20 @@ TEST_F(ImageTest, FillGeometry) {
         {FillMethod::Horizontal, FillOrigin::Left, 7.0f, 1.0f, {-100, -50}, {100, 50}},  // clamped
         {FillMethod::Vertical, FillOrigin::Top, 0.25f, 0.25f, {-100, 25}, {100, 50}},
         {FillMethod::Radial360, FillOrigin::Bottom, 0.0f, 0.0f, {}, {}},
-        {FillMethod::Radial360, FillOrigin::Bottom, 0.5f, 0.5f, {-100, -50}, {0, 50}},  // clockwise from the bottom: the left half
-        {FillMethod::Radial360, FillOrigin::Top, 0.25f, 0.25f, {0, 0}, {100, 50}},       // the top-right quarter
+        {FillMethod::Radial360,
+         FillOrigin::Bottom,
+         0.5f,
+         0.5f,
+         {-100, -50},
+         {0, 50}},  // clockwise from the bottom: the left half
+        {FillMethod::Radial360, FillOrigin::Top, 0.25f, 0.25f, {0, 0}, {100, 50}},  // the top-right quarter
         {FillMethod::Radial360, FillOrigin::Right, 1.0f, 1.0f, {-100, -50}, {100, 50}},
     };
     Image* img = Make({200, 100});
     img->type = ImageType::Filled;
     for (const FillCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "method " << int(c.method) << " origin " << int(c.origin) << " amount " << c.amount);
+        SCOPED_TRACE(testing::Message()
+                     << "method " << int(c.method) << " origin " << int(c.origin) << " amount " << c.amount);
         img->fillMethod = c.method;
         img->fillOrigin = c.origin;
         img->fillAmount = c.amount;
@@ -163,7 +170,7 @@ TEST_F(ImageTest, CanvasesDrawInSortOrderAndChildrenInSiblingOrder) {
     EXPECT_EQ(list.vertices[4].color, glm::vec4(0, 0, 1, 1));
     EXPECT_EQ(list.vertices[8].color, glm::vec4(1, 0, 0, 1));
     EXPECT_EQ(list.vertices[0].position, glm::vec2(535, 955));  // screen pixels
-    EXPECT_EQ(list.commands.size(), 1u);  // plain colours, no clip: one batch
+    EXPECT_EQ(list.commands.size(), 1u);                        // plain colours, no clip: one batch
 }
 
 }  // namespace

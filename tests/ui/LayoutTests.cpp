@@ -33,12 +33,30 @@ TEST_F(LayoutTest, HorizontalPositions) {
     // Row 500×200, padding l20 r10 t5 b15, spacing 10, children 100×50, 60×80, 40×20: 250 wide together.
     const RowCase cases[] = {
         {"upper left", TextAnchor::UpperLeft, false, false, {20, 130, 200}, {100, 60, 40}, {145, 115, 175}},
-        {"middle centre", TextAnchor::MiddleCenter, false, false, {145, 255, 325}, {100, 60, 40}, {80, 65, 95}},
+        {"middle centre",
+         TextAnchor::MiddleCenter,
+         false,
+         false,
+         {145, 255, 325},
+         {100, 60, 40},
+         {80, 65, 95}},
         {"lower right", TextAnchor::LowerRight, false, false, {270, 380, 450}, {100, 60, 40}, {15, 15, 15}},
         // Expanding without control spreads the cells; each child sits inside its cell by alignment.
-        {"expand cells", TextAnchor::UpperLeft, false, true, {20, 213.333f, 366.667f}, {100, 60, 40}, {145, 115, 175}},
+        {"expand cells",
+         TextAnchor::UpperLeft,
+         false,
+         true,
+         {20, 213.333f, 366.667f},
+         {100, 60, 40},
+         {145, 115, 175}},
         // Controlled and expanded: preferred sizes are zero, so all the room is shared equally.
-        {"control+expand", TextAnchor::UpperLeft, true, true, {20, 180, 340}, {150, 150, 150}, {145, 115, 175}},
+        {"control+expand",
+         TextAnchor::UpperLeft,
+         true,
+         true,
+         {20, 180, 340},
+         {150, 150, 150},
+         {145, 115, 175}},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -87,7 +105,8 @@ TEST_F(LayoutTest, FitterSizesContentToTheRowAndRunsEachFrame) {
     group->padding = {10, 10, 0, 0};
     group->spacing = 5;
     group->childForceExpandWidth = false;
-    content->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit = ContentSizeFitter::FitMode::PreferredSize;
+    content->gameObject().AddComponent<ContentSizeFitter>()->horizontalFit =
+        ContentSizeFitter::FitMode::PreferredSize;
     Kids(content, {{100, 50}, {100, 50}, {100, 50}});
     runtime->Step(1.0f / 60);
     EXPECT_FLOAT_EQ(content->rect().width, 10 + 300 + 10 + 10);

@@ -173,7 +173,7 @@ TEST_F(SliderTest, PointerSetsValueAndVisualsFollow) {
     s->onValueChanged += [&](float v) { seen.push_back(v); };
     auto& ev = ui->eventSystem();
     ev.ProcessPointer(0, {200, 300}, PointerPhase::Began);  // a quarter along
-    EXPECT_FLOAT_EQ(s->value(), 3.0f);                     // 2.5 rounds to a whole number
+    EXPECT_FLOAT_EQ(s->value(), 3.0f);                      // 2.5 rounds to a whole number
     ev.ProcessPointer(0, {210, 300}, PointerPhase::Moved);  // still 3: no second event
     ev.ProcessPointer(0, {900, 300}, PointerPhase::Moved);  // beyond the end clamps
     ev.ProcessPointer(0, {900, 300}, PointerPhase::Ended);

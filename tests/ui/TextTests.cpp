@@ -105,7 +105,9 @@ TEST(FontTest, BadInputIsRejectedNotTrusted) {
     EXPECT_EQ(Font::FromMemory(std::vector<uint8_t>(64, 0xAB), "junk"), nullptr);
     EXPECT_EQ(Font::FromMemory({}, "empty"), nullptr);
     EXPECT_EQ(Font::LoadFile("/nonexistent/font.ttf"), nullptr);
-    EXPECT_EQ(DecodeUtf8("a\xC3\xA9" "b"), U"a\u00E9b");
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9"
+                         "b"),
+              U"a\u00E9b");
     EXPECT_EQ(DecodeUtf8("\xFF\xC3"), U"\uFFFD\uFFFD");  // stray and truncated bytes
     EXPECT_EQ(DecodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD");  // overlong encoding of '/'
 }

@@ -1,8 +1,8 @@
 #include <cstdlib>
 
 #include "userdata/BinaryStringStream.h"
-#include "userdata/UserProgress.h"
 #include "userdata/UserDataTestSupport.h"
+#include "userdata/UserProgress.h"
 
 using Helpers::User::BinaryStringStream;
 using Helpers::UserData::UserProgress;

@@ -2,11 +2,11 @@
 
 #include <functional>
 
-#include "userdata/BinaryStringStream.h"
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
+#include "userdata/BinaryStringStream.h"
+#include "userdata/UserDataManager.h"
 #include "userdata/UserDataTestSupport.h"
 
 using Game::User::UserDataManager;

@@ -4,8 +4,8 @@
 
 #include "VaultFixture.h"
 #include "engine/core/Prefab.h"
-#include "ui/widgets/ButtonBase.h"
 #include "level/MoneyObject.h"
+#include "ui/widgets/ButtonBase.h"
 #include "vault/AtmMoneyObject.h"
 #include "vault/AtmRules.h"
 #include "vault/BaleParent.h"

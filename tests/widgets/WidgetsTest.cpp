@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
 #include "config/GameConfigManager.h"
 #include "content/ui/PopupPrefabs.h"
@@ -20,6 +19,7 @@
 #include "ui/messages/InfoText.h"
 #include "ui/widgets/SafeAreaUtil.h"
 #include "ui/widgets/TavoSlider.h"
+#include "userdata/UserDataManager.h"
 
 namespace {
 
@@ -108,15 +108,28 @@ TEST_F(WidgetsTest, PopupQueueAndDimmerRules) {
     PopupSystem::PopupBase* rate = layer.RateUs;
     std::vector<Case> cases = {
         {"success opens", [&] { pc->ShowPopup(PopupType::Success, true); }, {PopupType::Success}, success},
-        {"rate over success", [&] { pc->ShowPopup(PopupType::RateUs, false); }, {PopupType::Success, PopupType::RateUs}, rate},
-        {"same type again is ignored", [&] { pc->ShowPopup(PopupType::RateUs, false); },
-         {PopupType::Success, PopupType::RateUs}, rate},
+        {"rate over success",
+         [&] { pc->ShowPopup(PopupType::RateUs, false); },
+         {PopupType::Success, PopupType::RateUs},
+         rate},
+        {"same type again is ignored",
+         [&] { pc->ShowPopup(PopupType::RateUs, false); },
+         {PopupType::Success, PopupType::RateUs},
+         rate},
         {"later closes rate only", [&] { layer.RateUs->Later(); }, {PopupType::Success}, success},
-        {"settings hides others", [&] { pc->ShowPopup(PopupType::Settings, true); }, {PopupType::Settings}, settings},
-        {"a waiting dialog waits", [&] { pc->ShowPopup(PopupType::RateUs, false, nullptr, {}, true); },
-         {PopupType::Settings}, settings},
+        {"settings hides others",
+         [&] { pc->ShowPopup(PopupType::Settings, true); },
+         {PopupType::Settings},
+         settings},
+        {"a waiting dialog waits",
+         [&] { pc->ShowPopup(PopupType::RateUs, false, nullptr, {}, true); },
+         {PopupType::Settings},
+         settings},
         {"closing opens the waiting one", [&] { layer.Settings->Close(); }, {PopupType::RateUs}, rate},
-        {"hiding a closed type keeps the open one", [&] { pc->HidePopup(PopupType::Settings); }, {PopupType::RateUs}, rate},
+        {"hiding a closed type keeps the open one",
+         [&] { pc->HidePopup(PopupType::Settings); },
+         {PopupType::RateUs},
+         rate},
         {"closing the last hides the dimmer", [&] { pc->HidePopup(PopupType::RateUs); }, {}, nullptr},
         {"unknown type is only logged", [&] { pc->ShowPopup(PopupType::DailyReward, true); }, {}, nullptr},
     };
@@ -137,7 +150,8 @@ TEST_F(WidgetsTest, PopupQueueAndDimmerRules) {
         if (k.behind) {
             EXPECT_TRUE(layer.Backdrop->gameObject().activeSelf()) << k.name;
             EXPECT_EQ(DimmerIndex() + 1, IndexOf(k.behind)) << k.name;
-            EXPECT_NEAR(layer.Backdrop->gameObject().GetComponent<engine::ui::Image>()->color.a, 0.9f, 1e-3) << k.name;
+            EXPECT_NEAR(layer.Backdrop->gameObject().GetComponent<engine::ui::Image>()->color.a, 0.9f, 1e-3)
+                << k.name;
         } else {
             EXPECT_FALSE(layer.Backdrop->gameObject().activeSelf()) << k.name;
         }
@@ -197,7 +211,8 @@ TEST_F(WidgetsTest, SettingsShowStoredSwitchesFromTheStart) {
 }
 
 TEST_F(WidgetsTest, SwitchHandlersStoreSaveAndReachHaptics) {
-    user->Progress->Music = user->Progress->Effects = user->Progress->Vibration = user->Progress->Notification = true;
+    user->Progress->Music = user->Progress->Effects = user->Progress->Vibration =
+        user->Progress->Notification = true;
     BuildLayer();
     Game::Managers::HapticManager::Initialize(user.get(), layer.Settings);
     EXPECT_TRUE(Game::Managers::HapticManager::enabled());
@@ -352,10 +367,16 @@ TEST_F(WidgetsTest, TransitionHideCancelsShowAndReportsOnce) {
     t->OnInstaller();
     int shown = 0, hidden = 0, hideEvents = 0;
     std::vector<std::string> order;
-    t->OnHideCompleted += [&] { ++hideEvents; order.push_back("event"); };
+    t->OnHideCompleted += [&] {
+        ++hideEvents;
+        order.push_back("event");
+    };
     t->SetDuration(0.5f).Show([&] { ++shown; });
     Step(0.25f);
-    t->Hide([&] { ++hidden; order.push_back("callback"); });
+    t->Hide([&] {
+        ++hidden;
+        order.push_back("callback");
+    });
     Step(0.7f);
     EXPECT_EQ(shown, 0);
     EXPECT_EQ(hidden, 1);

@@ -4,19 +4,20 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <thread>
-#include <chrono>
-#include <cstdlib>
 
 namespace art {
 namespace {
 constexpr int kGutter = 2;
 
-bool TryPack(std::vector<PackedSprite>& out, const std::vector<const SpriteArt*>& order, int width, int& usedHeight) {
+bool TryPack(std::vector<PackedSprite>& out, const std::vector<const SpriteArt*>& order, int width,
+             int& usedHeight) {
     out.clear();
     int x = kGutter, y = kGutter, shelf = 0;
     for (const SpriteArt* s : order) {
@@ -59,7 +60,8 @@ Sheet Pack(const std::string& name, const std::vector<SpriteArt>& sprites, int m
             return sheet;
         }
     }
-    throw std::runtime_error("sprite sheet " + name + " does not fit in " + std::to_string(maxSize) + " pixels");
+    throw std::runtime_error("sprite sheet " + name + " does not fit in " + std::to_string(maxSize) +
+                             " pixels");
 }
 
 bool WriteSheet(const Sheet& sheet, const std::string& dir) {
@@ -85,7 +87,8 @@ bool WriteSheet(const Sheet& sheet, const std::string& dir) {
                         {"border", {s.border.x, s.border.y, s.border.z, s.border.w}}};
     }
     table["sprites"] = std::move(list);
-    return WritePng(image, dir + "/" + sheet.name + ".png") && WriteText(dir + "/" + sheet.name + ".json", table.dump(1) + "\n");
+    return WritePng(image, dir + "/" + sheet.name + ".png") &&
+           WriteText(dir + "/" + sheet.name + ".json", table.dump(1) + "\n");
 }
 
 bool WritePng(const Image& image, const std::string& path) {
@@ -116,8 +119,10 @@ void RunParallel(const std::vector<std::function<void()>>& tasks) {
                 auto t0 = std::chrono::steady_clock::now();
                 tasks[i]();
                 if (std::getenv("ARTGEN_TIMING"))
-                    std::fprintf(stderr, "task %zu: %.0f ms\n", i,
-                                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                    std::fprintf(
+                        stderr, "task %zu: %.0f ms\n", i,
+                        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                            .count());
             }
         });
     for (std::thread& th : pool) th.join();

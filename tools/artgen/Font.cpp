@@ -40,7 +40,9 @@ Font::Font(const std::vector<std::string>& candidates) {
     _valid = true;
 }
 
-Font::~Font() { delete static_cast<stbtt_fontinfo*>(_info); }
+Font::~Font() {
+    delete static_cast<stbtt_fontinfo*>(_info);
+}
 
 const Font::Glyph& Font::Get(char c) const {
     int i = static_cast<unsigned char>(c);
@@ -53,7 +55,8 @@ const Font::Glyph& Font::Get(char c) const {
         int adv, lsb;
         stbtt_GetCodepointHMetrics(info, i, &adv, &lsb);
         g.advance = float(adv) * _scale;
-        unsigned char* bmp = stbtt_GetCodepointSDF(info, _scale, i, kPadding, kOnEdge, kDistScale, &g.w, &g.h, &g.xoff, &g.yoff);
+        unsigned char* bmp = stbtt_GetCodepointSDF(info, _scale, i, kPadding, kOnEdge, kDistScale, &g.w, &g.h,
+                                                   &g.xoff, &g.yoff);
         if (bmp) {
             g.sd.resize(size_t(g.w) * g.h);
             for (int k = 0; k < g.w * g.h; ++k) g.sd[k] = (float(kOnEdge) - float(bmp[k])) / kDistScale;
@@ -70,7 +73,8 @@ float Font::Measure(const std::string& text, float size, float tracking) const {
     float k = size / _capHeight, w = 0.0f;
     for (size_t i = 0; i < text.size(); ++i) {
         w += Get(text[i]).advance;
-        if (i + 1 < text.size()) w += float(stbtt_GetCodepointKernAdvance(info, text[i], text[i + 1])) * _scale;
+        if (i + 1 < text.size())
+            w += float(stbtt_GetCodepointKernAdvance(info, text[i], text[i + 1])) * _scale;
     }
     return w * k + tracking * float(text.size() - 1);
 }
@@ -95,7 +99,8 @@ Shape Font::Text(const std::string& text, vec2 center, float size, float trackin
             box = box.Union({o, o + vec2(float(g.w), float(g.h)) * k});
         }
         pen.x += g.advance * k + tracking;
-        if (i + 1 < text.size()) pen.x += float(stbtt_GetCodepointKernAdvance(info, text[i], text[i + 1])) * _scale * k;
+        if (i + 1 < text.size())
+            pen.x += float(stbtt_GetCodepointKernAdvance(info, text[i], text[i + 1])) * _scale * k;
     }
     if (placed.empty()) return {[](vec2) { return 1e9f; }, Box{center, center}};
     return {[placed, k](vec2 p) {

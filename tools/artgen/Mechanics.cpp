@@ -9,8 +9,8 @@
 namespace art {
 
 const std::vector<std::string>& MechanicNames() {
-    static const std::vector<std::string> names = {"Color", "Print", "Cut", "Fligran", "Separate",
-                                                   "Counter", "Sort", "Atm", "SortAtm", "MoneyCatch"};
+    static const std::vector<std::string> names = {"Color",   "Print", "Cut", "Fligran", "Separate",
+                                                   "Counter", "Sort",  "Atm", "SortAtm", "MoneyCatch"};
     return names;
 }
 
@@ -55,13 +55,16 @@ void CutIcon(Canvas& c) {
     c.Soft(blade, 6, vec4(0, 0, 0.2f, 0.3f), {0, 6});
     c.Fill(Grow(blade, 4), Hex(0x2B3A67));
     c.Fill(blade, Linear(C + vec2(0, -70), C + vec2(0, 0), Hex(0xF4F8FC), Hex(0xA9B8CC)));
-    c.Fill(Polygon({C + vec2(-76, -6), C + vec2(76, -30), C + vec2(76, -22), C + vec2(-76, 4)}), Hex(0xFFFFFF));
+    c.Fill(Polygon({C + vec2(-76, -6), C + vec2(76, -30), C + vec2(76, -22), C + vec2(-76, 4)}),
+           Hex(0xFFFFFF));
     c.Fill(RoundRect(C + vec2(0, -76), {84, 10}, 5), Hex(0x5C6E91));
     c.Fill(Circle(C + vec2(-44, -48), 7), Hex(0x5C6E91));
     c.Fill(Circle(C + vec2(44, -52), 7), Hex(0x5C6E91));
 }
 
-Shape StarBadge(vec2 c, float r) { return Grow(Star(c, r, r * 0.5f, 5), r * 0.06f); }
+Shape StarBadge(vec2 c, float r) {
+    return Grow(Star(c, r, r * 0.5f, 5), r * 0.06f);
+}
 
 void FligranIcon(Canvas& c) {
     Shape card = RoundRect(C + vec2(-12, -6), {62, 62}, 14);
@@ -97,7 +100,8 @@ void CounterIcon(Canvas& c) {
     c.Fill(screen, Linear(C - vec2(0, 24), C + vec2(0, 24), Hex(0x1D3B2A), Hex(0x0E2418)));
     c.Fill(DefaultFont().Text("128", C + vec2(0, 2), 26, 4), Hex(0x6CFF9A));
     c.Fill(RoundRect(C + vec2(0, 50), {56, 6}, 3), Hex(0x3D4F7A));
-    for (int i = 0; i < 3; ++i) c.Fill(Circle(C + vec2(-30 + float(i) * 30, 62), 6), Hex(i == 2 ? 0xFF5E5E : 0x9FB4D0));
+    for (int i = 0; i < 3; ++i)
+        c.Fill(Circle(C + vec2(-30 + float(i) * 30, 62), 6), Hex(i == 2 ? 0xFF5E5E : 0x9FB4D0));
     MiniNote(c, C + vec2(0, -58), 90, 0, kNote);
     c.Fill(RoundRect(C + vec2(0, -40), {62, 6}, 3), Hex(0x3D4F7A));
 }
@@ -122,7 +126,8 @@ void AtmIcon(Canvas& c) {
     c.Fill(screen, Linear(C - vec2(0, 58), C - vec2(0, 10), Hex(0x9FF3FF), Hex(0x3FB8E6)));
     c.Fill(DefaultFont().Text("$", C + vec2(0, -34), 24), Hex(0xFFFFFF));
     for (int j = 0; j < 3; ++j)
-        for (int i = 0; i < 3; ++i) c.Fill(RoundRect(C + vec2(-24 + float(i) * 24, 6 + float(j) * 16), {8, 5}, 2), Hex(0xE9EDFF));
+        for (int i = 0; i < 3; ++i)
+            c.Fill(RoundRect(C + vec2(-24 + float(i) * 24, 6 + float(j) * 16), {8, 5}, 2), Hex(0xE9EDFF));
     c.Fill(RoundRect(C + vec2(0, 64), {42, 6}, 3), Hex(0x1F2A55));
     MiniNote(c, C + vec2(0, 80), 72, 0, kNote);
 }
@@ -145,7 +150,8 @@ void MoneyCatchIcon(Canvas& c) {
     Shape box = Polygon({C + vec2(-78, 6), C + vec2(78, 6), C + vec2(62, 80), C + vec2(-62, 80)});
     c.Soft3D(box, Hex(0xC98A4B), 4);
     c.Fill(RoundRect(C + vec2(0, 8), {82, 8}, 4), Hex(0x8C5A2B));
-    for (float x : {-34.0f, 0.0f, 34.0f}) c.Fill(Capsule(C + vec2(x, 24), C + vec2(x * 0.85f, 68), 3), Hex(0x9E6934));
+    for (float x : {-34.0f, 0.0f, 34.0f})
+        c.Fill(Capsule(C + vec2(x, 24), C + vec2(x * 0.85f, 68), 3), Hex(0x9E6934));
 }
 
 void BonusIcon(Canvas& c) {
@@ -171,14 +177,16 @@ Image Passive(const Image& active) {
 }
 }  // namespace
 
-int MechanicIconCount() { return int(MechanicNames().size()) + 1; }
+int MechanicIconCount() {
+    return int(MechanicNames().size()) + 1;
+}
 
 std::vector<SpriteArt> DrawMechanicIcon(int i) {
     using Draw = void (*)(Canvas&);
     const std::vector<std::pair<Draw, uint32_t>> icons = {
-        {ColorIcon, 0xFF7BA0}, {PrintIcon, 0x4FA3FF}, {CutIcon, 0xFF9F43}, {FligranIcon, 0x8B7BFF},
-        {SeparateIcon, 0x2ECC71}, {CounterIcon, 0x00B8D4}, {SortIcon, 0xFFC312}, {AtmIcon, 0x4A5BD0},
-        {SortAtmIcon, 0xF25F7A}, {MoneyCatchIcon, 0x12CBC4}};
+        {ColorIcon, 0xFF7BA0},    {PrintIcon, 0x4FA3FF},     {CutIcon, 0xFF9F43},  {FligranIcon, 0x8B7BFF},
+        {SeparateIcon, 0x2ECC71}, {CounterIcon, 0x00B8D4},   {SortIcon, 0xFFC312}, {AtmIcon, 0x4A5BD0},
+        {SortAtmIcon, 0xF25F7A},  {MoneyCatchIcon, 0x12CBC4}};
     Canvas c(S, S, 2);
     if (i >= int(icons.size())) {
         // Every machine unlocked: the bar shows a bonus star instead of a machine.

@@ -15,8 +15,12 @@ inline uint32_t Hash(uint32_t x) {
 }
 
 /// Uniform in [0, 1).
-inline float Rand01(uint32_t seed, uint32_t i) { return float(Hash(seed * 0x9E3779B9U + i) >> 8) / 16777216.0f; }
-inline float RandRange(uint32_t seed, uint32_t i, float lo, float hi) { return lo + (hi - lo) * Rand01(seed, i); }
+inline float Rand01(uint32_t seed, uint32_t i) {
+    return float(Hash(seed * 0x9E3779B9U + i) >> 8) / 16777216.0f;
+}
+inline float RandRange(uint32_t seed, uint32_t i, float lo, float hi) {
+    return lo + (hi - lo) * Rand01(seed, i);
+}
 
 /// Smooth value noise in [0, 1].
 inline float ValueNoise(float x, float y, uint32_t seed) {
@@ -25,7 +29,9 @@ inline float ValueNoise(float x, float y, uint32_t seed) {
     float tx = x - fx, ty = y - fy;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
-    auto h = [&](int a, int b) { return Rand01(seed, (uint32_t(a) * 73856093U) ^ (uint32_t(b) * 19349663U)); };
+    auto h = [&](int a, int b) {
+        return Rand01(seed, (uint32_t(a) * 73856093U) ^ (uint32_t(b) * 19349663U));
+    };
     float v0 = h(ix, iy) + (h(ix + 1, iy) - h(ix, iy)) * tx;
     float v1 = h(ix, iy + 1) + (h(ix + 1, iy + 1) - h(ix, iy + 1)) * tx;
     return v0 + (v1 - v0) * ty;

@@ -29,7 +29,8 @@ NotePalette PaletteFor(const MoneyKind& kind, NoteLook look) {
     if (look == NoteLook::Black)
         return {Hex(0x454B54), Hex(0x272B31), Hex(0xC5CBD3), Hex(0x6F7883), Hex(0x8E97A2), Hex(0x353A42)};
     vec4 c = Hex(kind.color);
-    return {Shade(c, 0.72f), Shade(c, 0.38f), Shade(c, -0.55f), Shade(c, -0.15f), Shade(c, -0.3f), Hex(0xFFFFFF)};
+    return {Shade(c, 0.72f),  Shade(c, 0.38f), Shade(c, -0.55f),
+            Shade(c, -0.15f), Shade(c, -0.3f), Hex(0xFFFFFF)};
 }
 
 /// Which border motif a money kind carries; each kind gets its own so notes read apart at a glance.
@@ -39,12 +40,17 @@ float BorderMotif(int motif, float along, float across, float spacing) {
     u -= spacing * 0.5f;
     float t = along / spacing * 2.0f * float(M_PI);
     switch (motif) {
-        case 0: return std::sqrt(u * u + across * across) - 2.8f;                                  // dots
-        case 1: return (std::abs(u) + std::abs(across)) * 0.7071f - 3.2f;                         // diamonds
-        case 2: return std::abs(across - 3.2f * std::sin(t)) - 1.3f;                               // waves
-        case 3: return std::abs(across - (std::abs(u) / (spacing * 0.5f) * 7.0f - 3.5f)) - 1.2f;  // zigzag
-        case 4: return std::abs(std::sqrt(u * u + (across + 3.5f) * (across + 3.5f)) - 5.5f) - 1.2f;  // scallops
-        case 5: {                                                                                  // rope
+        case 0:
+            return std::sqrt(u * u + across * across) - 2.8f;  // dots
+        case 1:
+            return (std::abs(u) + std::abs(across)) * 0.7071f - 3.2f;  // diamonds
+        case 2:
+            return std::abs(across - 3.2f * std::sin(t)) - 1.3f;  // waves
+        case 3:
+            return std::abs(across - (std::abs(u) / (spacing * 0.5f) * 7.0f - 3.5f)) - 1.2f;  // zigzag
+        case 4:
+            return std::abs(std::sqrt(u * u + (across + 3.5f) * (across + 3.5f)) - 5.5f) - 1.2f;  // scallops
+        case 5: {                                                                                 // rope
             float w = std::fmod(along + across * 1.1f, 7.0f);
             if (w < 0) w += 7.0f;
             return std::max(std::abs(w - 3.5f) - 1.4f, std::abs(across) - 3.8f);
@@ -85,7 +91,9 @@ Paint Guilloche(vec4 ink, float strength, float seed) {
     };
 }
 
-std::string Numeral(int v) { return std::to_string(v); }
+std::string Numeral(int v) {
+    return std::to_string(v);
+}
 
 void DrawBust(Canvas& c, vec2 center, const NotePalette& pal, const Shape& window, bool crown, bool mono) {
     vec2 head = center + vec2(0, -14);
@@ -96,17 +104,19 @@ void DrawBust(Canvas& c, vec2 center, const NotePalette& pal, const Shape& windo
     c.Fill(clipped, Linear(center + vec2(-30, -40), center + vec2(30, 60), pal.inkSoft, pal.ink));
     c.Fill(Intersect(hair, window), Solid(Shade(pal.ink, -0.1f)));
     // Collar lines give the silhouette a coat.
-    c.Fill(Intersect(Path({center + vec2(-14, 26), center + vec2(0, 46), center + vec2(14, 26)}, 1.6f), window),
-           Alpha(pal.paperLight, 0.7f));
+    c.Fill(
+        Intersect(Path({center + vec2(-14, 26), center + vec2(0, 46), center + vec2(14, 26)}, 1.6f), window),
+        Alpha(pal.paperLight, 0.7f));
     if (crown) {
         vec2 b = head + vec2(0, -20);
-        Shape cr = Polygon({b + vec2(-22, 4), b + vec2(-24, -18), b + vec2(-12, -6), b + vec2(0, -24), b + vec2(12, -6),
-                            b + vec2(24, -18), b + vec2(22, 4)});
+        Shape cr = Polygon({b + vec2(-22, 4), b + vec2(-24, -18), b + vec2(-12, -6), b + vec2(0, -24),
+                            b + vec2(12, -6), b + vec2(24, -18), b + vec2(22, 4)});
         c.Fill(Grow(cr, 2.0f), Solid(pal.ink));
         c.Fill(cr, mono ? Linear(b + vec2(0, -24), b + vec2(0, 4), pal.accent, pal.inkSoft)
                         : Linear(b + vec2(0, -24), b + vec2(0, 4), Hex(0xFFF3A0), Hex(0xE0A010)));
         for (float x : {-24.0f, 0.0f, 24.0f})
-            c.Fill(Circle(b + vec2(x, x == 0.0f ? -25.0f : -19.0f), 3.5f), mono ? pal.paperLight : Hex(0xFF5A5A));
+            c.Fill(Circle(b + vec2(x, x == 0.0f ? -25.0f : -19.0f), 3.5f),
+                   mono ? pal.paperLight : Hex(0xFF5A5A));
     }
 }
 
@@ -114,8 +124,13 @@ void DrawNoteBody(Canvas& c, const MoneyKind& kind, const NotePalette& pal, int 
     const float W = kNoteWidth, H = kNoteHeight;
     Box frame{{4, 4}, {W - 4, H - 4}};
     Shape paper = RoundRect({W / 2, H / 2}, {W / 2 - 4, H / 2 - 4}, 14);
-    c.Fill(paper, LinearStops({0, 0}, {W, 0}, {{0.0f, pal.paperMid}, {0.35f, pal.paperLight}, {0.7f, pal.paperLight}, {1.0f, pal.paperMid}}));
-    c.Fill(paper, Radial({W * 0.62f, H * 0.5f}, W * 0.45f, Alpha(pal.paperLight, 0.5f), Alpha(pal.paperLight, 0.0f)));
+    c.Fill(
+        paper,
+        LinearStops(
+            {0, 0}, {W, 0},
+            {{0.0f, pal.paperMid}, {0.35f, pal.paperLight}, {0.7f, pal.paperLight}, {1.0f, pal.paperMid}}));
+    c.Fill(paper, Radial({W * 0.62f, H * 0.5f}, W * 0.45f, Alpha(pal.paperLight, 0.5f),
+                         Alpha(pal.paperLight, 0.0f)));
     c.Fill(paper, Guilloche(pal.accent, 0.22f, float(kind.value) * 0.37f));
 
     // Frame: a thick outer rule, the motif band, a thin inner rule.
@@ -162,7 +177,8 @@ void DrawNoteBody(Canvas& c, const MoneyKind& kind, const NotePalette& pal, int 
     Shape big = font.Text(num, {num.size() >= 3 ? 392.0f : 398.0f, H / 2 + 2}, size, 1.0f);
     c.Soft(big, 5, Alpha(pal.ink, 0.45f), {2, 4});
     c.Fill(Grow(big, 4.5f), Solid(pal.ink));
-    c.Fill(big, Linear({0, H / 2 - size / 2}, {0, H / 2 + size / 2}, pal.numeral, Mix(pal.numeral, pal.paperMid, 0.55f)));
+    c.Fill(big, Linear({0, H / 2 - size / 2}, {0, H / 2 + size / 2}, pal.numeral,
+                       Mix(pal.numeral, pal.paperMid, 0.55f)));
     // Corner values.
     c.Fill(font.Text(num, {54, 44}, 16), Solid(pal.ink));
     c.Fill(font.Text(num, {W - 56, H - 44}, 16), Solid(pal.ink));
@@ -172,7 +188,8 @@ void DrawNoteBody(Canvas& c, const MoneyKind& kind, const NotePalette& pal, int 
 }
 
 float Wobble(float a, uint32_t seed) {
-    return 1.0f + 0.13f * std::sin(3 * a + RandRange(seed, 1, 0, 6.28f)) + 0.08f * std::sin(5 * a + RandRange(seed, 2, 0, 6.28f)) +
+    return 1.0f + 0.13f * std::sin(3 * a + RandRange(seed, 1, 0, 6.28f)) +
+           0.08f * std::sin(5 * a + RandRange(seed, 2, 0, 6.28f)) +
            0.05f * std::sin(11 * a + RandRange(seed, 3, 0, 6.28f));
 }
 
@@ -193,7 +210,8 @@ void Spoil(Canvas& c, const MoneyKind& kind) {
         if (px.a <= 0.0f) return px;
         float n = Fbm(p.x / 60.0f, p.y / 60.0f, seed);
         vec3 g = vec3(Grey(px));
-        vec3 rgb = glm::mix(vec3(px), g, 0.45f) * glm::mix(vec3(0.93f, 0.86f, 0.62f), vec3(0.78f, 0.72f, 0.5f), n);
+        vec3 rgb =
+            glm::mix(vec3(px), g, 0.45f) * glm::mix(vec3(0.93f, 0.86f, 0.62f), vec3(0.78f, 0.72f, 0.5f), n);
         return vec4(rgb, px.a);
     });
     Shape paper = RoundRect({W / 2, H / 2}, {W / 2 - 4, H / 2 - 4}, 14);
@@ -205,9 +223,12 @@ void Spoil(Canvas& c, const MoneyKind& kind) {
         c.Fill(Intersect(Outline(Stain(at, r, seed + i), 1.8f), paper), Hex(0x5A3210, 0.55f));
     }
     // Ink smudge and a fold crease.
-    c.Soft(Intersect(Capsule({W * 0.55f, H * 0.72f}, {W * 0.8f, H * 0.6f}, 7), paper), 7, Hex(0x1E1A14, 0.35f));
-    c.Fill(Intersect(Path({{W * 0.42f, 4}, {W * 0.45f, H * 0.5f}, {W * 0.43f, H - 4}}, 1.2f), paper), Hex(0x3A2A18, 0.35f));
-    c.Fill(Intersect(Move(Path({{W * 0.42f, 4}, {W * 0.45f, H * 0.5f}, {W * 0.43f, H - 4}}, 1.0f), {2.5f, 0}), paper),
+    c.Soft(Intersect(Capsule({W * 0.55f, H * 0.72f}, {W * 0.8f, H * 0.6f}, 7), paper), 7,
+           Hex(0x1E1A14, 0.35f));
+    c.Fill(Intersect(Path({{W * 0.42f, 4}, {W * 0.45f, H * 0.5f}, {W * 0.43f, H - 4}}, 1.2f), paper),
+           Hex(0x3A2A18, 0.35f));
+    c.Fill(Intersect(Move(Path({{W * 0.42f, 4}, {W * 0.45f, H * 0.5f}, {W * 0.43f, H - 4}}, 1.0f), {2.5f, 0}),
+                     paper),
            vec4(1, 1, 1, 0.35f));
     // Corner torn off.
     c.Apply([&](vec2 p, vec4 px) {

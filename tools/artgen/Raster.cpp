@@ -6,7 +6,9 @@
 namespace art {
 namespace {
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 float SmoothStep(float e0, float e1, float x) {
     float t = Clamp01((x - e0) / (e1 - e0));
@@ -35,13 +37,17 @@ vec2 Rot(vec2 v, float a) {
 vec4 Hex(uint32_t rgb, float alpha) {
     return {((rgb >> 16) & 255) / 255.0f, ((rgb >> 8) & 255) / 255.0f, (rgb & 255) / 255.0f, alpha};
 }
-vec4 Mix(vec4 a, vec4 b, float t) { return a + (b - a) * t; }
+vec4 Mix(vec4 a, vec4 b, float t) {
+    return a + (b - a) * t;
+}
 vec4 Shade(vec4 c, float f) {
     vec3 target = f < 0.0f ? vec3(0.0f) : vec3(1.0f);
     vec3 rgb = glm::mix(vec3(c), target, std::abs(f));
     return {rgb, c.a};
 }
-vec4 Alpha(vec4 c, float a) { return {c.r, c.g, c.b, a}; }
+vec4 Alpha(vec4 c, float a) {
+    return {c.r, c.g, c.b, a};
+}
 vec4 Grey(vec4 c) {
     float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
     return {l, l, l, c.a};
@@ -72,7 +78,8 @@ Shape RoundRect(vec2 c, vec2 half, float radius, float angle) {
 }
 
 Shape Capsule(vec2 a, vec2 b, float r) {
-    return {[=](vec2 p) { return SegmentDistance(p, a, b) - r; }, Box{glm::min(a, b), glm::max(a, b)}.Grow(r)};
+    return {[=](vec2 p) { return SegmentDistance(p, a, b) - r; },
+            Box{glm::min(a, b), glm::max(a, b)}.Grow(r)};
 }
 
 Shape Polygon(std::vector<vec2> v) {
@@ -84,7 +91,7 @@ Shape Polygon(std::vector<vec2> v) {
                     vec2 e = v[j] - v[i], w = p - v[i];
                     vec2 b = w - e * Clamp01(glm::dot(w, e) / glm::dot(e, e));
                     d = std::min(d, glm::dot(b, b));
-                    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+                    bool c1 = p.y >= v[i].y, c2 = p.y<v[j].y, c3 = e.x * w.y> e.y * w.x;
                     if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
                 }
                 return s * std::sqrt(d);
@@ -107,13 +114,16 @@ Shape Ring(vec2 c, float r, float width) {
             Box{c - vec2(r), c + vec2(r)}.Grow(width)};
 }
 
-Shape Triangle(vec2 a, vec2 b, vec2 c) { return Polygon({a, b, c}); }
+Shape Triangle(vec2 a, vec2 b, vec2 c) {
+    return Polygon({a, b, c});
+}
 
 Shape Path(std::vector<vec2> pts, float hw) {
     Box box = PointsBox(pts).Grow(hw);
     return {[pts = std::move(pts), hw](vec2 p) {
                 float d = 1e9f;
-                for (size_t i = 0; i + 1 < pts.size(); ++i) d = std::min(d, SegmentDistance(p, pts[i], pts[i + 1]));
+                for (size_t i = 0; i + 1 < pts.size(); ++i)
+                    d = std::min(d, SegmentDistance(p, pts[i], pts[i + 1]));
                 return d - hw;
             },
             box};
@@ -217,29 +227,32 @@ Paint Radial(vec2 c, float r, vec4 inner, vec4 outer) {
     return [=](vec2 p) { return Mix(inner, outer, Clamp01(glm::length(p - c) / r)); };
 }
 
-Paint VerticalBox(const Box& b, vec4 top, vec4 bottom) { return Linear({0, b.lo.y}, {0, b.hi.y}, top, bottom); }
+Paint VerticalBox(const Box& b, vec4 top, vec4 bottom) {
+    return Linear({0, b.lo.y}, {0, b.hi.y}, top, bottom);
+}
 
 Image Image::Crop(int x, int y, int w, int h) const {
     Image out(w, h);
-    for (int j = 0; j < h; ++j)
-        std::copy_n(at(x, y + j), size_t(w) * 4, out.at(0, j));
+    for (int j = 0; j < h; ++j) std::copy_n(at(x, y + j), size_t(w) * 4, out.at(0, j));
     return out;
 }
 
 void Image::Blit(const Image& src, int x, int y) {
-    for (int j = 0; j < src.height; ++j)
-        std::copy_n(src.at(0, j), size_t(src.width) * 4, at(x, y + j));
+    for (int j = 0; j < src.height; ++j) std::copy_n(src.at(0, j), size_t(src.width) * 4, at(x, y + j));
 }
 
 Canvas::Canvas(int w, int h, int ss) : _w(w), _h(h), _ss(ss), _px(size_t(w) * ss * h * ss, vec4(0.0f)) {}
 
 void Canvas::Each(const Box& box, const std::function<void(vec2, vec4&)>& f) {
     int W = _w * _ss, H = _h * _ss;
-    int x0 = std::max(0, int(std::floor(box.lo.x * _ss)) - 2), y0 = std::max(0, int(std::floor(box.lo.y * _ss)) - 2);
-    int x1 = std::min(W, int(std::ceil(box.hi.x * _ss)) + 2), y1 = std::min(H, int(std::ceil(box.hi.y * _ss)) + 2);
+    int x0 = std::max(0, int(std::floor(box.lo.x * _ss)) - 2),
+        y0 = std::max(0, int(std::floor(box.lo.y * _ss)) - 2);
+    int x1 = std::min(W, int(std::ceil(box.hi.x * _ss)) + 2),
+        y1 = std::min(H, int(std::ceil(box.hi.y * _ss)) + 2);
     float inv = 1.0f / float(_ss);
     for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) f(vec2((float(x) + 0.5f) * inv, (float(y) + 0.5f) * inv), _px[size_t(y) * W + x]);
+        for (int x = x0; x < x1; ++x)
+            f(vec2((float(x) + 0.5f) * inv, (float(y) + 0.5f) * inv), _px[size_t(y) * W + x]);
 }
 
 void Canvas::Coverage(const Box& box, const std::function<float(vec2)>& sd, float inner, float outer,
@@ -248,8 +261,10 @@ void Canvas::Coverage(const Box& box, const std::function<float(vec2)>& sd, floa
     // distance per sample; the 1.5 allows for shapes whose distance is only roughly Euclidean.
     constexpr int T = 8;
     int W = _w * _ss, H = _h * _ss;
-    int x0 = std::max(0, int(std::floor(box.lo.x * _ss)) - 2), y0 = std::max(0, int(std::floor(box.lo.y * _ss)) - 2);
-    int x1 = std::min(W, int(std::ceil(box.hi.x * _ss)) + 2), y1 = std::min(H, int(std::ceil(box.hi.y * _ss)) + 2);
+    int x0 = std::max(0, int(std::floor(box.lo.x * _ss)) - 2),
+        y0 = std::max(0, int(std::floor(box.lo.y * _ss)) - 2);
+    int x1 = std::min(W, int(std::ceil(box.hi.x * _ss)) + 2),
+        y1 = std::min(H, int(std::ceil(box.hi.y * _ss)) + 2);
     float inv = 1.0f / float(_ss);
     float reach = 1.5f * float(T) * inv * 0.7072f;
     for (int ty = y0; ty < y1; ty += T)
@@ -273,13 +288,16 @@ void Canvas::Coverage(const Box& box, const std::function<float(vec2)>& sd, floa
 
 void Canvas::Fill(const Shape& s, const Paint& paint, float opacity) {
     float ss = float(_ss), edge = 0.5f / ss;
-    Coverage(s.box.Grow(1.0f), s.sd, -edge, edge, [ss](float d) { return Clamp01(0.5f - d * ss); }, paint, opacity);
+    Coverage(
+        s.box.Grow(1.0f), s.sd, -edge, edge, [ss](float d) { return Clamp01(0.5f - d * ss); }, paint,
+        opacity);
 }
 
 void Canvas::Soft(const Shape& s, float blur, vec4 c, vec2 offset) {
     Shape m = Move(s, offset);
-    Coverage(m.box.Grow(blur + 1.0f), m.sd, -blur, blur, [blur](float d) { return 1.0f - SmoothStep(-blur, blur, d); },
-             Solid(c), 1.0f);
+    Coverage(
+        m.box.Grow(blur + 1.0f), m.sd, -blur, blur,
+        [blur](float d) { return 1.0f - SmoothStep(-blur, blur, d); }, Solid(c), 1.0f);
 }
 
 void Canvas::Apply(const std::function<vec4(vec2, vec4)>& f) {
@@ -293,7 +311,8 @@ void Canvas::Apply(const std::function<vec4(vec2, vec4)>& f) {
 
 void Canvas::Glossy(const Shape& s, vec4 color, float depth, float shadow) {
     float h = s.box.hi.y - s.box.lo.y;
-    if (shadow > 0.0f) Soft(s, depth * 1.4f, vec4(0.05f, 0.05f, 0.15f, 0.32f * shadow), vec2(0.0f, depth * 1.1f));
+    if (shadow > 0.0f)
+        Soft(s, depth * 1.4f, vec4(0.05f, 0.05f, 0.15f, 0.32f * shadow), vec2(0.0f, depth * 1.1f));
     Fill(Move(s, {0.0f, depth}), Solid(Shade(color, -0.38f)));
     Fill(s, Shade(color, -0.25f));
     Shape body = Grow(s, -std::max(1.5f, depth * 0.3f));
@@ -301,7 +320,8 @@ void Canvas::Glossy(const Shape& s, vec4 color, float depth, float shadow) {
     Shape cap = Intersect(Grow(s, -depth * 0.75f),
                           RoundRect({(s.box.lo.x + s.box.hi.x) * 0.5f, s.box.lo.y + h * 0.24f},
                                     {(s.box.hi.x - s.box.lo.x) * 0.5f, h * 0.24f}, h * 0.2f));
-    Fill(cap, Linear({0, s.box.lo.y}, {0, s.box.lo.y + h * 0.5f}, vec4(1, 1, 1, 0.55f), vec4(1, 1, 1, 0.06f)));
+    Fill(cap,
+         Linear({0, s.box.lo.y}, {0, s.box.lo.y + h * 0.5f}, vec4(1, 1, 1, 0.55f), vec4(1, 1, 1, 0.06f)));
 }
 
 void Canvas::Soft3D(const Shape& s, vec4 color, float outline) {

@@ -33,9 +33,9 @@ using Paint = std::function<vec4(vec2)>;
 // Colours
 vec4 Hex(uint32_t rgb, float alpha = 1.0f);
 vec4 Mix(vec4 a, vec4 b, float t);
-vec4 Shade(vec4 c, float f);      // f < 0 darkens towards black, f > 0 lightens towards white
+vec4 Shade(vec4 c, float f);  // f < 0 darkens towards black, f > 0 lightens towards white
 vec4 Alpha(vec4 c, float a);
-vec4 Grey(vec4 c);                 // luminance-preserving desaturation
+vec4 Grey(vec4 c);  // luminance-preserving desaturation
 
 // Shapes
 Shape Circle(vec2 c, float r);
@@ -56,8 +56,8 @@ Shape Union(std::vector<Shape> shapes);
 Shape SmoothUnion(const Shape& a, const Shape& b, float k);
 Shape Subtract(const Shape& a, const Shape& b);
 Shape Intersect(const Shape& a, const Shape& b);
-Shape Grow(const Shape& s, float d);                 // d < 0 shrinks
-Shape Outline(const Shape& s, float halfWidth);      // a band along the edge
+Shape Grow(const Shape& s, float d);             // d < 0 shrinks
+Shape Outline(const Shape& s, float halfWidth);  // a band along the edge
 Shape Move(const Shape& s, vec2 by);
 Shape Rotate(const Shape& s, vec2 pivot, float angle);
 Shape Scale(const Shape& s, vec2 pivot, float factor);

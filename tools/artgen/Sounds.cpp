@@ -15,8 +15,12 @@ using Buf = std::vector<float>;
 constexpr float SR = float(kSampleRate);
 constexpr float TAU = 6.28318530718f;
 
-size_t N(float seconds) { return size_t(std::max(0.0f, seconds) * SR); }
-float Midi(float m) { return 440.0f * std::pow(2.0f, (m - 69.0f) / 12.0f); }
+size_t N(float seconds) {
+    return size_t(std::max(0.0f, seconds) * SR);
+}
+float Midi(float m) {
+    return 440.0f * std::pow(2.0f, (m - 69.0f) / 12.0f);
+}
 
 struct Rng {
     uint32_t s;
@@ -47,15 +51,18 @@ float PolyBlep(float t, float dt) {
 float Osc(Wave w, double phase, float dt = 0.01f) {
     float p = float(phase - std::floor(phase));
     switch (w) {
-        case Wave::Sine: return std::sin(TAU * p);
-        case Wave::Tri: return 1.0f - 4.0f * std::abs(p - 0.5f);
+        case Wave::Sine:
+            return std::sin(TAU * p);
+        case Wave::Tri:
+            return 1.0f - 4.0f * std::abs(p - 0.5f);
         case Wave::Square: {
             float v = p < 0.5f ? 1.0f : -1.0f;
             float q = p + 0.5f;
             q -= std::floor(q);
             return (v + PolyBlep(p, dt) - PolyBlep(q, dt)) * 0.7f;
         }
-        case Wave::Saw: return (2.0f * p - 1.0f - PolyBlep(p, dt)) * 0.6f;
+        case Wave::Saw:
+            return (2.0f * p - 1.0f - PolyBlep(p, dt)) * 0.6f;
     }
     return 0.0f;
 }
@@ -104,17 +111,36 @@ struct Biquad {
         float w = TAU * f / SR, c = std::cos(w), al = std::sin(w) / (2 * q);
         float a0 = 1 + al;
         switch (k) {
-            case LP: b0 = (1 - c) / 2; b1 = 1 - c; b2 = (1 - c) / 2; break;
-            case HP: b0 = (1 + c) / 2; b1 = -(1 + c); b2 = (1 + c) / 2; break;
-            case BP: b0 = al; b1 = 0; b2 = -al; break;
+            case LP:
+                b0 = (1 - c) / 2;
+                b1 = 1 - c;
+                b2 = (1 - c) / 2;
+                break;
+            case HP:
+                b0 = (1 + c) / 2;
+                b1 = -(1 + c);
+                b2 = (1 + c) / 2;
+                break;
+            case BP:
+                b0 = al;
+                b1 = 0;
+                b2 = -al;
+                break;
         }
         a1 = -2 * c;
         a2 = 1 - al;
-        b0 /= a0; b1 /= a0; b2 /= a0; a1 /= a0; a2 /= a0;
+        b0 /= a0;
+        b1 /= a0;
+        b2 /= a0;
+        a1 /= a0;
+        a2 /= a0;
     }
     float Run(float x) {
         float y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1; x1 = x; y2 = y1; y1 = y;
+        x2 = x1;
+        x1 = x;
+        y2 = y1;
+        y1 = y;
         return y;
     }
 };
@@ -137,7 +163,8 @@ Buf Bell(float f, float dur, float tau, float bright = 1.0f) {
     const float ratio[] = {1.0f, 2.0f, 2.76f, 4.07f, 5.43f};
     const float amp[] = {1.0f, 0.45f, 0.35f * bright, 0.2f * bright, 0.12f * bright};
     Buf b(N(dur), 0.0f);
-    for (int p = 0; p < 5; ++p) Add(b, Tone(dur, f * ratio[p], f * ratio[p], Wave::Sine, 0.002f, tau / (1.0f + p * 0.6f)), 0, amp[p]);
+    for (int p = 0; p < 5; ++p)
+        Add(b, Tone(dur, f * ratio[p], f * ratio[p], Wave::Sine, 0.002f, tau / (1.0f + p * 0.6f)), 0, amp[p]);
     return b;
 }
 
@@ -168,7 +195,8 @@ Buf Snare(uint32_t seed, float tau = 0.12f) {
 
 Buf Clap(uint32_t seed) {
     Buf b;
-    for (int i = 0; i < 3; ++i) Add(b, Noise(0.25f, seed + i, 0.001f, i == 2 ? 0.09f : 0.012f), 0.011f * float(i), 1.0f);
+    for (int i = 0; i < 3; ++i)
+        Add(b, Noise(0.25f, seed + i, 0.001f, i == 2 ? 0.09f : 0.012f), 0.011f * float(i), 1.0f);
     Filter(b, Biquad::BP, 1400, 1200, 1.2f);
     return b;
 }
@@ -213,7 +241,8 @@ Buf Paper(float dur, uint32_t seed, float rate = 30.0f, float tau = 10.0f) {
             depth = 0.3f + 0.7f * flut.Uni();
         }
         float flick = std::exp(-phase * 6.0f) * depth;
-        float env = std::min(1.0f, t / 0.01f) * std::exp(-t / tau) * std::min(1.0f, (float(b.size()) / SR - t) / 0.05f);
+        float env = std::min(1.0f, t / 0.01f) * std::exp(-t / tau) *
+                    std::min(1.0f, (float(b.size()) / SR - t) / 0.05f);
         b[i] = r() * (0.25f + flick) * env;
     }
     Filter(b, Biquad::BP, 3200, 2600, 0.6f);
@@ -252,7 +281,8 @@ Buf Clink(float f, uint32_t seed) {
 Buf Arpeggio(const std::vector<float>& midi, float step, float tau, float gain = 1.0f, bool bell = false) {
     Buf b;
     for (size_t i = 0; i < midi.size(); ++i)
-        Add(b, bell ? Bell(Midi(midi[i]), tau * 5, tau, 0.6f) : Marimba(Midi(midi[i]), tau), step * float(i), gain);
+        Add(b, bell ? Bell(Midi(midi[i]), tau * 5, tau, 0.6f) : Marimba(Midi(midi[i]), tau), step * float(i),
+            gain);
     return b;
 }
 
@@ -320,7 +350,8 @@ Buf Pad(const std::vector<int>& chord, float dur) {
     Buf b(N(dur), 0.0f);
     for (size_t k = 1; k < chord.size(); ++k)
         for (float det : {-0.12f, 0.12f}) {
-            Buf t = Tone(dur, Midi(float(chord[k]) + det), Midi(float(chord[k]) + det), Wave::Tri, dur * 0.3f, 30.0f);
+            Buf t = Tone(dur, Midi(float(chord[k]) + det), Midi(float(chord[k]) + det), Wave::Tri, dur * 0.3f,
+                         30.0f);
             for (size_t i = 0; i < t.size(); ++i) {
                 float u = float(i) / float(t.size());
                 t[i] *= std::min(1.0f, (1.0f - u) * 4.0f);
@@ -358,11 +389,14 @@ Buf RenderSong(const Song& s) {
         if (i % 2 == 1) Add(b, Kick(), t0 + 3.5f * beat, 0.3f, true);
         Add(b, Clap(s.seed + uint32_t(i)), t0 + beat, 0.22f, true);
         Add(b, Clap(s.seed + 50 + uint32_t(i)), t0 + 3 * beat, 0.22f, true);
-        for (int e = 0; e < 8; ++e) Add(b, Hat(s.seed + uint32_t(i * 8 + e)), t0 + eighth * float(e) + eighth * 0.0f, s.hatGain * (e % 2 ? 1.0f : 0.55f), true);
+        for (int e = 0; e < 8; ++e)
+            Add(b, Hat(s.seed + uint32_t(i * 8 + e)), t0 + eighth * float(e) + eighth * 0.0f,
+                s.hatGain * (e % 2 ? 1.0f : 0.55f), true);
     }
     for (size_t e = 0; e < s.melody.size(); ++e)
         if (s.melody[e] > 0) {
-            Buf lead = Tone(0.6f, Midi(float(s.melody[e])), Midi(float(s.melody[e])), Wave::Square, 0.01f, 0.22f, 0.004f);
+            Buf lead = Tone(0.6f, Midi(float(s.melody[e])), Midi(float(s.melody[e])), Wave::Square, 0.01f,
+                            0.22f, 0.004f);
             Filter(lead, Biquad::LP, 3500, 1800, 0.7f);
             Add(lead, Bell(Midi(float(s.melody[e]) + 12), 0.5f, 0.12f, 0.3f), 0, 0.25f);
             Add(b, lead, eighth * float(e), s.leadGain, true);
@@ -374,18 +408,20 @@ Buf RenderSong(const Song& s) {
 
 Buf GameMusic() {
     // C  G  Am  F, twice; melody in the second half.
-    Song s{118, 8, {{48, 60, 64, 67}, {43, 59, 62, 67}, {45, 60, 64, 69}, {41, 60, 65, 69}}, {}, 0.05f, 0.13f, 11};
-    std::vector<int> hook = {76, 0, 74, 72, 74, 0, 67, 0, 74, 0, 72, 71, 72, 0, 67, 0,
-                             72, 0, 74, 76, 79, 0, 76, 0, 77, 76, 74, 72, 74, 0, 0, 0};
+    Song s{118,   8, {{48, 60, 64, 67}, {43, 59, 62, 67}, {45, 60, 64, 69}, {41, 60, 65, 69}}, {}, 0.05f,
+           0.13f, 11};
+    std::vector<int> hook = {76, 0, 74, 72, 74, 0, 67, 0, 74, 0,  72, 71, 72, 0, 67, 0,
+                             72, 0, 74, 76, 79, 0, 76, 0, 77, 76, 74, 72, 74, 0, 0,  0};
     s.melody.assign(32, 0);
     s.melody.insert(s.melody.end(), hook.begin(), hook.end());
     return RenderSong(s);
 }
 
 Buf BonusMusic() {
-    Song s{148, 8, {{45, 60, 64, 69}, {41, 60, 65, 69}, {48, 60, 64, 67}, {43, 59, 62, 67}}, {}, 0.08f, 0.14f, 23};
-    std::vector<int> hook = {81, 0, 79, 76, 79, 81, 0, 76, 77, 0, 76, 72, 74, 0, 72, 0,
-                             76, 0, 79, 81, 84, 0, 81, 79, 79, 0, 76, 74, 76, 0, 0, 0};
+    Song s{148,   8, {{45, 60, 64, 69}, {41, 60, 65, 69}, {48, 60, 64, 67}, {43, 59, 62, 67}}, {}, 0.08f,
+           0.14f, 23};
+    std::vector<int> hook = {81, 0, 79, 76, 79, 81, 0,  76, 77, 0, 76, 72, 74, 0, 72, 0,
+                             76, 0, 79, 81, 84, 0,  81, 79, 79, 0, 76, 74, 76, 0, 0,  0};
     s.melody.insert(s.melody.end(), hook.begin(), hook.end());
     s.melody.insert(s.melody.end(), hook.begin(), hook.end());
     return RenderSong(s);
@@ -432,7 +468,8 @@ Buf PaintHum() {
     for (size_t i = 0; i < b.size(); ++i) {
         float t = float(i) / SR;
         // Frequencies are whole cycles per loop so the hum has no seam.
-        b[i] = 0.35f * std::sin(TAU * 110.0f * t) + 0.15f * std::sin(TAU * 220.25f * t) * (0.7f + 0.3f * std::sin(TAU * t / 2.0f)) +
+        b[i] = 0.35f * std::sin(TAU * 110.0f * t) +
+               0.15f * std::sin(TAU * 220.25f * t) * (0.7f + 0.3f * std::sin(TAU * t / 2.0f)) +
                0.06f * std::sin(TAU * 330.0f * t);
     }
     Buf air = LoopNoise(L, 31);
@@ -498,7 +535,9 @@ Buf Falling(uint32_t seed) {
     return b;
 }
 
-Buf PaintFinish() { return Arpeggio({72, 76, 79, 84}, 0.08f, 0.3f, 0.8f, true); }
+Buf PaintFinish() {
+    return Arpeggio({72, 76, 79, 84}, 0.08f, 0.3f, 0.8f, true);
+}
 
 Buf Pour(float dur, uint32_t seed) {
     Buf b = Noise(dur, seed, 0.06f, 100.0f);
@@ -585,13 +624,16 @@ Buf Confetti(uint32_t seed) {
     Filter(n, Biquad::HP, 2000, 2000, 0.7f);
     Add(b, n, 0, 0.5f);
     Rng r(seed + 2);
-    for (int k = 0; k < 30; ++k) Add(b, Click(r.Range(4000, 9000), seed + 10 + uint32_t(k), 0.002f), r.Range(0.03f, 0.7f), r.Range(0.05f, 0.2f));
+    for (int k = 0; k < 30; ++k)
+        Add(b, Click(r.Range(4000, 9000), seed + 10 + uint32_t(k), 0.002f), r.Range(0.03f, 0.7f),
+            r.Range(0.05f, 0.2f));
     return b;
 }
 
 Buf Fanfare() {
     Buf b;
-    const std::vector<std::pair<float, float>> notes = {{0.0f, 67}, {0.12f, 72}, {0.24f, 76}, {0.36f, 79}, {0.6f, 84}};
+    const std::vector<std::pair<float, float>> notes = {
+        {0.0f, 67}, {0.12f, 72}, {0.24f, 76}, {0.36f, 79}, {0.6f, 84}};
     for (auto [t, m] : notes) {
         Buf n = Tone(0.8f, Midi(m), Midi(m), Wave::Saw, 0.01f, 0.3f, 0.004f);
         Filter(n, Biquad::LP, 3000, 1500, 0.7f);
@@ -713,7 +755,8 @@ Buf BundleLand(uint32_t seed, float pitch) {
 Buf BonusScreenOpen() {
     Buf b = Whoosh(0.6f, 300, 4000, 191, 0.8f);
     Buf roll;
-    for (int k = 0; k < 14; ++k) Add(roll, Snare(192 + uint32_t(k), 0.05f), 0.035f * float(k), 0.15f + 0.04f * float(k));
+    for (int k = 0; k < 14; ++k)
+        Add(roll, Snare(192 + uint32_t(k), 0.05f), 0.035f * float(k), 0.15f + 0.04f * float(k));
     Add(b, roll, 0.05f, 0.6f);
     Add(b, Kick(), 0.55f, 0.7f);
     Add(b, Bell(Midi(84), 1.0f, 0.35f, 0.5f), 0.55f, 0.5f);
@@ -749,7 +792,8 @@ const std::vector<SoundClip>& SoundClips() {
         {"CutMoney_Hit", 3, false, CutHit},
         {"CutMoney_Loop_1", 4, false, [] { return CutSlide(1011, 28.0f); }},
         {"CutMoney_Loop_2", 5, false, [] { return CutSlide(1021, 18.0f); }},
-        {"CutMoney_Pitch", 6, false, [] {
+        {"CutMoney_Pitch", 6, false,
+         [] {
              Buf b = Whoosh(0.45f, 800, 4000, 1031, 2.0f);
              Add(b, Tone(0.45f, 300, 900, Wave::Sine, 0.05f, 0.3f), 0, 0.3f);
              return b;
@@ -768,7 +812,8 @@ const std::vector<SoundClip>& SoundClips() {
         {"PrintMoney3", 23, false, [] { return PrintStamp(2301, 0.9f); }},
         {"Approved", 30, false, Approved},
         {"Detected", 31, false, Detected},
-        {"MoneyControl_MoneySound", 32, false, [] {
+        {"MoneyControl_MoneySound", 32, false,
+         [] {
              Buf b = Whoosh(0.3f, 2000, 4500, 3201, 0.8f);
              Add(b, Paper(0.25f, 3202, 40, 0.1f), 0.02f, 0.6f);
              return b;
@@ -789,7 +834,8 @@ const std::vector<SoundClip>& SoundClips() {
         {"AtmosferKiyi", 100, true, SeaAmbience},
         {"BuyItem", 101, false, BuyItem},
         {"MapOpenning", 102, false, MapOpen},
-        {"MoneyThrow", 103, false, [] {
+        {"MoneyThrow", 103, false,
+         [] {
              Buf b = Whoosh(0.4f, 600, 2500, 10301, 1.0f);
              Add(b, Paper(0.3f, 10302, 26, 0.15f), 0.1f, 0.4f);
              return b;
@@ -828,7 +874,8 @@ std::vector<int16_t> Render(const SoundClip& clip) {
         for (float& s : b) s -= float(mean);
         size_t in = std::min(b.size() / 4, N(0.003f)), out = std::min(b.size() / 4, N(0.02f));
         for (size_t i = 0; i < in; ++i) b[i] *= 0.5f - 0.5f * std::cos(float(M_PI) * float(i) / float(in));
-        for (size_t i = 0; i < out; ++i) b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(float(M_PI) * float(i) / float(out));
+        for (size_t i = 0; i < out; ++i)
+            b[b.size() - 1 - i] *= 0.5f - 0.5f * std::cos(float(M_PI) * float(i) / float(out));
     } else {
         double mean = 0;
         for (float s : b) mean += s;
@@ -839,7 +886,8 @@ std::vector<int16_t> Render(const SoundClip& clip) {
     for (float s : b) peak = std::max(peak, std::abs(s));
     const float target = 0.5f;  // -6 dBFS
     std::vector<int16_t> pcm(b.size());
-    for (size_t i = 0; i < b.size(); ++i) pcm[i] = int16_t(std::lround(std::clamp(b[i] / peak * target, -1.0f, 1.0f) * 32767.0f));
+    for (size_t i = 0; i < b.size(); ++i)
+        pcm[i] = int16_t(std::lround(std::clamp(b[i] / peak * target, -1.0f, 1.0f) * 32767.0f));
     return pcm;
 }
 

@@ -11,8 +11,8 @@ constexpr int kSampleRate = 44100;
 /// One clip per sound the game plays, named exactly as the sound vocabulary names it.
 struct SoundClip {
     std::string name;
-    int value;   // the sound's number in the game's vocabulary
-    bool loop;   // loops are rendered seamless; one-shots fade in and out
+    int value;  // the sound's number in the game's vocabulary
+    bool loop;  // loops are rendered seamless; one-shots fade in and out
     std::function<std::vector<float>()> make;
 };
 

@@ -14,7 +14,7 @@ SpriteArt Make(std::string name, Canvas& c, vec4 border = vec4(0.0f), vec2 pivot
 }
 
 const std::vector<std::pair<std::string, uint32_t>> kButtonColors = {
-    {"green", 0x3DD66B}, {"blue", 0x3A9BFF}, {"orange", 0xFF9A2E}, {"red", 0xFF4D5E},
+    {"green", 0x3DD66B},  {"blue", 0x3A9BFF},   {"orange", 0xFF9A2E}, {"red", 0xFF4D5E},
     {"purple", 0xA064FF}, {"yellow", 0xFFCB2E}, {"grey", 0xA7B1C2}};
 
 // Border: left, bottom, right, top in pixels, bottom measured from the sprite's lower edge.
@@ -34,7 +34,9 @@ std::vector<SpriteArt> Buttons() {
     return out;
 }
 
-void RoundButton(Canvas& c, vec4 color) { c.Glossy(Circle({80, 74}, 64), color, 7); }
+void RoundButton(Canvas& c, vec4 color) {
+    c.Glossy(Circle({80, 74}, 64), color, 7);
+}
 
 std::vector<SpriteArt> RoundButtons() {
     std::vector<SpriteArt> out;
@@ -49,7 +51,8 @@ std::vector<SpriteArt> RoundButtons() {
     {
         Canvas c(160, 160, 2);
         RoundButton(c, Hex(0x3DD66B));
-        Shape map = Polygon({{42, 50}, {66, 40}, {94, 52}, {118, 42}, {118, 96}, {94, 106}, {66, 94}, {42, 104}});
+        Shape map =
+            Polygon({{42, 50}, {66, 40}, {94, 52}, {118, 42}, {118, 96}, {94, 106}, {66, 94}, {42, 104}});
         c.Fill(Move(map, {0, 4}), Hex(0x1E8A3E));
         c.Fill(map, Hex(0xFFFFFF));
         c.Fill(Polygon({{66, 40}, {94, 52}, {94, 106}, {66, 94}}), Hex(0xDDF5E4));
@@ -151,32 +154,39 @@ std::vector<SpriteArt> Badges() {
 }
 
 Shape MusicNote(vec2 c, float s) {
-    return Union({Ellipse(c + vec2(-0.3f, 0.45f) * s, vec2(0.22f, 0.17f) * s), Ellipse(c + vec2(0.42f, 0.3f) * s, vec2(0.22f, 0.17f) * s),
+    return Union({Ellipse(c + vec2(-0.3f, 0.45f) * s, vec2(0.22f, 0.17f) * s),
+                  Ellipse(c + vec2(0.42f, 0.3f) * s, vec2(0.22f, 0.17f) * s),
                   Capsule(c + vec2(-0.1f, 0.45f) * s, c + vec2(-0.1f, -0.45f) * s, 0.06f * s),
                   Capsule(c + vec2(0.62f, 0.3f) * s, c + vec2(0.62f, -0.6f) * s, 0.06f * s),
-                  Polygon({c + vec2(-0.16f, -0.5f) * s, c + vec2(0.68f, -0.68f) * s, c + vec2(0.68f, -0.45f) * s, c + vec2(-0.16f, -0.27f) * s})});
+                  Polygon({c + vec2(-0.16f, -0.5f) * s, c + vec2(0.68f, -0.68f) * s,
+                           c + vec2(0.68f, -0.45f) * s, c + vec2(-0.16f, -0.27f) * s})});
 }
 
 Shape Speaker(vec2 c, float s) {
     Shape body = Union(RoundRect(c + vec2(-0.45f, 0) * s, vec2(0.16f, 0.2f) * s, 0.04f * s),
-                       Polygon({c + vec2(-0.35f, -0.2f) * s, c + vec2(0.05f, -0.55f) * s, c + vec2(0.05f, 0.55f) * s, c + vec2(-0.35f, 0.2f) * s}));
+                       Polygon({c + vec2(-0.35f, -0.2f) * s, c + vec2(0.05f, -0.55f) * s,
+                                c + vec2(0.05f, 0.55f) * s, c + vec2(-0.35f, 0.2f) * s}));
     return Union({Grow(body, 0.03f * s), Arc(c + vec2(0.05f, 0) * s, 0.3f * s, -0.8f, 0.8f, 0.06f * s),
                   Arc(c + vec2(0.05f, 0) * s, 0.55f * s, -0.8f, 0.8f, 0.06f * s)});
 }
 
 Shape Phone(vec2 c, float s) {
-    Shape body = Subtract(RoundRect(c, vec2(0.28f, 0.5f) * s, 0.1f * s), RoundRect(c + vec2(0, -0.04f) * s, vec2(0.2f, 0.36f) * s, 0.03f * s));
-    Shape waves = Union({Arc(c, 0.5f * s, -0.6f, 0.6f, 0.05f * s), Arc(c, 0.5f * s, float(M_PI) - 0.6f, float(M_PI) + 0.6f, 0.05f * s),
-                         Arc(c, 0.68f * s, -0.5f, 0.5f, 0.05f * s), Arc(c, 0.68f * s, float(M_PI) - 0.5f, float(M_PI) + 0.5f, 0.05f * s)});
+    Shape body = Subtract(RoundRect(c, vec2(0.28f, 0.5f) * s, 0.1f * s),
+                          RoundRect(c + vec2(0, -0.04f) * s, vec2(0.2f, 0.36f) * s, 0.03f * s));
+    Shape waves = Union({Arc(c, 0.5f * s, -0.6f, 0.6f, 0.05f * s),
+                         Arc(c, 0.5f * s, float(M_PI) - 0.6f, float(M_PI) + 0.6f, 0.05f * s),
+                         Arc(c, 0.68f * s, -0.5f, 0.5f, 0.05f * s),
+                         Arc(c, 0.68f * s, float(M_PI) - 0.5f, float(M_PI) + 0.5f, 0.05f * s)});
     return Union(body, waves);
 }
 
 Shape BellIcon(vec2 c, float s) {
     Shape dome = SmoothUnion(Circle(c + vec2(0, -0.15f) * s, 0.36f * s),
-                             Polygon({c + vec2(-0.36f, -0.15f) * s, c + vec2(0.36f, -0.15f) * s, c + vec2(0.5f, 0.38f) * s, c + vec2(-0.5f, 0.38f) * s}),
+                             Polygon({c + vec2(-0.36f, -0.15f) * s, c + vec2(0.36f, -0.15f) * s,
+                                      c + vec2(0.5f, 0.38f) * s, c + vec2(-0.5f, 0.38f) * s}),
                              0.1f * s);
-    return Union({dome, Capsule(c + vec2(-0.55f, 0.4f) * s, c + vec2(0.55f, 0.4f) * s, 0.07f * s), Circle(c + vec2(0, 0.58f) * s, 0.12f * s),
-                  Circle(c + vec2(0, -0.58f) * s, 0.09f * s)});
+    return Union({dome, Capsule(c + vec2(-0.55f, 0.4f) * s, c + vec2(0.55f, 0.4f) * s, 0.07f * s),
+                  Circle(c + vec2(0, 0.58f) * s, 0.12f * s), Circle(c + vec2(0, -0.58f) * s, 0.09f * s)});
 }
 
 std::vector<SpriteArt> Icons() {
@@ -194,13 +204,17 @@ std::vector<SpriteArt> Icons() {
     }
     {
         Canvas c(128, 128, 2);
-        Shape cam = Union(RoundRect({54, 64}, {38, 28}, 10), Polygon({{90, 56}, {118, 40}, {118, 88}, {90, 72}}));
+        Shape cam =
+            Union(RoundRect({54, 64}, {38, 28}, 10), Polygon({{90, 56}, {118, 40}, {118, 88}, {90, 72}}));
         c.Soft3D(cam, Hex(0xFFFFFF), 3);
         c.Fill(Grow(Triangle({44, 50}, {44, 78}, {68, 64}), 2), Hex(0x3DD66B));
         out.push_back(Make("icon_video", c));
     }
     const std::vector<std::pair<std::string, std::function<Shape(vec2, float)>>> white = {
-        {"icon_music", MusicNote}, {"icon_sound", Speaker}, {"icon_vibration", Phone}, {"icon_notification", BellIcon},
+        {"icon_music", MusicNote},
+        {"icon_sound", Speaker},
+        {"icon_vibration", Phone},
+        {"icon_notification", BellIcon},
         {"icon_settings", [](vec2 c, float s) { return Gear(c, s * 0.8f, 8); }}};
     for (const auto& [name, shape] : white) {
         Canvas c(128, 128, 2);
@@ -263,7 +277,8 @@ std::vector<SpriteArt> Panels() {
         vec4 col = Hex(0xFF5E7A);
         for (float sx : {-1.0f, 1.0f}) {
             vec2 t(160 + sx * 128, 70);
-            Shape tail = Polygon({t + vec2(-sx * 24, -26), t + vec2(sx * 30, -26), t + vec2(sx * 14, 0), t + vec2(sx * 30, 26), t + vec2(-sx * 24, 26)});
+            Shape tail = Polygon({t + vec2(-sx * 24, -26), t + vec2(sx * 30, -26), t + vec2(sx * 14, 0),
+                                  t + vec2(sx * 30, 26), t + vec2(-sx * 24, 26)});
             c.Fill(Move(tail, {0, 4}), Shade(col, -0.5f));
             c.Fill(tail, Shade(col, -0.25f));
         }
@@ -277,7 +292,8 @@ std::vector<SpriteArt> Panels() {
         c.Fill(Subtract(track, Move(track, {0, 4})), vec4(0, 0, 0, 0.35f));
         out.push_back(Make("bar_background", c, {26, 26, 26, 26}));
     }
-    const std::vector<std::pair<std::string, uint32_t>> fills = {{"bar_fill", 0x3DD66B}, {"bar_fill_gold", 0xFFC21A}, {"bar_fill_blue", 0x3A9BFF}};
+    const std::vector<std::pair<std::string, uint32_t>> fills = {
+        {"bar_fill", 0x3DD66B}, {"bar_fill_gold", 0xFFC21A}, {"bar_fill_blue", 0x3A9BFF}};
     for (const auto& [name, rgb] : fills) {
         Canvas c(96, 56, 2);
         Shape fill = RoundRect({48, 28}, {40, 18}, 18);
@@ -295,7 +311,8 @@ std::vector<SpriteArt> Panels() {
 
 std::vector<SpriteArt> Toggles() {
     std::vector<SpriteArt> out;
-    for (const auto& [name, rgb] : std::vector<std::pair<std::string, uint32_t>>{{"toggle_bg_on", 0x3DD66B}, {"toggle_bg_off", 0xB4BDCC}}) {
+    for (const auto& [name, rgb] : std::vector<std::pair<std::string, uint32_t>>{
+             {"toggle_bg_on", 0x3DD66B}, {"toggle_bg_off", 0xB4BDCC}}) {
         Canvas c(176, 96, 2);
         Shape pill = RoundRect({88, 46}, {80, 38}, 38);
         c.Soft(pill, 5, vec4(0, 0, 0.2f, 0.25f), {0, 4});
@@ -377,7 +394,8 @@ std::vector<SpriteArt> HudPieces() {
         for (int i = 0; i < 12; ++i) {
             float a = float(i) / 12.0f * 2.0f * float(M_PI);
             vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
-            Shape ray = Triangle({128, 128}, vec2(128) + d * 128.0f + n * 30.0f, vec2(128) + d * 128.0f - n * 30.0f);
+            Shape ray =
+                Triangle({128, 128}, vec2(128) + d * 128.0f + n * 30.0f, vec2(128) + d * 128.0f - n * 30.0f);
             c.Fill(ray, Radial({128, 128}, 128, vec4(1, 1, 0.85f, 0.5f), vec4(1, 1, 0.85f, 0.0f)));
         }
         out.push_back(Make("rays", c));
@@ -412,7 +430,8 @@ std::vector<SpriteArt> TutorialHand() {
     vec4 skin = Hex(0xFFD7B8), line = Hex(0x6B3B2A);
     Shape finger = Capsule({84, 30}, {84, 118}, 19);
     Shape palm = RoundRect({104, 150}, {56, 52}, 30);
-    Shape knuckles = Union({Capsule({112, 110}, {112, 132}, 17), Capsule({140, 116}, {140, 136}, 16), Capsule({164, 126}, {164, 146}, 14)});
+    Shape knuckles = Union({Capsule({112, 110}, {112, 132}, 17), Capsule({140, 116}, {140, 136}, 16),
+                            Capsule({164, 126}, {164, 146}, 14)});
     Shape thumb = Capsule({52, 134}, {72, 166}, 18);
     Shape cuff = RoundRect({114, 214}, {46, 20}, 8, -0.08f);
     Shape hand = SmoothUnion(SmoothUnion(finger, palm, 10), Union(knuckles, thumb), 6);
@@ -431,7 +450,8 @@ std::vector<SpriteArt> TutorialHand() {
 std::vector<SpriteArt> MapIcons() {
     std::vector<SpriteArt> out;
     const Font& f = DefaultFont();
-    for (const auto& [name, rgb] : std::vector<std::pair<std::string, uint32_t>>{{"map_price_tag_active", 0x3DD66B}, {"map_price_tag_inactive", 0xA7B1C2}}) {
+    for (const auto& [name, rgb] : std::vector<std::pair<std::string, uint32_t>>{
+             {"map_price_tag_active", 0x3DD66B}, {"map_price_tag_inactive", 0xA7B1C2}}) {
         Canvas c(240, 112, 2);
         c.Glossy(RoundRect({120, 50}, {108, 36}, 34), Hex(rgb), 7);
         CoinGlyph(c, {46, 47}, 26);
@@ -440,7 +460,8 @@ std::vector<SpriteArt> MapIcons() {
     {
         Canvas c(240, 112, 2);
         c.Glossy(RoundRect({120, 50}, {108, 36}, 34), Hex(0xA064FF), 7);
-        c.Soft3D(Union(RoundRect({44, 48}, {20, 15}, 5), Polygon({{60, 44}, {76, 34}, {76, 62}, {60, 52}})), Hex(0xFFFFFF), 0);
+        c.Soft3D(Union(RoundRect({44, 48}, {20, 15}, 5), Polygon({{60, 44}, {76, 34}, {76, 62}, {60, 52}})),
+                 Hex(0xFFFFFF), 0);
         c.Fill(Grow(Triangle({38, 40}, {38, 56}, {51, 48}), 1), Hex(0xA064FF));
         out.push_back(Make("map_ad_button", c, {88, 56, 56, 52}));
     }
@@ -478,8 +499,10 @@ std::vector<SpriteArt> MapIcons() {
         c.Soft(t, 10, vec4(0.05f, 0.05f, 0.2f, 0.4f), {0, 10});
         c.Fill(Grow(t, 10), Hex(0x145C3A));
         c.Fill(Move(Grow(t, 4), {0, 6}), Hex(0x1F8A50));
-        c.Fill(t, LinearStops({0, 50}, {0, 142}, {{0.0f, Hex(0xC8FFD9)}, {0.5f, Hex(0x5BE38A)}, {1.0f, Hex(0x2DB864)}}));
-        c.Fill(Intersect(t, RoundRect({300, 100 - size * 0.3f}, {300, size * 0.16f}, 0)), vec4(1, 1, 1, 0.35f));
+        c.Fill(t, LinearStops({0, 50}, {0, 142},
+                              {{0.0f, Hex(0xC8FFD9)}, {0.5f, Hex(0x5BE38A)}, {1.0f, Hex(0x2DB864)}}));
+        c.Fill(Intersect(t, RoundRect({300, 100 - size * 0.3f}, {300, size * 0.16f}, 0)),
+               vec4(1, 1, 1, 0.35f));
         CoinGlyph(c, {552, 52}, 30);
         out.push_back(Make("logo", c));
     }
@@ -488,6 +511,8 @@ std::vector<SpriteArt> MapIcons() {
 
 }  // namespace
 
-std::vector<SpriteTask> UiSpriteTasks() { return {Buttons, RoundButtons, Badges, Icons, Panels, Toggles, HudPieces, TutorialHand, MapIcons}; }
+std::vector<SpriteTask> UiSpriteTasks() {
+    return {Buttons, RoundButtons, Badges, Icons, Panels, Toggles, HudPieces, TutorialHand, MapIcons};
+}
 
 }  // namespace art

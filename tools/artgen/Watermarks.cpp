@@ -7,7 +7,9 @@
 // sliding puzzle, and "money_fligran_k", the pale overlay that notes of the level carry.
 namespace art {
 
-int WatermarkStrips(int k) { return k % 2 == 0 ? 4 : 3; }
+int WatermarkStrips(int k) {
+    return k % 2 == 0 ? 4 : 3;
+}
 
 namespace {
 
@@ -22,12 +24,13 @@ Shape Emblem(int k, vec2 c, float s) {
             return Subtract(star, Outline(Grow(Star(c, s * 0.55f, s * 0.26f, 5), s * 0.02f), s * 0.035f));
         }
         case 1: {  // crown
-            Shape top = Polygon({P(-0.85f, 0.35f), P(-0.95f, -0.55f), P(-0.45f, -0.1f), P(0, -0.8f), P(0.45f, -0.1f),
-                                 P(0.95f, -0.55f), P(0.85f, 0.35f)});
+            Shape top = Polygon({P(-0.85f, 0.35f), P(-0.95f, -0.55f), P(-0.45f, -0.1f), P(0, -0.8f),
+                                 P(0.45f, -0.1f), P(0.95f, -0.55f), P(0.85f, 0.35f)});
             Shape band = RoundRect(P(0, 0.52f), vec2(0.88f, 0.16f) * s, s * 0.06f);
-            Shape jewels = Union({Circle(P(-0.95f, -0.62f), s * 0.11f), Circle(P(0, -0.88f), s * 0.12f), Circle(P(0.95f, -0.62f), s * 0.11f)});
-            Shape holes = Union({Circle(P(0, 0.52f), s * 0.07f), Circle(P(-0.5f, 0.52f), s * 0.06f), Circle(P(0.5f, 0.52f), s * 0.06f),
-                                 Circle(P(0, -0.05f), s * 0.13f)});
+            Shape jewels = Union({Circle(P(-0.95f, -0.62f), s * 0.11f), Circle(P(0, -0.88f), s * 0.12f),
+                                  Circle(P(0.95f, -0.62f), s * 0.11f)});
+            Shape holes = Union({Circle(P(0, 0.52f), s * 0.07f), Circle(P(-0.5f, 0.52f), s * 0.06f),
+                                 Circle(P(0.5f, 0.52f), s * 0.06f), Circle(P(0, -0.05f), s * 0.13f)});
             return Subtract(Union({Grow(top, s * 0.03f), band, jewels}), holes);
         }
         case 2: {  // key
@@ -48,7 +51,8 @@ Shape Emblem(int k, vec2 c, float s) {
             return Union({ring, shaft, bar, arc, Grow(tips, s * 0.03f)});
         }
         case 4: {  // leaf
-            Shape leaf = Rotate(Intersect(Circle(P(-0.55f, 0), s * 1.1f), Circle(P(0.55f, 0), s * 1.1f)), c, 0.6f);
+            Shape leaf =
+                Rotate(Intersect(Circle(P(-0.55f, 0), s * 1.1f), Circle(P(0.55f, 0), s * 1.1f)), c, 0.6f);
             Shape vein = Rotate(Capsule(P(0, -0.85f), P(0, 0.85f), s * 0.035f), c, 0.6f);
             std::vector<Shape> side;
             for (int i = -2; i <= 2; ++i) {
@@ -69,8 +73,12 @@ Shape Emblem(int k, vec2 c, float s) {
             return Subtract(Union({SmoothUnion(dome, skirt, s * 0.15f), rim, clapper, loop}), band);
         }
         case 6: {  // shield with a monogram
-            Shape shield = Polygon({P(-0.8f, -0.85f), P(0.8f, -0.85f), P(0.8f, 0.1f), P(0, 0.95f), P(-0.8f, 0.1f)});
-            Shape inner = Outline(Grow(Polygon({P(-0.62f, -0.68f), P(0.62f, -0.68f), P(0.62f, 0.05f), P(0, 0.72f), P(-0.62f, 0.05f)}), 0), s * 0.03f);
+            Shape shield =
+                Polygon({P(-0.8f, -0.85f), P(0.8f, -0.85f), P(0.8f, 0.1f), P(0, 0.95f), P(-0.8f, 0.1f)});
+            Shape inner = Outline(Grow(Polygon({P(-0.62f, -0.68f), P(0.62f, -0.68f), P(0.62f, 0.05f),
+                                                P(0, 0.72f), P(-0.62f, 0.05f)}),
+                                       0),
+                                  s * 0.03f);
             Shape letter = DefaultFont().Text("M", P(0, -0.08f), s * 0.7f);
             return Subtract(Grow(shield, s * 0.06f), Union(inner, letter));
         }
@@ -79,7 +87,8 @@ Shape Emblem(int k, vec2 c, float s) {
             for (int i = 0; i < 12; ++i) {
                 float a = float(i) / 12.0f * 2.0f * float(M_PI);
                 vec2 d(std::cos(a), std::sin(a)), n(-d.y, d.x);
-                rays.push_back(Triangle(c + d * s * 0.58f + n * s * 0.14f, c + d * s * 1.0f, c + d * s * 0.58f - n * s * 0.14f));
+                rays.push_back(Triangle(c + d * s * 0.58f + n * s * 0.14f, c + d * s * 1.0f,
+                                        c + d * s * 0.58f - n * s * 0.14f));
             }
             return Subtract(Union(rays), Union(Ring(c, s * 0.34f, s * 0.05f), Circle(c, s * 0.12f)));
         }
@@ -131,7 +140,8 @@ std::vector<SpriteArt> DrawWatermarks(int k) {
     Image full = Picture(k);
     int strips = WatermarkStrips(k), h = kPicture / strips;
     for (int r = 0; r < strips; ++r)
-        out.push_back({"fligran_" + id + "_piece" + std::to_string(r), full.Crop(0, r * h, kPicture, h), vec2(0.5f), vec4(0.0f)});
+        out.push_back({"fligran_" + id + "_piece" + std::to_string(r), full.Crop(0, r * h, kPicture, h),
+                       vec2(0.5f), vec4(0.0f)});
     out.push_back({"fligran_" + id, std::move(full), vec2(0.5f), vec4(0.0f)});
     out.push_back({"money_fligran_" + id, Overlay(k), vec2(0.5f), vec4(0.0f)});
     return out;

@@ -18,9 +18,12 @@ namespace {
 
 std::string NoteFile(const MoneyKind& k, NoteLook look) {
     switch (look) {
-        case NoteLook::Colored: return k.id + "_colored";
-        case NoteLook::Black: return k.id + "_black";
-        case NoteLook::Bad: return k.id + "_bad";
+        case NoteLook::Colored:
+            return k.id + "_colored";
+        case NoteLook::Black:
+            return k.id + "_black";
+        case NoteLook::Bad:
+            return k.id + "_bad";
     }
     return k.id;
 }
@@ -61,14 +64,19 @@ int main(int argc, char** argv) {
             tasks.push_back([&, k, l] {
                 Image img = DrawNote(kinds[k], looks[l]);
                 check(WritePng(img, (out / "notes" / (NoteFile(kinds[k], looks[l]) + ".png")).string()));
-                noteSprites[k * 3 + l] = {NoteFile(kinds[k], looks[l]), std::move(img), vec2(0.5f), vec4(0.0f)};
+                noteSprites[k * 3 + l] = {NoteFile(kinds[k], looks[l]), std::move(img), vec2(0.5f),
+                                          vec4(0.0f)};
             });
     tasks.push_back([&] { check(WritePng(DrawNoteEdge(), (out / "notes" / "edge.png").string())); });
-    for (size_t i = 0; i < mechanicGroups.size(); ++i) tasks.push_back([&, i] { mechanicGroups[i] = DrawMechanicIcon(int(i)); });
-    for (int k = 0; k < kWatermarkDesigns; ++k) tasks.push_back([&, k] { watermarks[k] = DrawWatermarks(k); });
+    for (size_t i = 0; i < mechanicGroups.size(); ++i)
+        tasks.push_back([&, i] { mechanicGroups[i] = DrawMechanicIcon(int(i)); });
+    for (int k = 0; k < kWatermarkDesigns; ++k)
+        tasks.push_back([&, k] { watermarks[k] = DrawWatermarks(k); });
     for (size_t i = 0; i < uiTasks.size(); ++i) tasks.push_back([&, i] { uiGroups[i] = uiTasks[i](); });
     for (const SoundClip& clip : clips)
-        tasks.push_back([&, &clip = clip] { check(WriteWav(Render(clip), (out / "sounds" / (clip.name + ".wav")).string())); });
+        tasks.push_back([&, &clip = clip] {
+            check(WriteWav(Render(clip), (out / "sounds" / (clip.name + ".wav")).string()));
+        });
     RunParallel(tasks);
 
     // Stage 2: pack the sheets.
@@ -78,7 +86,8 @@ int main(int argc, char** argv) {
             for (auto& s : g) all.push_back(std::move(s));
         return all;
     };
-    std::vector<SpriteArt> ui = flatten(uiGroups), marks = flatten(watermarks), mechanics = flatten(mechanicGroups);
+    std::vector<SpriteArt> ui = flatten(uiGroups), marks = flatten(watermarks),
+                           mechanics = flatten(mechanicGroups);
     const std::vector<std::pair<std::string, std::vector<SpriteArt>*>> sheetSources = {
         {"ui", &ui}, {"mechanics", &mechanics}, {"watermarks", &marks}, {"notes", &noteSprites}};
 
@@ -104,13 +113,15 @@ int main(int argc, char** argv) {
 
     nlohmann::json index = nlohmann::json::object();
     for (const SoundClip& clip : clips)
-        index[clip.name] = {{"file", "sounds/" + clip.name + ".wav"}, {"value", clip.value}, {"loop", clip.loop}};
+        index[clip.name] = {
+            {"file", "sounds/" + clip.name + ".wav"}, {"value", clip.value}, {"loop", clip.loop}};
     check(WriteText((out / "sounds" / "sounds.json").string(), index.dump(1) + "\n"));
 
     if (!ok) return 1;
     std::size_t spriteCount = db["sprites"].size();
-    return WriteText((out / "stamp").string(), std::to_string(spriteCount) + " sprites, " + std::to_string(clips.size()) +
-                                                   " clips, " + std::to_string(kinds.size()) + " note sets\n")
+    return WriteText((out / "stamp").string(), std::to_string(spriteCount) + " sprites, " +
+                                                   std::to_string(clips.size()) + " clips, " +
+                                                   std::to_string(kinds.size()) + " note sets\n")
                ? 0
                : 1;
 }

@@ -2,9 +2,9 @@
 #include "app/autoplay/MapPlayer.h"
 
 #include <algorithm>
-#include <map>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -120,7 +120,9 @@ std::unique_ptr<Run>& RunSlot() {
     static std::unique_ptr<Run> run = std::make_unique<Run>();
     return run;
 }
-Run& TheRun() { return *RunSlot(); }
+Run& TheRun() {
+    return *RunSlot();
+}
 
 engine::Ref<engine::GameObject>& BotObject() {
     static engine::Ref<engine::GameObject> object;
@@ -161,22 +163,32 @@ void Screenshot(const Run& r, const char* file);
 
 }  // namespace
 
-void BotContext::Press(glm::vec2 at) { Game::App::Press(TheRun(), at); }
+void BotContext::Press(glm::vec2 at) {
+    Game::App::Press(TheRun(), at);
+}
 void BotContext::MoveTo(glm::vec2 at) {
     if (!TheRun().FingerDown) return;
     Inject(engine::InputEvent::Kind::FingerMove, at);
     TheRun().FingerAt = at;
 }
-void BotContext::Release() { Game::App::Release(TheRun()); }
-bool BotContext::FingerDown() const { return TheRun().FingerDown; }
-glm::vec2 BotContext::ScreenPoint(float fx, float fy) { return Game::App::ScreenPoint(fx, fy); }
+void BotContext::Release() {
+    Game::App::Release(TheRun());
+}
+bool BotContext::FingerDown() const {
+    return TheRun().FingerDown;
+}
+glm::vec2 BotContext::ScreenPoint(float fx, float fy) {
+    return Game::App::ScreenPoint(fx, fy);
+}
 void BotContext::Screenshot(const std::string& file) {
     Run& r = TheRun();
     if (std::find(r.ShotsTaken.begin(), r.ShotsTaken.end(), file) != r.ShotsTaken.end()) return;
     r.ShotsTaken.push_back(file);
     Game::App::Screenshot(r, file.c_str());
 }
-bool BotContext::Chance(float p) { return std::uniform_real_distribution<float>(0.0f, 1.0f)(Rng) < p; }
+bool BotContext::Chance(float p) {
+    return std::uniform_real_distribution<float>(0.0f, 1.0f)(Rng) < p;
+}
 
 namespace {
 
@@ -211,16 +223,18 @@ void AnswerAdverts(Run& r) {
     const Helpers::Ads::AdFormat pending = ads->PendingAd();
     if (pending == Helpers::Ads::AdFormat::None) return;
     if (!ads->Answer(!r.Options.SkipAds)) return;
-    if (pending == Helpers::Ads::AdFormat::Rewarded) (r.Options.SkipAds ? r.RewardedSkipped : r.RewardedWatched) += 1;
-    else r.InterstitialsAnswered += 1;
+    if (pending == Helpers::Ads::AdFormat::Rewarded)
+        (r.Options.SkipAds ? r.RewardedSkipped : r.RewardedWatched) += 1;
+    else
+        r.InterstitialsAnswered += 1;
 }
 
 void Screenshot(const Run& r, const char* file);
 
 /// The map opened (by the success popup or a gift): spend on it, then close it.
 void LeaveMap(Run& r, double now) {
-    if (SceneUtils::TavoSceneManager::ActiveScene != SceneUtils::TavoScene::Map || SceneUtils::TavoSceneManager::IsLoading() ||
-        !Game::Installers::MapInstaller::MainContainer) {
+    if (SceneUtils::TavoSceneManager::ActiveScene != SceneUtils::TavoScene::Map ||
+        SceneUtils::TavoSceneManager::IsLoading() || !Game::Installers::MapInstaller::MainContainer) {
         r.Map.Left();
         return;
     }
@@ -275,14 +289,17 @@ bool VisitSettings(Run& r, Game::Views::GameView* view, engine::Container& c, do
     if (r.Options.ScreenshotDirectory.empty() || r.ShotSettings || !view) return false;
     if (inState < 1.2) return true;
     if (r.SettingsOpenedAt < 0.0) {
-        if (view->_settingsButton && view->_settingsButton->Click()) r.SettingsOpenedAt = now;
-        else r.ShotSettings = true;  // no settings button: nothing to show
+        if (view->_settingsButton && view->_settingsButton->Click())
+            r.SettingsOpenedAt = now;
+        else
+            r.ShotSettings = true;  // no settings button: nothing to show
         return !r.ShotSettings;
     }
     if (now - r.SettingsOpenedAt < 0.8) return true;
     Screenshot(r, "settings.png");
     r.ShotSettings = true;
-    if (auto* popups = c.TryResolve<PopupSystem::PopupController>()) popups->HidePopup(PopupSystem::PopupType::Settings);
+    if (auto* popups = c.TryResolve<PopupSystem::PopupController>())
+        popups->HidePopup(PopupSystem::PopupType::Settings);
     r.NextTapAt = now + 0.8;  // let the dialog close before the start control is pressed
     return false;
 }
@@ -371,9 +388,12 @@ void Finish(Run& r, const std::string& result, int exitCode, LevelStates state) 
 
 const char* VerdictName(Game::Controllers::SuccessState s) {
     switch (s) {
-        case Game::Controllers::SuccessState::FullSuccess: return "FullSuccess";
-        case Game::Controllers::SuccessState::Success: return "Success";
-        case Game::Controllers::SuccessState::Fail: return "Fail";
+        case Game::Controllers::SuccessState::FullSuccess:
+            return "FullSuccess";
+        case Game::Controllers::SuccessState::Success:
+            return "Success";
+        case Game::Controllers::SuccessState::Fail:
+            return "Fail";
     }
     return "";
 }
@@ -386,7 +406,8 @@ float ChooseAim(Run& r, float mark) {
     return mark + unit(r.Rng) * spread;
 }
 
-void PlayColor(Run& r, Game::Managers::LevelManager& level, Game::Controllers::ColorMachineController& color, double now) {
+void PlayColor(Run& r, Game::Managers::LevelManager& level, Game::Controllers::ColorMachineController& color,
+               double now) {
     using Game::Controllers::ColorTube;
     ColorTube* tube = color.ActiveColorTube();
     if (!level.CameraMovedAfterTapToStart || !color.IsStateReady() || !tube) {
@@ -403,7 +424,8 @@ void PlayColor(Run& r, Game::Managers::LevelManager& level, Game::Controllers::C
         return;
     }
     // Let go when one more frame of pouring would take the paint further from the aim.
-    const float drain = Game::Controllers::ColorScoring::DrainPerSecond(color.FlowSpeed()) * engine::Time::deltaTime();
+    const float drain =
+        Game::Controllers::ColorScoring::DrainPerSecond(color.FlowSpeed()) * engine::Time::deltaTime();
     const float fill = tube->FillLevel();
     if (!r.ShotColor && fill < 1.0f - 0.5f * (1.0f - r.Aim)) {
         r.ShotColor = true;
@@ -521,10 +543,12 @@ private:
     }
     static BotContext Context(Run& r, engine::Container& c, Game::Managers::LevelManager& level, double now,
                               double inState) {
-        return BotContext{c, level, now, inState, std::clamp(r.Options.Skill, 0.0f, 1.0f), r.Rng, r.Current.Machines};
+        return BotContext{
+            c, level, now, inState, std::clamp(r.Options.Skill, 0.0f, 1.0f), r.Rng, r.Current.Machines};
     }
     static void Leave(Run& r, LevelStates state, Game::Managers::LevelManager*,
-                      Game::Controllers::ColorMachineController* color, Game::Controllers::PrintMachineController* print) {
+                      Game::Controllers::ColorMachineController* color,
+                      Game::Controllers::PrintMachineController* print) {
         if (state == LevelStates::OnColorMachineState && color) {
             r.BadMoneyPercentage = color->GetBadMoneyPercentage();
             r.Current.BadMoneyPercentage = r.BadMoneyPercentage;
@@ -562,9 +586,13 @@ void AutoplayBot::Stop() {
     BotObject().Reset();
 }
 
-bool AutoplayBot::finished() { return TheRun().Finished; }
+bool AutoplayBot::finished() {
+    return TheRun().Finished;
+}
 
-int AutoplayBot::exitCode() { return TheRun().ExitCode; }
+int AutoplayBot::exitCode() {
+    return TheRun().ExitCode;
+}
 
 std::string AutoplayBot::Summary() {
     const Run& r = TheRun();

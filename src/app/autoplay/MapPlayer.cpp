@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/autoplay/AutoplayBot.h"
-#include "scenes/MapInstaller.h"
 #include "core/LogManager.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -11,6 +10,7 @@
 #include "map/MapItem.h"
 #include "map/MapManager.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/MapInstaller.h"
 #include "ui/widgets/ButtonBase.h"
 #include "userdata/UserDataManager.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/LogManager.h"
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/assets/Assets.h"
 
 namespace Game::Content {
 namespace {
@@ -75,17 +75,23 @@ constexpr std::array kSounds = {
 
 const std::shared_ptr<engine::AudioMixerGroup>& BusGroup(const GameAudioMixer& mixer, SoundBus bus) {
     switch (bus) {
-        case SoundBus::Music: return mixer.music;
-        case SoundBus::EffectsPlus2: return mixer.effectsPlus2;
-        case SoundBus::EffectsPlus4: return mixer.effectsPlus4;
-        case SoundBus::Effects: break;
+        case SoundBus::Music:
+            return mixer.music;
+        case SoundBus::EffectsPlus2:
+            return mixer.effectsPlus2;
+        case SoundBus::EffectsPlus4:
+            return mixer.effectsPlus4;
+        case SoundBus::Effects:
+            break;
     }
     return mixer.effects;
 }
 
 }  // namespace
 
-std::span<const SoundRow> SoundRows() { return kSounds; }
+std::span<const SoundRow> SoundRows() {
+    return kSounds;
+}
 
 GameAudioMixer CreateGameAudioMixer() {
     // Exposed at 1 dB, the level the switches use for "on", so a switch turned off and on again
@@ -121,7 +127,8 @@ std::vector<Game::Audio::SerializableAudioType> BuildSoundTable(const GameAudioM
     for (const SoundRow& row : kSounds) {
         std::shared_ptr<engine::AudioClip> clip = loader ? loader(row.type) : nullptr;
         if (!clip) {
-            LogSystem::LogManager::LogWarning(kLogName, "No clip for " + std::string(Game::Audio::AudioTypeName(row.type)));
+            LogSystem::LogManager::LogWarning(
+                kLogName, "No clip for " + std::string(Game::Audio::AudioTypeName(row.type)));
             continue;
         }
         table.push_back({row.type, std::move(clip), row.volume, BusGroup(mixer, row.bus), row.maxVoices});

@@ -1,9 +1,9 @@
 #include "content/game/GameInstaller.h"
 
+#include "content/game/LevelFlowInstaller.h"
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
-#include "content/game/LevelFlowInstaller.h"
 
 namespace Game::Installers {
 

@@ -24,15 +24,18 @@ constexpr const char* kLogName = "Game.Content.Looks";
 struct Canvas2D {
     int w, h;
     std::vector<uint8_t> px;
-    Canvas2D(int width, int height, glm::vec4 fill) : w(width), h(height), px(static_cast<size_t>(width) * height * 4) {
+    Canvas2D(int width, int height, glm::vec4 fill)
+        : w(width), h(height), px(static_cast<size_t>(width) * height * 4) {
         for (int i = 0; i < w * h; ++i)
-            for (int k = 0; k < 4; ++k) px[static_cast<size_t>(i) * 4 + k] = static_cast<uint8_t>(fill[k] * 255.0f);
+            for (int k = 0; k < 4; ++k)
+                px[static_cast<size_t>(i) * 4 + k] = static_cast<uint8_t>(fill[k] * 255.0f);
     }
     void Blend(int x, int y, glm::vec4 c) {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         uint8_t* p = &px[static_cast<size_t>(y * w + x) * 4];
         const float a = c.a;
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::clamp(c[k] * 255.0f * a + p[k] * (1.0f - a), 0.0f, 255.0f));
+        for (int k = 0; k < 3; ++k)
+            p[k] = static_cast<uint8_t>(std::clamp(c[k] * 255.0f * a + p[k] * (1.0f - a), 0.0f, 255.0f));
         p[3] = static_cast<uint8_t>(std::clamp((a + p[3] / 255.0f * (1.0f - a)) * 255.0f, 0.0f, 255.0f));
     }
     std::shared_ptr<engine::Texture> Done(const char* name) {
@@ -85,8 +88,10 @@ std::shared_ptr<engine::Texture> FloorTexture() {
             for (int x = 0; x < c.w; ++x) {
                 const int gx = std::min(x % 64, 63 - x % 64), gy = std::min(y % 64, 63 - y % 64);
                 const int g = std::min(gx, gy);
-                if (g < 2) c.Blend(x, y, {0.78f, 0.80f, 0.86f, 0.9f - 0.3f * g});
-                else if (((x / 64) + (y / 64)) % 2 == 0) c.Blend(x, y, {0.93f, 0.95f, 1.0f, 0.55f});
+                if (g < 2)
+                    c.Blend(x, y, {0.78f, 0.80f, 0.86f, 0.9f - 0.3f * g});
+                else if (((x / 64) + (y / 64)) % 2 == 0)
+                    c.Blend(x, y, {0.93f, 0.95f, 1.0f, 0.55f});
             }
         auto t = c.Done("FloorTiles");
         t->repeat = true;
@@ -132,9 +137,11 @@ std::shared_ptr<engine::Material> NoteMaterialFor(const System::NoteMaterial& su
     slot = std::make_shared<engine::Material>(surface.Texture);
     slot->specular = 0.12f;
     slot->rim = 0.1f;
-    if (auto path = engine::Assets::Find(surface.Texture)) slot->mainTexture = engine::Texture::LoadPng(*path);
+    if (auto path = engine::Assets::Find(surface.Texture))
+        slot->mainTexture = engine::Texture::LoadPng(*path);
     if (!slot->mainTexture) {
-        LogSystem::LogManager::LogWarning(kLogName, "No note picture " + surface.Texture + "; the note is plain");
+        LogSystem::LogManager::LogWarning(kLogName,
+                                          "No note picture " + surface.Texture + "; the note is plain");
         slot->color = bad ? Hex(0x9AA58C) : Hex(0x8FD9A8);
     }
     return slot;

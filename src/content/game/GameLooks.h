@@ -50,7 +50,7 @@ engine::GameObject* Part(const std::string& name, const std::shared_ptr<engine::
                          engine::Transform* parent, const glm::vec3& euler = glm::vec3(0.0f),
                          const glm::vec3& scale = glm::vec3(1.0f));
 /// An empty object under `parent`.
-engine::GameObject* Node(const std::string& name, engine::Transform* parent, const glm::vec3& localPosition = {},
-                         const glm::vec3& euler = glm::vec3(0.0f));
+engine::GameObject* Node(const std::string& name, engine::Transform* parent,
+                         const glm::vec3& localPosition = {}, const glm::vec3& euler = glm::vec3(0.0f));
 
 }  // namespace Game::Content::Looks

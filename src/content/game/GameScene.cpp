@@ -12,16 +12,17 @@
 #include "content/UiBuild.h"
 #include "content/audio/GameAudio.h"
 #include "content/game/AtmScene.h"
-#include "content/game/SortAtmScene.h"
 #include "content/game/CounterScene.h"
 #include "content/game/CutterScene.h"
+#include "content/game/FligranScene.h"
 #include "content/game/GameInstaller.h"
-#include "content/game/SeparateScene.h"
-#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "content/game/LevelFlowInstaller.h"
 #include "content/game/SceneParts.h"
 #include "content/game/SceneWidgets.h"
+#include "content/game/SeparateScene.h"
+#include "content/game/SortAtmScene.h"
+#include "content/game/SortScene.h"
 #include "content/hud/HudBuilder.h"
 #include "content/map/MapItems.h"
 #include "content/ui/PopupPrefabs.h"
@@ -76,9 +77,6 @@
 #include "ui/messages/InfoText.h"
 #include "ui/popup/UpdatePopup.h"
 #include "userdata/UserDataManager.h"
-#include "content/game/FligranScene.h"
-#include "content/game/SortScene.h"
-#include "level/TutorialController.h"
 
 namespace Game::Content {
 
@@ -111,7 +109,8 @@ using UiBuild::Label;
 using UiBuild::MakeCanvas;
 using UiBuild::TextSource;
 
-TextSource* ShadowLabel(Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor, vec2 pos) {
+TextSource* ShadowLabel(Transform* parent, const std::string& text, int size, vec4 color, vec2 anchor,
+                        vec2 pos) {
     return UiBuild::ShadowLabel(parent, text, size, color, anchor, pos, Hex(0x2D2150, 0.55f));
 }
 
@@ -119,8 +118,8 @@ TextSource* ShadowLabel(Transform* parent, const std::string& text, int size, ve
 
 }  // namespace
 
-void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name, glm::vec3 cam,
-                glm::vec3 target) {
+void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name,
+                glm::vec3 cam, glm::vec3 target) {
     Transform* markers = s.root->Find("CameraMarkers");
     GameObject* c = Node(name + "PosCam", markers, cam);
     GameObject* t = Node(name + "PosTarget", markers, target);
@@ -134,8 +133,10 @@ namespace {
 std::pair<vec4, vec4> SkyColors(vec4 level) {
     const float hi = std::max({level.r, level.g, level.b}), lo = std::min({level.r, level.g, level.b});
     vec3 top(level);
-    if (hi - lo < 0.08f) top = glm::mix(vec3(Hex(0x8ED6FF)), top, 0.25f);
-    else top = glm::clamp(vec3(hi) + (top - vec3(hi)) * 1.35f, vec3(0.0f), vec3(1.0f)) * 0.97f;
+    if (hi - lo < 0.08f)
+        top = glm::mix(vec3(Hex(0x8ED6FF)), top, 0.25f);
+    else
+        top = glm::clamp(vec3(hi) + (top - vec3(hi)) * 1.35f, vec3(0.0f), vec3(1.0f)) * 0.97f;
     const vec3 horizon = glm::mix(top, vec3(1.0f), 0.6f);
     return {vec4(top, 1.0f), vec4(horizon, 1.0f)};
 }
@@ -214,8 +215,8 @@ void BuildCameraAndLights(SceneParts& s) {
     AddMarkers(s, Pose::Color, "_onColorMachineState", {0.0f, 5.2f, -22.5f}, {0.0f, 2.15f, 0.0f});
     AddMarkers(s, Pose::Print, "_onPrintMachineState", {14.2f, 7.0f, -5.6f}, {8.9f, 0.9f, 0.0f});
     // The machines still to come stand on their own plots along the floor.
-    const Pose later[] = {Pose::Cutter, Pose::Counter, Pose::Filigran, Pose::Separate, Pose::Sort,
-                          Pose::Atm,    Pose::AtmScreen, Pose::Gift,  Pose::MoneyCatch, Pose::SortAtm};
+    const Pose later[] = {Pose::Cutter, Pose::Counter,   Pose::Filigran, Pose::Separate,   Pose::Sort,
+                          Pose::Atm,    Pose::AtmScreen, Pose::Gift,     Pose::MoneyCatch, Pose::SortAtm};
     const char* names[] = {"_onCutterMachineState", "_onCounterMachineState", "_onFiligranMachineState",
                            "_onMoneySeparateState", "_onSortMachineState",    "_onAtmMachineState",
                            "_onAtmScreenState",     "_onGiftState",           "_onMoneyCatchState",
@@ -267,7 +268,8 @@ void BuildFloor(SceneParts& s) {
         Part("Plot", rounded({5.0f, 0.08f, 3.0f}, 0.04f), plot, {x, 0.04f, 0.3f}, &floor->transform());
         for (float dx : {-2.1f, 2.1f}) {
             Part("Cone", Mesh::Cone(0.22f, 0.6f, 20), cone, {x + dx, 0.38f, -1.0f}, &floor->transform());
-            Part("ConeStripe", Mesh::Cylinder(0.15f, 0.08f, 20), stripe, {x + dx, 0.45f, -1.0f}, &floor->transform());
+            Part("ConeStripe", Mesh::Cylinder(0.15f, 0.08f, 20), stripe, {x + dx, 0.45f, -1.0f},
+                 &floor->transform());
         }
     }
 
@@ -278,14 +280,17 @@ void BuildFloor(SceneParts& s) {
     const vec3 crates[] = {{4.2f, 0.0f, 2.6f}, {4.9f, 0.0f, 1.9f}, {-3.4f, 0.0f, 2.4f}, {13.6f, 0.0f, 2.2f}};
     for (const vec3& c : crates) {
         Part("Crate", rounded({0.8f, 0.6f, 0.8f}, 0.06f), crate, c + vec3(0, 0.3f, 0), &floor->transform());
-        Part("CrateBand", rounded({0.84f, 0.12f, 0.84f}, 0.04f), band, c + vec3(0, 0.3f, 0), &floor->transform());
-        Part("CashStack", rounded({0.5f, 0.16f, 0.28f}, 0.03f), cash, c + vec3(0, 0.68f, 0), &floor->transform());
+        Part("CrateBand", rounded({0.84f, 0.12f, 0.84f}, 0.04f), band, c + vec3(0, 0.3f, 0),
+             &floor->transform());
+        Part("CashStack", rounded({0.5f, 0.16f, 0.28f}, 0.03f), cash, c + vec3(0, 0.68f, 0),
+             &floor->transform());
         Shadow(&floor->transform(), c + vec3(0, 0.005f, 0), 1.3f, 1.3f, 0.25f);
     }
     // Potted plants soften the corners.
     auto pot = Lit("Pot", Hex(0xF78FB3), 0.3f);
     auto leaves = Lit("Leaves", Hex(0x3DC47E), 0.15f);
-    for (vec3 p : {vec3(-3.2f, 0, -0.8f), vec3(3.3f, 0, -1.0f), vec3(5.6f, 0, -0.6f), vec3(13.8f, 0, -0.9f)}) {
+    for (vec3 p :
+         {vec3(-3.2f, 0, -0.8f), vec3(3.3f, 0, -1.0f), vec3(5.6f, 0, -0.6f), vec3(13.8f, 0, -0.9f)}) {
         Part("Pot", Mesh::Cylinder(0.26f, 0.45f, 20), pot, p + vec3(0, 0.22f, 0), &floor->transform());
         Part("Bush", Mesh::Sphere(0.42f, 18, 12), leaves, p + vec3(0, 0.78f, 0), &floor->transform());
         Shadow(&floor->transform(), p + vec3(0, 0.005f, 0), 1.0f, 1.0f, 0.3f);
@@ -326,12 +331,15 @@ engine::Prefab TubeTemplate(SceneParts& s) {
 
                 // The puddle in the vat rises as the tube drains.
                 GameObject* puddlePivot = Node("Fluid", t, {0.0f, 1.1f, 0.0f});
-                GameObject* puddle = Part("FluidMesh", puddleMesh, vat, {0.0f, 0.5f, 0.0f}, &puddlePivot->transform());
+                GameObject* puddle =
+                    Part("FluidMesh", puddleMesh, vat, {0.0f, 0.5f, 0.0f}, &puddlePivot->transform());
                 puddle->GetComponent<engine::MeshRenderer>()->SetSharedMaterial(vat);
                 tube->FluidMeshRenderer = puddle->GetComponent<engine::MeshRenderer>();
                 auto* rise = puddlePivot->AddComponent<ScaleFromValue>();
                 engine::Ref<ColorTube> tubeRef = tube;
-                rise->Value = [tubeRef] { return tubeRef ? std::max(0.0f, 1.0f - tubeRef->FillLevel()) : 0.0f; };
+                rise->Value = [tubeRef] {
+                    return tubeRef ? std::max(0.0f, 1.0f - tubeRef->FillLevel()) : 0.0f;
+                };
                 rise->Base = 0.02f;
                 rise->Gain = 0.28f;
                 auto* fluidAnim = puddlePivot->AddComponent<engine::Animator>();
@@ -345,7 +353,8 @@ engine::Prefab TubeTemplate(SceneParts& s) {
                 auto* drops = liquidGo->AddComponent<engine::ParticleSystem>();
                 drops->playOnAwake = false;
                 drops->rateOverTime = 0.0f;
-                GameObject* splashGo = Node("Splash", &liquidGo->transform(), {0.0f, 0.0f, 0.36f}, {-90.0f, 0.0f, 0.0f});
+                GameObject* splashGo =
+                    Node("Splash", &liquidGo->transform(), {0.0f, 0.0f, 0.36f}, {-90.0f, 0.0f, 0.0f});
                 auto* splash = splashGo->AddComponent<engine::ParticleSystem>();
                 splash->playOnAwake = false;
                 splash->rateOverTime = 45.0f;
@@ -369,9 +378,10 @@ engine::Prefab TubeTemplate(SceneParts& s) {
                 drip->simulationSpace = engine::ParticleSpace::World;
                 tube->LiquidParticle = drops;
 
-                GameObject* streamPivot = Node("Stream", t, {0.0f, 1.62f, 0.0f}, {}) ;
+                GameObject* streamPivot = Node("Stream", t, {0.0f, 1.62f, 0.0f}, {});
                 streamPivot->transform().SetLocalScale({1.0f, 0.0f, 1.0f});
-                GameObject* ribbon = Part("StreamMesh", streamMesh, vat, {0.0f, -0.5f, 0.0f}, &streamPivot->transform());
+                GameObject* ribbon =
+                    Part("StreamMesh", streamMesh, vat, {0.0f, -0.5f, 0.0f}, &streamPivot->transform());
                 ribbon->AddComponent<ParticleColorMatch>()->Source = splash;
                 auto* liquidAnim = streamPivot->AddComponent<engine::Animator>();
                 engine::Ref<engine::ParticleSystem> dropsRef = drops;
@@ -409,7 +419,8 @@ engine::Prefab TubeTemplate(SceneParts& s) {
 
                 // The bar overlay on the screen canvas: the mark line, its arrow and the badge.
                 if (Transform* barsRoot = bars.Get()) {
-                    ui::RectTransform* bar = UiBuild::Node("ColorBarCanvas", barsRoot, {0, 0}, {0, 0}, {200, 400}, {0, 0});
+                    ui::RectTransform* bar =
+                        UiBuild::Node("ColorBarCanvas", barsRoot, {0, 0}, {0, 0}, {200, 400}, {0, 0});
                     auto* follow = bar->gameObject().AddComponent<WorldSpanFollower>();
                     follow->Bottom = &column->transform();
                     follow->Top = &top->transform();
@@ -418,19 +429,22 @@ engine::Prefab TubeTemplate(SceneParts& s) {
                     slider->direction = ui::SliderDirection::BottomToTop;
                     slider->interactable = false;
                     slider->draggable = false;
-                    ui::RectTransform* handle = UiBuild::Node("Line", &bar->transform(), {0, 0}, {1, 0}, {0, 26}, {0, 0});
+                    ui::RectTransform* handle =
+                        UiBuild::Node("Line", &bar->transform(), {0, 0}, {1, 0}, {0, 26}, {0, 0});
                     ui::Image* line = handle->gameObject().AddComponent<ui::Image>();
                     line->sprite = Looks::MarkLineSprite(false);
                     line->type = ui::ImageType::Sliced;
                     line->raycastTarget = false;
                     slider->handleRect = handle;
-                    ui::RectTransform* arrow = UiBuild::Node("Arrow", &handle->transform(), {1, 0.5f}, {1, 0.5f}, {58, 72}, {40, 0});
+                    ui::RectTransform* arrow =
+                        UiBuild::Node("Arrow", &handle->transform(), {1, 0.5f}, {1, 0.5f}, {58, 72}, {40, 0});
                     tube->ColorLineArrow = UiBuild::Picture(arrow, "money_indicator");
-                    engine::tween::LocalMoveX(arrow->transform(), arrow->transform().localPosition().x + 18.0f, 0.35f)
+                    engine::tween::LocalMoveX(arrow->transform(),
+                                              arrow->transform().localPosition().x + 18.0f, 0.35f)
                         .SetEase(engine::Ease::InOutSine)
                         .SetLoops(-1, engine::LoopType::Yoyo);
-                    ui::RectTransform* badge = UiBuild::Node("SuccessImage", &bar->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
-                                                      {150, 150}, {0, 330});
+                    ui::RectTransform* badge = UiBuild::Node("SuccessImage", &bar->transform(), {0.5f, 0.5f},
+                                                             {0.5f, 0.5f}, {150, 150}, {0, 330});
                     tube->SuccessImage = UiBuild::Picture(badge, "badge_tick");
                     badge->gameObject().SetActive(false);
                     tube->Line = line;
@@ -472,8 +486,12 @@ void BuildColorMachine(SceneParts& s) {
         GameObject* bulb = Part("Bulb", Mesh::Sphere(0.1f, 14, 10), Looks::Glow("Bulb", Hex(0xFFF7C2)),
                                 {-1.8f + 0.6f * static_cast<float>(i), 4.05f, 0.38f}, m);
         auto mat = bulb->GetComponent<engine::MeshRenderer>()->material();
-        engine::tween::Float(0.15f, 1.0f, 0.5f, [mat](float v) { mat->emissionColor = {v, v * 0.85f, v * 0.35f, 1.0f}; },
-                             bulb)
+        engine::tween::Float(
+            0.15f, 1.0f, 0.5f,
+            [mat](float v) {
+                mat->emissionColor = {v, v * 0.85f, v * 0.35f, 1.0f};
+            },
+            bulb)
             .SetDelay(0.12f * static_cast<float>(i))
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo);
@@ -527,7 +545,8 @@ void BuildPrintMachine(SceneParts& s) {
     // The press: a body over two spinning rollers, held by two side plates.
     Part("PressBody", rounded({1.9f, 1.3f, 1.95f}, 0.3f), teal, {9.0f, 2.2f, 0.0f}, m);
     Part("PressTop", rounded({1.5f, 0.26f, 1.5f}, 0.12f), tealDark, {9.0f, 2.95f, 0.0f}, m);
-    for (float z : {-0.86f, 0.86f}) Part("SidePlate", rounded({1.7f, 1.3f, 0.22f}, 0.08f), tealDark, {9.0f, 1.55f, z}, m);
+    for (float z : {-0.86f, 0.86f})
+        Part("SidePlate", rounded({1.7f, 1.3f, 0.22f}, 0.08f), tealDark, {9.0f, 1.55f, z}, m);
     Part("Button", Mesh::Cylinder(0.24f, 0.14f, 24), red, {9.0f, 3.12f, 0.0f}, m);
     Part("Lamp", Mesh::Sphere(0.16f, 16, 12), Looks::Glow("Lamp", Hex(0x7CFFB2)), {9.55f, 3.05f, -0.5f}, m);
     Part("Slot", rounded({1.2f, 0.1f, 0.12f}, 0.04f), cream, {9.0f, 2.3f, -0.99f}, m);
@@ -546,7 +565,8 @@ void BuildPrintMachine(SceneParts& s) {
     scroll->UnitsPerSecond = {-1.2f, 0.0f};
     scroll->While = printing;
     for (float x : {8.55f, 9.45f}) {
-        GameObject* roller = Part("Roller", Mesh::Cylinder(0.2f, 1.5f, 24), steel, {x, 1.26f, 0.0f}, m, {90.0f, 0.0f, 0.0f});
+        GameObject* roller =
+            Part("Roller", Mesh::Cylinder(0.2f, 1.5f, 24), steel, {x, 1.26f, 0.0f}, m, {90.0f, 0.0f, 0.0f});
         auto* spin = roller->AddComponent<Spinner>();
         spin->DegreesPerSecond = {0.0f, 520.0f, 0.0f};
         spin->While = printing;
@@ -581,8 +601,8 @@ void BuildPanels(SceneParts& s) {
         ui::RectTransform* frame = UiBuild::Node("NoteFrame", c, {0.5f, 1}, {0.5f, 1}, {600, 290}, {0, -420});
         UiBuild::Picture(frame, "panel_popup");
         for (int i = 0; i < 6; ++i) {
-            ui::RectTransform* img = UiBuild::Node("MoneyImage" + std::to_string(i), &frame->transform(), {0.5f, 0.5f},
-                                            {0.5f, 0.5f}, {530, 232}, {0, 0});
+            ui::RectTransform* img = UiBuild::Node("MoneyImage" + std::to_string(i), &frame->transform(),
+                                                   {0.5f, 0.5f}, {0.5f, 0.5f}, {530, 232}, {0, 0});
             ui::Image* image = img->gameObject().AddComponent<ui::Image>();
             image->raycastTarget = false;
             image->preserveAspect = true;
@@ -610,9 +630,12 @@ void BuildPanels(SceneParts& s) {
     // The tutorial hint's hand.
     {
         ui::Canvas* hints = MakeCanvas("TutorialCanvas", 8);
-        ui::RectTransform* hand = UiBuild::Node("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {150, 330});
+        ui::RectTransform* hand =
+            UiBuild::Node("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {150, 330});
         UiBuild::Picture(hand, "tutorial_hand");
-        engine::tween::Scale(hand->transform(), 0.86f, 0.45f).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+        engine::tween::Scale(hand->transform(), 0.86f, 0.45f)
+            .SetEase(engine::Ease::InOutSine)
+            .SetLoops(-1, engine::LoopType::Yoyo);
         hand->gameObject().SetActive(false);
         s.tutorialHand = &hand->gameObject();
     }
@@ -631,7 +654,8 @@ void WirePanels(SceneParts& s, engine::Container& c) {
             if (failPanel) failPanel->SetActive(true);
         });
     s.root->gameObject().AddComponent<Readout>()->Refresh = [failPanel, levelRef] {
-        if (failPanel && failPanel->activeSelf() && levelRef && levelRef->LevelState != LevelStates::OnUiState)
+        if (failPanel && failPanel->activeSelf() && levelRef &&
+            levelRef->LevelState != LevelStates::OnUiState)
             failPanel->SetActive(false);
     };
 
@@ -652,7 +676,8 @@ void ApplyMaterialsAndMarkers(SceneParts& s, engine::Container& c) {
         for (const auto& m : s.markers) camera->SetMarkers(m.pose, m.cam, m.target);
     if (auto* level = c.TryResolve<Game::Managers::LevelManager>())
         level->SetSceneReferences(s.dimmer, s.generalLight, s.cameraLight);
-    if (auto* tutorial = c.TryResolve<Game::Controllers::TutorialController>()) tutorial->SetTutorialHand(s.tutorialHand);
+    if (auto* tutorial = c.TryResolve<Game::Controllers::TutorialController>())
+        tutorial->SetTutorialHand(s.tutorialHand);
 }
 
 Game::Installers::LevelFlowContent FlowContent() {
@@ -660,7 +685,8 @@ Game::Installers::LevelFlowContent FlowContent() {
     auto noteMesh = Looks::NoteMesh(kNoteSize);
     auto edgeMesh = Mesh::RoundedBox(kEdgeSize, 0.01f, 2);
     auto edgeMaterial = std::make_shared<engine::Material>("NoteEdge");
-    if (auto path = engine::Assets::Find("notes/edge.png")) edgeMaterial->mainTexture = engine::Texture::LoadPng(*path);
+    if (auto path = engine::Assets::Find("notes/edge.png"))
+        edgeMaterial->mainTexture = engine::Texture::LoadPng(*path);
     edgeMaterial->color = Hex(0xF2FFF5);
     // Notes and edges are bodies that follow their bale until the cutter lets them fall; held at
     // their height until the cutter clears that too.
@@ -705,7 +731,8 @@ void EnsureAudioManager(engine::Container& app) {
 
 /// The HUD's and the success popup's hooks, bound to the application's services. Each service
 /// is looked up when used, so a run without one (a test's bare container) answers "no".
-std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app, PopupSystem::PopupController* popups) {
+std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app,
+                                                          PopupSystem::PopupController* popups) {
     using namespace Game::Views;
     using Helpers::Ads::AdResult;
     using Helpers::Ads::RewardedRequest;
@@ -718,15 +745,19 @@ std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app
     hooks->PrepareMapItems = [map] {
         if (auto* m = map(); m && m->IsInitialized()) m->UpdateItems();
     };
-    hooks->IsGameSceneActive = [] { return SceneUtils::TavoSceneManager::ActiveScene == SceneUtils::TavoScene::Game; };
+    hooks->IsGameSceneActive = [] {
+        return SceneUtils::TavoSceneManager::ActiveScene == SceneUtils::TavoScene::Game;
+    };
     hooks->LoadMapScene = [] {
-        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Map, SceneUtils::TavoSceneManager::AppTransition);
+        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Map,
+                                                SceneUtils::TavoSceneManager::AppTransition);
     };
     hooks->SendButtonEvent = [](const std::string& name, int level) {
         DefaultNamespace::QuillonAnalyticManager::SendButtonEvent(name, level);
     };
     hooks->SendLevelCompleted = [a](int level) {
-        if (auto* analytics = a->TryResolve<DefaultNamespace::QuillonAnalyticManager>()) analytics->LevelCompleted(level);
+        if (auto* analytics = a->TryResolve<DefaultNamespace::QuillonAnalyticManager>())
+            analytics->LevelCompleted(level);
     };
     hooks->ShowNoRewardedMessage = [a] {
         auto* info = a->TryResolve<Game::UI::InfoText>();
@@ -829,7 +860,8 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
 
 void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer) {
     engine::Container* app = &appContainer;
-    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Game), [app](engine::Scene& scene) { BuildGameScene(scene, *app); });
+    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Game),
+                    [app](engine::Scene& scene) { BuildGameScene(scene, *app); });
 }
 
 }  // namespace Game::Content

@@ -10,23 +10,23 @@
 #include "level/GameManager.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
-#include "level/MechanicRegistry.h"
 #include "level/LevelObjectController.h"
+#include "level/MechanicRegistry.h"
 #include "level/ObjectPooler.h"
 #include "level/ResourceManager.h"
+#include "level/TutorialController.h"
 #include "mechanics/color/ColorMachineController.h"
-#include "mechanics/print/PrintMachineController.h"
-#include "vault/AtmController.h"
+#include "mechanics/counter/MoneyCounterMachineController.h"
 #include "mechanics/cutter/CutterMachineController.h"
 #include "mechanics/fligran/FligranMachineController.h"
+#include "mechanics/print/PrintMachineController.h"
+#include "mechanics/separate/SeparateMoneyController.h"
+#include "mechanics/sort/SortMachineController.h"
+#include "ui/popup/PopupController.h"
+#include "vault/AtmController.h"
 #include "vault/GiftController.h"
 #include "vault/MoneyCatchController.h"
-#include "mechanics/counter/MoneyCounterMachineController.h"
-#include "mechanics/separate/SeparateMoneyController.h"
 #include "vault/SortAtmMachineController.h"
-#include "mechanics/sort/SortMachineController.h"
-#include "level/TutorialController.h"
-#include "ui/popup/PopupController.h"
 
 namespace Game::Installers {
 
@@ -96,12 +96,15 @@ void InstallLevelFlow(engine::Container& c, engine::GameObject& root, const Leve
         return std::make_shared<LevelObjectController>(content.Money, content.MoneyEdge, content.Cutter);
     });
     if (!c.HasBinding<ResourceManager>()) {
-        LogSystem::LogManager::LogWarning(kLogName, "No sprite catalogue is bound; the scene gets an empty one");
-        auto empty = std::make_shared<ResourceManager>(ResourceManager::TextLoader{}, ResourceManager::SheetLoader{});
+        LogSystem::LogManager::LogWarning(kLogName,
+                                          "No sprite catalogue is bound; the scene gets an empty one");
+        auto empty =
+            std::make_shared<ResourceManager>(ResourceManager::TextLoader{}, ResourceManager::SheetLoader{});
         c.BindInstance<ResourceManager>(empty);
     }
     c.BindSingle<LevelImageController>([&content](engine::Container& cc) {
-        return std::make_shared<LevelImageController>(cc.Resolve<ResourceManager>(), content.CreditCardMaterials);
+        return std::make_shared<LevelImageController>(cc.Resolve<ResourceManager>(),
+                                                      content.CreditCardMaterials);
     });
     auto& bales = c.BindSingle<BaleCreateController>();
     if (!c.HasBinding<TouchSystem::TouchInteractor>()) TouchSystem::TouchInteractor::InitializeTouchSystem(c);
@@ -114,7 +117,8 @@ void InstallLevelFlow(engine::Container& c, engine::GameObject& root, const Leve
     bales.OnInstaller(c);
     // The cutter's notes carry the picture the watermark machine settled on.
     engine::Ref<FligranMachineController> watermark = &fligran;
-    bales.SetWatermarkSource([watermark] { return watermark ? watermark->GetCurrentMoneyFiligranSprite() : nullptr; });
+    bales.SetWatermarkSource(
+        [watermark] { return watermark ? watermark->GetCurrentMoneyFiligranSprite() : nullptr; });
     level.OnInstaller(c);
     game.OnInstaller(c);
 }

@@ -14,9 +14,9 @@ struct LevelFlowContent {
     engine::Prefab Money;      // a note: MeshFilter + MeshRenderer + MoneyObject, watermark sprite as child 0
     engine::Prefab MoneyEdge;  // the edge piece of a slice (MoneyObject too)
     engine::Prefab Cutter;
-    engine::Prefab Bale;       // an empty root
-    engine::Prefab Slice;      // an empty layer
-    engine::Prefab SortBale;   // carries a SortBale component
+    engine::Prefab Bale;      // an empty root
+    engine::Prefab Slice;     // an empty layer
+    engine::Prefab SortBale;  // carries a SortBale component
     std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials;
 };
 
@@ -31,6 +31,7 @@ struct LevelFlowContent {
 ///    and the flow controller last.
 /// Needs, from the parent container: UserDataManager, GameConfigManager, LevelConfigManager,
 /// AdManager and (optionally) ResourceManager. Run it before the scene's first frame.
-void InstallLevelFlow(engine::Container& sceneContainer, engine::GameObject& root, const LevelFlowContent& content);
+void InstallLevelFlow(engine::Container& sceneContainer, engine::GameObject& root,
+                      const LevelFlowContent& content);
 
 }  // namespace Game::Installers

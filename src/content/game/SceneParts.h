@@ -59,7 +59,7 @@ struct SceneParts {
 };
 
 /// A camera pose's two markers (where the camera stands, where it looks) under "CameraMarkers".
-void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name, glm::vec3 cam,
-                glm::vec3 target);
+void AddMarkers(SceneParts& s, Game::Controllers::CameraController::Pose pose, const std::string& name,
+                glm::vec3 cam, glm::vec3 target);
 
 }  // namespace Game::Content

@@ -65,19 +65,25 @@ void ScrollingTexture::Update() {
 void PanelTap::Listen(TouchSystem::TouchInteractor& touch) {
     _touch = &touch;
     if (_listening) return;
-    touch.OnTouchBeginEvent += engine::Delegate<const engine::Touch&>::Bind(this, &PanelTap::OnTouchBeginThunk);
+    touch.OnTouchBeginEvent +=
+        engine::Delegate<const engine::Touch&>::Bind(this, &PanelTap::OnTouchBeginThunk);
     _listening = true;
 }
 
-void PanelTap::OnEnable() { _shownFrame = engine::Time::frameCount(); }
+void PanelTap::OnEnable() {
+    _shownFrame = engine::Time::frameCount();
+}
 
 void PanelTap::OnDestroy() {
     if (TouchSystem::TouchInteractor* touch = _touch.Get(); touch && _listening)
-        touch->OnTouchBeginEvent -= engine::Delegate<const engine::Touch&>::Bind(this, &PanelTap::OnTouchBeginThunk);
+        touch->OnTouchBeginEvent -=
+            engine::Delegate<const engine::Touch&>::Bind(this, &PanelTap::OnTouchBeginThunk);
     _listening = false;
 }
 
-void PanelTap::OnTouchBeginThunk(const engine::Touch&) { OnTouchBegin(); }
+void PanelTap::OnTouchBeginThunk(const engine::Touch&) {
+    OnTouchBegin();
+}
 
 void PanelTap::OnTouchBegin() {
     if (!isActiveAndEnabled() || engine::Time::frameCount() <= _shownFrame) return;

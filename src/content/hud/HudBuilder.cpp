@@ -40,8 +40,8 @@ const vec4 kGoldInk{0.55f, 0.33f, 0.02f, 1.0f};
 using UiBuild::Node;
 using UiBuild::Picture;
 
-ui::Text* Label(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 sizeDelta, vec2 pos,
-                vec2 anchor = vec2(0.5f)) {
+ui::Text* Label(engine::Transform* parent, const std::string& text, int size, vec4 color, vec2 sizeDelta,
+                vec2 pos, vec2 anchor = vec2(0.5f)) {
     return UiBuild::Label(parent, text, size, color, anchor, anchor, sizeDelta, pos);
 }
 
@@ -65,17 +65,19 @@ public:
 
 /// A white label ringed by a dark outline with a drop shadow under it: the chunky look of
 /// casual-game titles. Returns the fill label, which the HUD changes and blinks.
-ui::Text* OutlinedLabel(engine::Transform* parent, const std::string& text, int size, vec4 outline, vec2 sizeDelta,
-                        vec2 pos, vec2 anchor = vec2(0.5f), vec4 fill = kWhite) {
+ui::Text* OutlinedLabel(engine::Transform* parent, const std::string& text, int size, vec4 outline,
+                        vec2 sizeDelta, vec2 pos, vec2 anchor = vec2(0.5f), vec4 fill = kWhite) {
     ui::RectTransform* holder = Node("OutlinedLabel", parent, anchor, anchor, sizeDelta, pos);
     auto* sync = holder->gameObject().AddComponent<LabelOutline>();
     const float r = std::max(3.0f, size * 0.07f);
     const float shadow = std::max(5.0f, size * 0.1f);
-    sync->Copies.emplace_back(Label(&holder->transform(), text, size, vec4(outline.r, outline.g, outline.b, 0.55f), sizeDelta,
+    sync->Copies.emplace_back(Label(&holder->transform(), text, size,
+                                    vec4(outline.r, outline.g, outline.b, 0.55f), sizeDelta,
                                     {0, -shadow - r}));
     for (int i = 0; i < 8; ++i) {
         const float a = 6.2831853f * static_cast<float>(i) / 8.0f;
-        sync->Copies.emplace_back(Label(&holder->transform(), text, size, outline, sizeDelta, {r * std::cos(a), r * std::sin(a)}));
+        sync->Copies.emplace_back(
+            Label(&holder->transform(), text, size, outline, sizeDelta, {r * std::cos(a), r * std::sin(a)}));
     }
     ui::Text* main = Label(&holder->transform(), text, size, fill, sizeDelta, {0, 0});
     sync->Source = main;
@@ -113,11 +115,13 @@ void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
     ui::RectTransform* screenRt = Node("TapToStartScreen", menu, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     v._tapToStartScreenButton = Button(screenRt, "glow");
     screenRt->gameObject().GetComponent<ui::Image>()->color = vec4(0.0f);
-    ui::RectTransform* screenPill = Node("Pill", &screenRt->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 150}, {0, -420});
+    ui::RectTransform* screenPill =
+        Node("Pill", &screenRt->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {940, 150}, {0, -420});
     Picture(screenPill, "panel_money");
     // The whole screen is the button; only its pill shows the press.
     v._tapToStartScreenButton->AnimationObject = &screenPill->transform();
-    v._tapToScreenStartText = OutlinedLabel(&screenPill->transform(), "TAP ANYWHERE TO START", 60, kInk, {900, 120}, {0, 4});
+    v._tapToScreenStartText =
+        OutlinedLabel(&screenPill->transform(), "TAP ANYWHERE TO START", 60, kInk, {900, 120}, {0, 4});
     screenRt->gameObject().SetActive(false);
 
     ui::RectTransform* mapRt = Node("MapButton", menu, {0, 1}, {0, 1}, {170, 170}, {120, -320});
@@ -130,11 +134,13 @@ void BuildMenu(Game::Views::GameView& v, engine::Transform* root) {
     v._freeIcon = &freeRt->transform();
     newRt->gameObject().SetActive(false);
     freeRt->gameObject().SetActive(false);
-    v._settingsButton = Button(Node("SettingsButton", menu, {1, 1}, {1, 1}, {150, 150}, {-110, -130}), "button_settings");
+    v._settingsButton =
+        Button(Node("SettingsButton", menu, {1, 1}, {1, 1}, {150, 150}, {-110, -130}), "button_settings");
 }
 
 void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudParts& parts) {
-    ui::RectTransform* strip = Node("MechanicsProgressArea", root, {0.5f, 1}, {0.5f, 1}, {700, 100}, {0, -215});
+    ui::RectTransform* strip =
+        Node("MechanicsProgressArea", root, {0.5f, 1}, {0.5f, 1}, {700, 100}, {0, -215});
     auto* layout = strip->gameObject().AddComponent<ui::HorizontalLayoutGroup>();
     layout->spacing = 24;
     layout->childAlignment = ui::TextAnchor::MiddleCenter;
@@ -153,12 +159,15 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     v._levelTextOnProgress->gameObject().SetActive(false);
 
     // The colour machine's pieces show while it runs; the print machine's while it prints.
-    engine::Transform* color = &StatePanel(root, "ColorStatePieces", System::LevelStates::OnColorMachineState)->transform();
-    engine::Transform* print = &StatePanel(root, "PrintStatePieces", System::LevelStates::OnPrintMachineState)->transform();
+    engine::Transform* color =
+        &StatePanel(root, "ColorStatePieces", System::LevelStates::OnColorMachineState)->transform();
+    engine::Transform* print =
+        &StatePanel(root, "PrintStatePieces", System::LevelStates::OnPrintMachineState)->transform();
     parts.ColorPieces = color;
     parts.PrintPieces = print;
 
-    ui::RectTransform* sliderRt = Node("ColorStateProgressSlider", color, {1, 0.5f}, {1, 0.5f}, {70, 600}, {-80, 0});
+    ui::RectTransform* sliderRt =
+        Node("ColorStateProgressSlider", color, {1, 0.5f}, {1, 0.5f}, {70, 600}, {-80, 0});
     Picture(sliderRt, "bar_background");
     auto* slider = sliderRt->gameObject().AddComponent<ui::Slider>();
     slider->draggable = false;
@@ -172,8 +181,11 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     auto* pc = sliderRt->gameObject().AddComponent<Game::UI::ColorState::ProgressController>();
     pc->CheckClosedSprite = Looks::UiSprite("check_closed");
     pc->CheckOpenedSprite = Looks::UiSprite("check_opened");
-    pc->CurrentCheckImage = Picture(Node("Check80", &sliderRt->transform(), {0.5f, 0.8f}, {0.5f, 0.8f}, {80, 80}, {-70, 0}), "check_closed");
-    pc->MaxCheckImage = Picture(Node("Check100", &sliderRt->transform(), {0.5f, 1}, {0.5f, 1}, {80, 80}, {-70, 0}), "check_closed");
+    pc->CurrentCheckImage =
+        Picture(Node("Check80", &sliderRt->transform(), {0.5f, 0.8f}, {0.5f, 0.8f}, {80, 80}, {-70, 0}),
+                "check_closed");
+    pc->MaxCheckImage = Picture(
+        Node("Check100", &sliderRt->transform(), {0.5f, 1}, {0.5f, 1}, {80, 80}, {-70, 0}), "check_closed");
     // Each mark's pop when it opens: a sparkle that swells and fades over the tick.
     auto checkPop = [](ui::Image* check) {
         ui::RectTransform* pop =
@@ -211,7 +223,8 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     sortReset->gameObject().SetActive(false);
 
     // Points at the note the paint goes on, beside it rather than over the tube's own arrow.
-    v._moneyIndicatorImage = Picture(Node("MoneyIndicator", color, {0.5f, 1}, {0.5f, 1}, {110, 110}, {370, -430}), "money_indicator");
+    v._moneyIndicatorImage = Picture(
+        Node("MoneyIndicator", color, {0.5f, 1}, {0.5f, 1}, {110, 110}, {370, -430}), "money_indicator");
     v._moneyIndicatorImage->gameObject().SetActive(false);
     ui::RectTransform* counterPill = Node("CounterPill", print, {0.5f, 1}, {0.5f, 1}, {420, 170}, {0, -360});
     Picture(counterPill, "panel_money");
@@ -224,14 +237,18 @@ void BuildLevelPieces(Game::Views::GameView& v, engine::Transform* root, HudPart
     v._levelIndicatorSort = OutlinedLabel(root, "SORT THE NOTES!", 54, kInk, {1000, 90}, {0, 90}, {0.5f, 0});
     v._levelIndicatorSort->gameObject().SetActive(false);
 
-    v._moneySeparateImage = Picture(Node("SeparateMoney", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 140}, {0, 500}), "icon_cash");
-    v._fligranImage = Picture(Node("Watermark", &v._moneySeparateImage->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "shine");
+    v._moneySeparateImage =
+        Picture(Node("SeparateMoney", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {300, 140}, {0, 500}), "icon_cash");
+    v._fligranImage = Picture(
+        Node("Watermark", &v._moneySeparateImage->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "shine");
     v._moneySeparateImage->gameObject().SetActive(false);
     v._checkSprite = Looks::UiSprite("badge_tick");
     v._crossSprite = Looks::UiSprite("badge_cross");
-    v._checkSeparateImage = Picture(Node("CheckSeparate", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 200}), "badge_tick");
+    v._checkSeparateImage =
+        Picture(Node("CheckSeparate", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 200}, {0, 200}), "badge_tick");
     v._checkSeparateImage->gameObject().SetActive(false);
-    v._wrongRedImage = Picture(Node("WrongRed", root, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "wrong_red", vec4(1, 1, 1, 0.5f));
+    v._wrongRedImage =
+        Picture(Node("WrongRed", root, {0, 0}, {1, 1}, {0, 0}, {0, 0}), "wrong_red", vec4(1, 1, 1, 0.5f));
     v._wrongRedImage->gameObject().SetActive(false);
     ui::RectTransform* banner = Node("BannerBackground", root, {0, 0}, {1, 0}, {0, 150}, {0, 75});
     v._bannerBackground = Picture(banner, "panel_dark", vec4(0, 0, 0, 0.35f));
@@ -241,28 +258,34 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     ui::RectTransform* rt = Node("SuccessPopup", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {960, 1180}, {0, -60});
     auto* p = rt->gameObject().AddComponent<Game::UI::Popup::SuccessPopup>();
     engine::Transform* t = &rt->transform();
-    Picture(Node("Rays", t, {0.5f, 1}, {0.5f, 1}, {900, 900}, {0, -120}), "rays", vec4(1, 0.95f, 0.6f, 0.35f));
+    Picture(Node("Rays", t, {0.5f, 1}, {0.5f, 1}, {900, 900}, {0, -120}), "rays",
+            vec4(1, 0.95f, 0.6f, 0.35f));
     Picture(rt, "panel_popup");
     // Top down: the ribbon over the panel's edge, the borrowed money pill (it keeps its HUD
     // place, 130 below the top), the next machine, its bar; the payout buttons fill the bottom.
     ui::RectTransform* header = Node("Header", t, {0.5f, 1}, {0.5f, 1}, {860, 160}, {0, 25});
     Picture(header, "panel_header");
-    p->_levelCompletedText = OutlinedLabel(&header->transform(), "Day 1 Completed!", 72, vec4(0.55f, 0.1f, 0.2f, 1.0f), {840, 150}, {0, 6});
+    p->_levelCompletedText = OutlinedLabel(&header->transform(), "Day 1 Completed!", 72,
+                                           vec4(0.55f, 0.1f, 0.2f, 1.0f), {840, 150}, {0, 6});
 
     ui::RectTransform* icon = Node("NextMechanic", t, {0.5f, 1}, {0.5f, 1}, {250, 250}, {0, -350});
     ui::Image* passive = icon->gameObject().AddComponent<ui::Image>();
     passive->preserveAspect = true;
     passive->raycastTarget = false;
     p->_progressPassiveImage = passive;
-    ui::Image* active = Node("Active", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0})->gameObject().AddComponent<ui::Image>();
+    ui::Image* active = Node("Active", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0})
+                            ->gameObject()
+                            .AddComponent<ui::Image>();
     active->type = ui::ImageType::Filled;
     active->fillMethod = ui::FillMethod::Vertical;
     active->fillOrigin = ui::FillOrigin::Bottom;
     active->preserveAspect = true;
     active->raycastTarget = false;
     p->_progressActiveImage = active;
-    p->_whiteLineMask = Picture(Node("WhiteLine", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "shine", vec4(1, 1, 1, 0.0f));
-    p->_particleBackMask = Picture(Node("ParticleBack", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}), "glow", vec4(1, 1, 1, 0.0f));
+    p->_whiteLineMask = Picture(Node("WhiteLine", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}),
+                                "shine", vec4(1, 1, 1, 0.0f));
+    p->_particleBackMask = Picture(Node("ParticleBack", &icon->transform(), {0, 0}, {1, 1}, {0, 0}, {0, 0}),
+                                   "glow", vec4(1, 1, 1, 0.0f));
     p->_percentageText = OutlinedLabel(t, "0%", 84, kGoldInk, {400, 110}, {0, -545}, {0.5f, 1}, kGold);
     Label(t, "NEW MACHINE UNLOCKING", 40, kInk, {800, 70}, {0, -625}, {0.5f, 1});
 
@@ -285,12 +308,14 @@ Game::UI::Popup::SuccessPopup* BuildSuccessPopup(engine::Transform* parent) {
     // for the bar; the plain collect comes in that area after the lose-it delay.
     ui::RectTransform* area = Node("ButtonArea", t, {0.5f, 0}, {0.5f, 0}, {900, 420}, {0, 240});
     p->_buttonArea = &area->transform();
-    ui::RectTransform* video = Node("VideoButton", &area->transform(), {0.5f, 1}, {0.5f, 1}, {640, 200}, {0, -100});
+    ui::RectTransform* video =
+        Node("VideoButton", &area->transform(), {0.5f, 1}, {0.5f, 1}, {640, 200}, {0, -100});
     p->_earnButton = Button(video, "button_long_green");
     Picture(Node("VideoIcon", &video->transform(), {0, 0.5f}, {0, 0.5f}, {110, 110}, {90, 6}), "icon_video");
     p->_totalRewardedText = OutlinedLabel(&video->transform(), "0", 70, kGreenInk, {420, 100}, {60, 32});
     OutlinedLabel(&video->transform(), "x3 WITH VIDEO", 38, kGreenInk, {420, 60}, {60, -48});
-    ui::RectTransform* collect = Node("CollectButton", &area->transform(), {0.5f, 0}, {0.5f, 0}, {480, 150}, {0, 90});
+    ui::RectTransform* collect =
+        Node("CollectButton", &area->transform(), {0.5f, 0}, {0.5f, 0}, {480, 150}, {0, 90});
     p->_skipButton = Button(collect, "button_yellow");
     Picture(Node("CollectCoin", &collect->transform(), {0, 0.5f}, {0, 0.5f}, {90, 90}, {70, 4}), "icon_coin");
     p->_totalValueText = Label(&collect->transform(), "0", 60, kInk, {380, 120}, {50, 4});

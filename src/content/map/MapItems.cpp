@@ -12,12 +12,12 @@ struct Authored {
 // In the order the configuration unlocks them; the advert-only ones are small treats between
 // the big purchases.
 constexpr Authored kItems[] = {
-    {"fountain", false},      {"bench", false},        {"street_lamp", false},   {"flower_bed", true},
-    {"kiosk", false},         {"bus_stop", false},     {"mailbox", false},       {"palm_tree", true},
-    {"ice_cream_cart", false}, {"statue", false},      {"playground", false},    {"gazebo", false},
-    {"hot_dog_stand", true},  {"bank_sign", false},    {"clock_tower", false},   {"fire_hydrant", false},
-    {"phone_booth", false},   {"bicycle_rack", true},  {"newsstand", false},     {"vault_door", false},
-    {"armored_truck", false}, {"helipad", false},      {"gold_statue", true},    {"money_tree", false},
+    {"fountain", false},       {"bench", false},       {"street_lamp", false}, {"flower_bed", true},
+    {"kiosk", false},          {"bus_stop", false},    {"mailbox", false},     {"palm_tree", true},
+    {"ice_cream_cart", false}, {"statue", false},      {"playground", false},  {"gazebo", false},
+    {"hot_dog_stand", true},   {"bank_sign", false},   {"clock_tower", false}, {"fire_hydrant", false},
+    {"phone_booth", false},    {"bicycle_rack", true}, {"newsstand", false},   {"vault_door", false},
+    {"armored_truck", false},  {"helipad", false},     {"gold_statue", true},  {"money_tree", false},
 };
 }  // namespace
 

@@ -2,20 +2,10 @@
 
 #include <string>
 
-#include "scenes/ContainerManager.h"
-#include "scenes/LoadingView.h"
-#include "scenes/MapInstaller.h"
-#include "scenes/OpeningInstaller.h"
-#include "scenes/OpeningView.h"
-#include "scenes/SplashLogoPopup.h"
-#include "scenes/StartupClock.h"
-#include "scenes/TavoSceneManager.h"
-#include "scenes/UserAgreementPopup.h"
-#include "userdata/UserDataManager.h"
 #include "config/ClientEnvironment.h"
-#include "content/game/GameScene.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
+#include "content/game/GameScene.h"
 #include "content/map/MapItems.h"
 #include "content/map/MapScene.h"
 #include "content/money/MoneyKinds.h"
@@ -35,9 +25,19 @@
 #include "engine/ui/Text.h"
 #include "level/LevelConfigManager.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/ContainerManager.h"
+#include "scenes/LoadingView.h"
+#include "scenes/MapInstaller.h"
+#include "scenes/OpeningInstaller.h"
+#include "scenes/OpeningView.h"
+#include "scenes/SplashLogoPopup.h"
+#include "scenes/StartupClock.h"
+#include "scenes/TavoSceneManager.h"
+#include "scenes/UserAgreementPopup.h"
 #include "services/internet/InternetConnection.h"
 #include "ui/messages/InfoText.h"
 #include "ui/transitions/TransitionCanvas.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Content {
 
@@ -45,8 +45,8 @@ namespace {
 
 namespace ui = engine::ui;
 using namespace StartupUi;
-using Looks::Hex;
 using engine::Transform;
+using Looks::Hex;
 
 const glm::vec4 kWhite{1.0f};
 const glm::vec4 kInk = Hex(0x2D2150);
@@ -69,7 +69,9 @@ public:
 };
 
 void Breathe(engine::Transform& t, float scale, float seconds) {
-    engine::tween::Scale(t, scale, seconds).SetEase(engine::Ease::InOutSine).SetLoops(-1, engine::LoopType::Yoyo);
+    engine::tween::Scale(t, scale, seconds)
+        .SetEase(engine::Ease::InOutSine)
+        .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
 ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
@@ -100,7 +102,8 @@ void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& s
     Backdrop(c, kSky, kRays);
     ui::RectTransform* panel = Node("UserAgreementPopup", c, {0.5f, 0.5f}, {0.5f, 0.5f}, {900, 1000}, {0, 0});
     Sprite(panel, "panel_popup");
-    ui::RectTransform* header = Node("Header", &panel->transform(), {0.5f, 1}, {0.5f, 1}, {760, 170}, {0, -20});
+    ui::RectTransform* header =
+        Node("Header", &panel->transform(), {0.5f, 1}, {0.5f, 1}, {760, 170}, {0, -20});
     Sprite(header, "panel_header");
     Label(&header->transform(), "WELCOME!", 76, kWhite);
     Label(&panel->transform(),
@@ -122,7 +125,8 @@ void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& s
     };
 }
 
-void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer, const Game::App::StartupSettings& settings) {
+void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer,
+                       const Game::App::StartupSettings& settings) {
     ui::Canvas* canvas = Canvas("OpeningCanvas", 0);
     Transform* c = &canvas->transform();
     Backdrop(c, kSky, kRays);
@@ -195,7 +199,8 @@ StartupChain::StartupChain(Game::App::StartupSettings settings)
 
 StartupChain::~StartupChain() {
     if (_scenes) _scenes->sceneLoaded -= _onSceneLoaded;
-    if (SceneUtils::TavoSceneManager::AppTransition == &AppTransitionSlot()) SceneUtils::TavoSceneManager::AppTransition = nullptr;
+    if (SceneUtils::TavoSceneManager::AppTransition == &AppTransitionSlot())
+        SceneUtils::TavoSceneManager::AppTransition = nullptr;
     AppTransitionSlot() = {};
     // Scenes first, while the services they point into still exist; then the scene containers,
     // then the services.
@@ -214,9 +219,11 @@ void StartupChain::Start(engine::SceneManager& scenes, const std::string& firstS
     scenes.Register("UserAgreement", [settings](engine::Scene& s) { BuildUserAgreementScene(s, *settings); });
     scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Opening),
                     [app, settings](engine::Scene& s) { BuildOpeningScene(s, *app, *settings); });
-    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Loading), [](engine::Scene& s) { BuildLoadingScene(s); });
+    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Loading),
+                    [](engine::Scene& s) { BuildLoadingScene(s); });
     RegisterGameScene(scenes, *app);
-    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Map), [app](engine::Scene& s) { BuildMapScene(s, *app); });
+    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Map),
+                    [app](engine::Scene& s) { BuildMapScene(s, *app); });
 
     _onSceneLoaded = engine::Delegate<engine::Scene&>([](engine::Scene& scene) {
         if (scene.name() == SceneUtils::SceneName(SceneUtils::TavoScene::Game))

@@ -2,9 +2,9 @@
 #include <memory>
 #include <string>
 
-#include "scenes/StartupSettings.h"
 #include "engine/core/Container.h"
 #include "engine/core/Delegate.h"
+#include "scenes/StartupSettings.h"
 
 namespace engine {
 class Scene;
@@ -42,7 +42,8 @@ private:
 void BuildSplashScene(engine::Scene& scene, int nextBuildIndex);
 void BuildUserAgreementScene(engine::Scene& scene, const Game::App::StartupSettings& settings);
 /// The services' scene: its installer binds everything into `appContainer`.
-void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer, const Game::App::StartupSettings& settings);
+void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer,
+                       const Game::App::StartupSettings& settings);
 void BuildLoadingScene(engine::Scene& scene);
 /// The map until its own scene exists: every item's state at a glance and a close button back to the game.
 void BuildMapScene(engine::Scene& scene, engine::Container& appContainer);

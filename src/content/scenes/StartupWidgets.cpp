@@ -18,8 +18,8 @@ ui::Canvas* Canvas(const std::string& name, int order) {
     return UiBuild::MakeCanvas(name, order);
 }
 
-ui::RectTransform* Node(const std::string& name, engine::Transform* parent, glm::vec2 anchorMin, glm::vec2 anchorMax,
-                        glm::vec2 size, glm::vec2 pos) {
+ui::RectTransform* Node(const std::string& name, engine::Transform* parent, glm::vec2 anchorMin,
+                        glm::vec2 anchorMax, glm::vec2 size, glm::vec2 pos) {
     return UiBuild::Node(name, parent, anchorMin, anchorMax, size, pos);
 }
 
@@ -38,8 +38,8 @@ ui::Image* Plain(ui::RectTransform* rt, glm::vec4 color) {
     return img;
 }
 
-ui::Text* Label(engine::Transform* parent, const std::string& text, int size, glm::vec4 color, glm::vec2 size2,
-                glm::vec2 pos) {
+ui::Text* Label(engine::Transform* parent, const std::string& text, int size, glm::vec4 color,
+                glm::vec2 size2, glm::vec2 pos) {
     // No size: the label fills its parent. Start-up texts wrap inside their box.
     const bool fill = size2 == glm::vec2(0.0f);
     ui::Text* t = UiBuild::Label(parent, text, size, color, fill ? glm::vec2(0) : glm::vec2(0.5f),
@@ -57,8 +57,8 @@ void Backdrop(engine::Transform* canvas, glm::vec4 top, glm::vec4 rays) {
         .SetLoops(-1, engine::LoopType::Restart);
 }
 
-ClickAction* Button(engine::Transform* parent, const std::string& sprite, const std::string& caption, glm::vec2 size,
-                    glm::vec2 pos, glm::vec2 anchor) {
+ClickAction* Button(engine::Transform* parent, const std::string& sprite, const std::string& caption,
+                    glm::vec2 size, glm::vec2 pos, glm::vec2 anchor) {
     ui::RectTransform* rt = Node("Button", parent, anchor, anchor, size, pos);
     Sprite(rt, sprite)->raycastTarget = true;
     if (!caption.empty()) Label(&rt->transform(), caption, static_cast<int>(size.y * 0.36f), glm::vec4(1.0f));

@@ -23,7 +23,8 @@ engine::ui::RectTransform* Node(const std::string& name, engine::Transform* pare
                                 glm::vec2 anchorMax, glm::vec2 size, glm::vec2 pos);
 /// A full-stretch child.
 engine::ui::RectTransform* Fill(const std::string& name, engine::Transform* parent);
-engine::ui::Image* Sprite(engine::ui::RectTransform* rt, const std::string& sprite, glm::vec4 color = glm::vec4(1.0f));
+engine::ui::Image* Sprite(engine::ui::RectTransform* rt, const std::string& sprite,
+                          glm::vec4 color = glm::vec4(1.0f));
 engine::ui::Image* Plain(engine::ui::RectTransform* rt, glm::vec4 color);
 engine::ui::Text* Label(engine::Transform* parent, const std::string& text, int size, glm::vec4 color,
                         glm::vec2 size2 = {0, 0}, glm::vec2 pos = {0, 0});
@@ -37,7 +38,7 @@ public:
     std::function<void()> OnClick;
 };
 /// A button: sprite, caption, and a click callback.
-ClickAction* Button(engine::Transform* parent, const std::string& sprite, const std::string& caption, glm::vec2 size,
-                    glm::vec2 pos, glm::vec2 anchor = {0.5f, 0.5f});
+ClickAction* Button(engine::Transform* parent, const std::string& sprite, const std::string& caption,
+                    glm::vec2 size, glm::vec2 pos, glm::vec2 anchor = {0.5f, 0.5f});
 
 }  // namespace Game::Content::StartupUi

@@ -30,7 +30,9 @@ using glm::vec4;
 
 engine::Scene* g_scene = nullptr;  // the scene being built
 
-GameObject* Make(const char* name) { return GameObject::Create(name, g_scene); }
+GameObject* Make(const char* name) {
+    return GameObject::Create(name, g_scene);
+}
 
 vec4 Hex(uint32_t rgb, float a = 1.0f) {
     return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, a};
@@ -51,7 +53,8 @@ struct Painter {
         if (x < 0 || y < 0 || x >= w || y >= h) return;
         uint8_t* p = &px[static_cast<size_t>(y * w + x) * 4];
         float a = c.a, inv = 1.0f - a, da = p[3] / 255.0f;
-        for (int k = 0; k < 3; ++k) p[k] = static_cast<uint8_t>(std::clamp(c[k] * 255.0f * a + p[k] * inv, 0.0f, 255.0f));
+        for (int k = 0; k < 3; ++k)
+            p[k] = static_cast<uint8_t>(std::clamp(c[k] * 255.0f * a + p[k] * inv, 0.0f, 255.0f));
         p[3] = static_cast<uint8_t>(std::clamp((a + da * inv) * 255.0f, 0.0f, 255.0f));
     }
     // Fills by a signed distance (negative inside), with a one-pixel soft edge.
@@ -72,14 +75,17 @@ float RoundRect(float x, float y, float cx, float cy, float hw, float hh, float 
     float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
-float Circle(float x, float y, float cx, float cy, float r) { return std::hypot(x - cx, y - cy) - r; }
+float Circle(float x, float y, float cx, float cy, float r) {
+    return std::hypot(x - cx, y - cy) - r;
+}
 
 // A banknote: mint paper, a darker frame, a medallion and value corners.
 std::shared_ptr<Texture> NoteTexture() {
     Painter p(256, 128);
     p.Fill([](float, float) { return -1.0f; }, Hex(0xBFEBC6));
     p.Fill([](float x, float y) { return -RoundRect(x, y, 128, 64, 120, 56, 10); }, Hex(0x3E9E63));
-    p.Fill([](float x, float y) { return std::abs(RoundRect(x, y, 128, 64, 112, 48, 8)) - 1.5f; }, Hex(0x58B87A));
+    p.Fill([](float x, float y) { return std::abs(RoundRect(x, y, 128, 64, 112, 48, 8)) - 1.5f; },
+           Hex(0x58B87A));
     p.Fill([](float x, float y) { return Circle(x, y, 128, 64, 34); }, Hex(0x7ACB93));
     p.Fill([](float x, float y) { return std::abs(Circle(x, y, 128, 64, 30)) - 2.5f; }, Hex(0x2F7F4D));
     p.Fill([](float x, float y) { return Circle(x, y, 128, 64, 14); }, Hex(0x2F7F4D));
@@ -119,8 +125,8 @@ std::shared_ptr<Texture> WatermarkTexture() {
     return p.Done("Watermark");
 }
 
-GameObject* Part(const char* name, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat, vec3 pos,
-                 engine::Transform* parent = nullptr, vec3 euler = vec3(0.0f)) {
+GameObject* Part(const char* name, const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<Material>& mat,
+                 vec3 pos, engine::Transform* parent = nullptr, vec3 euler = vec3(0.0f)) {
     GameObject* go = Make(name);
     if (parent) go->transform().SetParent(parent, false);
     go->transform().SetLocalPosition(pos);
@@ -175,13 +181,15 @@ void BuildRenderShowcase(engine::Scene& scene) {
 
     // Floor: a soft platform with a lighter inset.
     Part("Floor", rounded({7.0f, 0.8f, 10.4f}, 0.4f), Lit("Floor", Hex(0x5CCFB4), 0.05f), {0, -0.4f, 1.3f});
-    Part("Floor Inset", rounded({6.2f, 0.1f, 9.6f}, 0.3f), Lit("Inset", Hex(0x8EE6CF), 0.05f), {0, 0.0f, 1.3f});
+    Part("Floor Inset", rounded({6.2f, 0.1f, 9.6f}, 0.3f), Lit("Inset", Hex(0x8EE6CF), 0.05f),
+         {0, 0.0f, 1.3f});
 
     // Colour machine: a coral cabinet carrying three glass tubes of paint.
     auto coral = Lit("Coral", Hex(0xFF6B6B));
     auto trim = Lit("Trim", Hex(0xFFF4E0), 0.2f);
     auto dark = Lit("Dark", Hex(0x3D3B5C), 0.5f);
-    GameObject* colorMachine = Part("Color Machine", rounded({3.4f, 1.1f, 1.5f}, 0.3f), coral, {0.0f, 0.6f, 4.6f});
+    GameObject* colorMachine =
+        Part("Color Machine", rounded({3.4f, 1.1f, 1.5f}, 0.3f), coral, {0.0f, 0.6f, 4.6f});
     Part("Color Trim", rounded({3.6f, 0.18f, 1.7f}, 0.09f), trim, {0, -0.45f, 0}, &colorMachine->transform());
     Shadow(shadowMat, {0.0f, 0, 4.4f}, 4.8f, 2.8f);
     auto tube = Mesh::Cylinder(0.28f, 1.6f, 28);
@@ -204,7 +212,8 @@ void BuildRenderShowcase(engine::Scene& scene) {
         if (!firstTube) firstTube = t;
         auto paint = Lit("Paint", paints[i], 0.5f);
         paint->SetColor("_EmissionColor", paints[i] * 0.25f);
-        GameObject* column = Part("Color Mesh", fluid, paint, {0, -0.8f + 0.5f * fills[i] * 1.4f, 0}, &t->transform());
+        GameObject* column =
+            Part("Color Mesh", fluid, paint, {0, -0.8f + 0.5f * fills[i] * 1.4f, 0}, &t->transform());
         column->transform().SetLocalScale({1.0f, fills[i] * 1.4f, 1.0f});
         Part("Tube Glass", tube, glass, {0, 0, 0}, &t->transform());
         Part("Tube Cap", cap, dark, {0, 0.86f, 0}, &t->transform());
@@ -213,11 +222,14 @@ void BuildRenderShowcase(engine::Scene& scene) {
     // The first tube pours: a thin stream falling into a tray, with a little bounce on "PlayFluid".
     if (firstTube) {
         auto* anim = firstTube->AddComponent<engine::Animator>();
-        anim->AddTrigger("PlayFluid", [](GameObject& go) { engine::tween::PunchScale(go.transform(), vec3(0.12f), 0.4f, 6); });
+        anim->AddTrigger("PlayFluid", [](GameObject& go) {
+            engine::tween::PunchScale(go.transform(), vec3(0.12f), 0.4f, 6);
+        });
         GameObject* nozzle = Part("Nozzle", Mesh::Cylinder(0.09f, 0.5f, 16), dark, {-1.05f, 0.2f, -0.9f},
                                   &colorMachine->transform(), {90, 0, 0});
         Part("Cup", rounded({0.8f, 0.5f, 0.8f}, 0.16f), trim, {-1.05f, 0.3f, 3.35f});
-        Part("Cup Paint", Mesh::Cylinder(0.3f, 0.05f, 20), Lit("Paint", paints[0], 0.5f), {-1.05f, 0.54f, 3.35f});
+        Part("Cup Paint", Mesh::Cylinder(0.3f, 0.05f, 20), Lit("Paint", paints[0], 0.5f),
+             {-1.05f, 0.54f, 3.35f});
         GameObject* stream = Make("Liquid Particle");
         stream->transform().SetParent(&nozzle->transform(), false);
         stream->transform().SetLocalPosition({0.0f, -0.26f, 0.0f});
@@ -247,7 +259,8 @@ void BuildRenderShowcase(engine::Scene& scene) {
     auto roller = Mesh::Cylinder(0.16f, 1.7f, 20);
     for (int i = 0; i < 2; ++i)
         Part("Roller", roller, steel, {0, 1.08f, -0.35f + 0.7f * i}, &press->transform(), {0, 0, 90});
-    GameObject* chimney = Part("Chimney", Mesh::Cylinder(0.2f, 0.8f, 20), dark, {0.6f, 1.25f, 0.5f}, &press->transform());
+    GameObject* chimney =
+        Part("Chimney", Mesh::Cylinder(0.2f, 0.8f, 20), dark, {0.6f, 1.25f, 0.5f}, &press->transform());
     Shadow(shadowMat, {1.95f, 0, 1.2f}, 3.4f, 3.2f);
     {
         GameObject* smoke = Make("Smoke");
@@ -286,7 +299,8 @@ void BuildRenderShowcase(engine::Scene& scene) {
         slice->transform().SetLocalPosition({0, 0.03f + 0.1f * s, 0});
         Part("Money Edge", edgeMesh, edgeMat, {0, 0, 0}, &slice->transform());
         for (int n = 0; n < 4; ++n)
-            Part("Money", noteMesh, noteMat, {-(0.62f * n + 0.06f + 0.31f), 0, 0}, &slice->transform(), {0, 180, 0});
+            Part("Money", noteMesh, noteMat, {-(0.62f * n + 0.06f + 0.31f), 0, 0}, &slice->transform(),
+                 {0, 180, 0});
     }
     Shadow(shadowMat, {-1.5f, 0, 1.3f}, 3.6f, 2.4f);
     // A loose note on the counter with its watermark sprite stamped on top.
@@ -313,7 +327,8 @@ void BuildRenderShowcase(engine::Scene& scene) {
     auto gold = Lit("Gold", Hex(0xF2B200), 0.9f);
     gold->shininess = 48.0f;
     auto coin = Mesh::Cylinder(0.28f, 0.08f, 28);
-    for (int i = 0; i < 5; ++i) Part("Coin", coin, gold, {-1.1f + 0.04f * (i % 2), 0.09f + 0.085f * i, -1.6f});
+    for (int i = 0; i < 5; ++i)
+        Part("Coin", coin, gold, {-1.1f + 0.04f * (i % 2), 0.09f + 0.085f * i, -1.6f});
     Part("Coin", coin, gold, {-0.35f, 0.2f, -1.75f}, nullptr, {70, 20, 0});
     Part("Marker", Mesh::Cone(0.3f, 0.6f, 24), Lit("Orange", Hex(0xFF8A3D)), {-2.3f, 0.35f, -2.7f});
     Shadow(shadowMat, {-2.3f, 0, -2.7f}, 1.0f, 1.0f);

@@ -37,7 +37,10 @@ constexpr vec4 kTrack{0.86f, 0.82f, 0.76f, 1.0f};
 constexpr vec4 kInk{0.22f, 0.16f, 0.30f, 1.0f};
 
 /// Shrinks while pressed and counts clicks on its label.
-class ShowcaseButton : public Component, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class ShowcaseButton : public Component,
+                       public IPointerDownHandler,
+                       public IPointerUpHandler,
+                       public IPointerClickHandler {
 public:
     Text* label = nullptr;
     std::string caption;
@@ -58,7 +61,8 @@ public:
     }
 };
 
-RectTransform* Node(const char* name, RectTransform* parent, vec2 anchorMin, vec2 anchorMax, vec2 size, vec2 pos) {
+RectTransform* Node(const char* name, RectTransform* parent, vec2 anchorMin, vec2 anchorMax, vec2 size,
+                    vec2 pos) {
     RectTransform* rt = RectOf(*CreateUiObject(name, parent ? &parent->transform() : nullptr));
     rt->SetAnchors(anchorMin, anchorMax);
     rt->SetSizeDelta(size);
@@ -74,7 +78,8 @@ Image* Rounded(RectTransform* rt, vec4 color, int radius = 32) {
     return img;
 }
 
-Text* Label(RectTransform* parent, const std::string& s, int size, vec4 color, TextAnchor align, bool bold = true) {
+Text* Label(RectTransform* parent, const std::string& s, int size, vec4 color, TextAnchor align,
+            bool bold = true) {
     RectTransform* rt = Node("Label", parent, vec2(0.0f), vec2(1.0f), vec2(0.0f), vec2(0.0f));
     Text* t = rt->gameObject().AddComponent<Text>();
     t->text = s;
@@ -108,25 +113,31 @@ void BuildUiShowcase(Scene& scene) {
         canvas->matchWidthOrHeight = 0.5f;
         RectTransform* root = RectOf(*canvasGo);
 
-        RectTransform* panel = Node("Panel", root, vec2(0.0f), vec2(1.0f, 0.0f), vec2(-60, 1080), vec2(0, 580));
+        RectTransform* panel =
+            Node("Panel", root, vec2(0.0f), vec2(1.0f, 0.0f), vec2(-60, 1080), vec2(0, 580));
         Rounded(panel, kPanel, 56);
 
-        RectTransform* header = Node("Header", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-40, 140), vec2(0, -90));
+        RectTransform* header =
+            Node("Header", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-40, 140), vec2(0, -90));
         Rounded(header, kPurple, 44);
         Label(header, "Mintline Factory", 64, vec4(1.0f), TextAnchor::MiddleCenter);
 
         // Money counter with a coin.
-        RectTransform* coin = Node("Coin", panel, vec2(0.0f, 1.0f), vec2(0.0f, 1.0f), vec2(90, 90), vec2(90, -230));
+        RectTransform* coin =
+            Node("Coin", panel, vec2(0.0f, 1.0f), vec2(0.0f, 1.0f), vec2(90, 90), vec2(90, -230));
         Image* coinImg = coin->gameObject().AddComponent<Image>();
         coinImg->sprite = ShapeSprites::Circle(128);
         coinImg->color = kYellow;
-        RectTransform* money = Node("Money", panel, vec2(0.0f, 1.0f), vec2(0.0f, 1.0f), vec2(400, 90), vec2(350, -230));
+        RectTransform* money =
+            Node("Money", panel, vec2(0.0f, 1.0f), vec2(0.0f, 1.0f), vec2(400, 90), vec2(350, -230));
         Label(money, "1.99M", 64, kInk, TextAnchor::MiddleLeft);
 
         // Fill meters: a horizontal bar and a radial dial breathing between empty and full.
-        RectTransform* barBack = Node("BarBack", panel, vec2(0.0f, 1.0f), vec2(0.0f, 1.0f), vec2(560, 60), vec2(340, -350));
+        RectTransform* barBack =
+            Node("BarBack", panel, vec2(0.0f, 1.0f), vec2(0.0f, 1.0f), vec2(560, 60), vec2(340, -350));
         Rounded(barBack, kTrack, 30);
-        // A filled image maps its sprite without slicing, so the bar fills with plain colour inside the track.
+        // A filled image maps its sprite without slicing, so the bar fills with plain colour inside the
+        // track.
         RectTransform* bar = Node("BarFill", barBack, vec2(0.0f), vec2(1.0f), vec2(-24, -20), vec2(0.0f));
         Image* barFill = bar->gameObject().AddComponent<Image>();
         barFill->color = kGreen;
@@ -136,7 +147,8 @@ void BuildUiShowcase(Scene& scene) {
         barFill->fillAmount = 0.0f;
         tween::FillAmount(*barFill, 1.0f, 2.4f).SetEase(Ease::InOutSine).SetLoops(-1, LoopType::Yoyo);
 
-        RectTransform* dialBack = Node("DialBack", panel, vec2(1.0f, 1.0f), vec2(1.0f, 1.0f), vec2(200, 200), vec2(-170, -300));
+        RectTransform* dialBack =
+            Node("DialBack", panel, vec2(1.0f, 1.0f), vec2(1.0f, 1.0f), vec2(200, 200), vec2(-170, -300));
         Image* dialBackImg = dialBack->gameObject().AddComponent<Image>();
         dialBackImg->sprite = ShapeSprites::Circle(256);
         dialBackImg->color = kTrack;
@@ -151,13 +163,17 @@ void BuildUiShowcase(Scene& scene) {
         tween::FillAmount(*dialImg, 1.0f, 3.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Restart);
 
         // Slider with a value label.
-        RectTransform* sliderRt = Node("Slider", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-200, 50), vec2(-60, -480));
+        RectTransform* sliderRt =
+            Node("Slider", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-200, 50), vec2(-60, -480));
         Rounded(sliderRt, kTrack, 25);
         RectTransform* fillArea = Node("FillArea", sliderRt, vec2(0.0f), vec2(1.0f), vec2(0.0f), vec2(0.0f));
-        RectTransform* sliderFill = Node("Fill", fillArea, vec2(0.0f), vec2(0.5f, 1.0f), vec2(0.0f), vec2(0.0f));
+        RectTransform* sliderFill =
+            Node("Fill", fillArea, vec2(0.0f), vec2(0.5f, 1.0f), vec2(0.0f), vec2(0.0f));
         Rounded(sliderFill, kOrange, 25)->raycastTarget = false;
-        RectTransform* handleArea = Node("HandleArea", sliderRt, vec2(0.0f), vec2(1.0f), vec2(0.0f), vec2(0.0f));
-        RectTransform* handle = Node("Handle", handleArea, vec2(0.5f, 0.0f), vec2(0.5f, 1.0f), vec2(90, 40), vec2(0.0f));
+        RectTransform* handleArea =
+            Node("HandleArea", sliderRt, vec2(0.0f), vec2(1.0f), vec2(0.0f), vec2(0.0f));
+        RectTransform* handle =
+            Node("Handle", handleArea, vec2(0.5f, 0.0f), vec2(0.5f, 1.0f), vec2(90, 40), vec2(0.0f));
         Image* handleImg = handle->gameObject().AddComponent<Image>();
         handleImg->sprite = ShapeSprites::Circle(128);
         handleImg->color = vec4(1.0f);
@@ -167,17 +183,22 @@ void BuildUiShowcase(Scene& scene) {
         slider->minValue = 0;
         slider->maxValue = 100;
         slider->wholeNumbers = true;
-        RectTransform* valueRt = Node("SliderValue", panel, vec2(1.0f, 1.0f), vec2(1.0f, 1.0f), vec2(140, 80), vec2(-90, -480));
+        RectTransform* valueRt =
+            Node("SliderValue", panel, vec2(1.0f, 1.0f), vec2(1.0f, 1.0f), vec2(140, 80), vec2(-90, -480));
         Text* valueText = Label(valueRt, "50", 52, kInk, TextAnchor::MiddleCenter);
-        slider->onValueChanged += [valueText](float v) { valueText->text = std::to_string(static_cast<int>(v)); };
+        slider->onValueChanged +=
+            [valueText](float v) { valueText->text = std::to_string(static_cast<int>(v)); };
         slider->SetValue(50);
 
         // Horizontal scroll view: a masked viewport, a row of cards sized by its layout, a bar.
-        RectTransform* scroll = Node("ScrollView", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-80, 260), vec2(0, -700));
+        RectTransform* scroll =
+            Node("ScrollView", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-80, 260), vec2(0, -700));
         Rounded(scroll, vec4(0.93f, 0.89f, 0.82f, 1.0f), 36);
-        RectTransform* viewport = Node("Viewport", scroll, vec2(0.0f), vec2(1.0f), vec2(-30, -30), vec2(0.0f));
+        RectTransform* viewport =
+            Node("Viewport", scroll, vec2(0.0f), vec2(1.0f), vec2(-30, -30), vec2(0.0f));
         viewport->gameObject().AddComponent<RectMask2D>();
-        RectTransform* content = Node("Content", viewport, vec2(0.0f), vec2(0.0f, 1.0f), vec2(0.0f), vec2(0.0f));
+        RectTransform* content =
+            Node("Content", viewport, vec2(0.0f), vec2(0.0f, 1.0f), vec2(0.0f), vec2(0.0f));
         content->SetPivot(vec2(0.0f, 0.5f));
         auto* row = content->gameObject().AddComponent<HorizontalLayoutGroup>();
         row->spacing = 24;
@@ -197,7 +218,8 @@ void BuildUiShowcase(Scene& scene) {
             price.push_back('K');
             Label(card, price, 44, vec4(1.0f), TextAnchor::MiddleCenter);
         }
-        RectTransform* barRt = Node("Scrollbar", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-200, 24), vec2(0, -860));
+        RectTransform* barRt =
+            Node("Scrollbar", panel, vec2(0.0f, 1.0f), vec2(1.0f, 1.0f), vec2(-200, 24), vec2(0, -860));
         Rounded(barRt, kTrack, 12);
         RectTransform* slide = Node("SlidingArea", barRt, vec2(0.0f), vec2(1.0f), vec2(0.0f), vec2(0.0f));
         RectTransform* knob = Node("Handle", slide, vec2(0.0f), vec2(0.3f, 1.0f), vec2(0.0f), vec2(0.0f));
@@ -211,7 +233,8 @@ void BuildUiShowcase(Scene& scene) {
         sr->horizontalScrollbar = scrollbar;
 
         // Rounded buttons.
-        RectTransform* buttons = Node("Buttons", panel, vec2(0.0f), vec2(1.0f, 0.0f), vec2(0, 200), vec2(0, 120));
+        RectTransform* buttons =
+            Node("Buttons", panel, vec2(0.0f), vec2(1.0f, 0.0f), vec2(0, 200), vec2(0, 120));
         Button(buttons, "Play", kGreen, vec2(-220, 100));
         Button(buttons, "Shop", kSky, vec2(220, 100));
     });

@@ -46,7 +46,8 @@ ui::Text* Label(engine::Transform* parent, const std::string& text, int size, gl
 }
 
 // A soft drop shadow under a label, so white text reads on any colour.
-ui::Text* ShadowLabel(engine::Transform* parent, const std::string& text, int size, glm::vec2 box, glm::vec2 position = {0, 0}) {
+ui::Text* ShadowLabel(engine::Transform* parent, const std::string& text, int size, glm::vec2 box,
+                      glm::vec2 position = {0, 0}) {
     Label(parent, text, size, Hex(0x000000, 0.28f), box, position + glm::vec2(0, -5));
     return Label(parent, text, size, kWhite, box, position);
 }
@@ -54,10 +55,12 @@ ui::Text* ShadowLabel(engine::Transform* parent, const std::string& text, int si
 using UiBuild::MakeCanvas;
 
 // The dialog frame: a header ribbon with the title and a rounded body.
-ui::RectTransform* Frame(engine::Transform* parent, const std::string& name, glm::vec2 size, const std::string& title) {
+ui::RectTransform* Frame(engine::Transform* parent, const std::string& name, glm::vec2 size,
+                         const std::string& title) {
     ui::RectTransform* panel = Node(name, parent, {0.5f, 0.5f}, size);
     Picture(panel, "panel_popup");
-    ui::RectTransform* ribbon = Node("Header", &panel->transform(), {0.5f, 1.0f}, {size.x * 0.78f, 150}, {0, -10});
+    ui::RectTransform* ribbon =
+        Node("Header", &panel->transform(), {0.5f, 1.0f}, {size.x * 0.78f, 150}, {0, -10});
     Picture(ribbon, "panel_header");
     ShadowLabel(&ribbon->transform(), title, 72, {size.x * 0.7f, 120}, {0, 8});
     return panel;
@@ -65,8 +68,9 @@ ui::RectTransform* Frame(engine::Transform* parent, const std::string& name, glm
 
 }  // namespace
 
-ButtonBase* MakeButton(engine::Transform* parent, const std::string& name, const std::string& sprite, glm::vec2 size,
-                       glm::vec2 position, const std::string& label, const std::string& icon) {
+ButtonBase* MakeButton(engine::Transform* parent, const std::string& name, const std::string& sprite,
+                       glm::vec2 size, glm::vec2 position, const std::string& label,
+                       const std::string& icon) {
     ui::RectTransform* rt = Node(name, parent, {0.5f, 0.5f}, size, position);
     auto* button = rt->gameObject().AddComponent<ButtonBase>();
     ui::RectTransform* face = Stretch("Face", &rt->transform());
@@ -79,12 +83,15 @@ ButtonBase* MakeButton(engine::Transform* parent, const std::string& name, const
         Picture(ic, icon)->raycastTarget = false;
         textX = s * 0.45f;
     }
-    if (!label.empty()) ShadowLabel(&face->transform(), label, static_cast<int>(size.y * 0.42f), {size.x - 40, size.y}, {textX, 4});
+    if (!label.empty())
+        ShadowLabel(&face->transform(), label, static_cast<int>(size.y * 0.42f), {size.x - 40, size.y},
+                    {textX, 4});
     return button;
 }
 
-Game::UI::Helpers::Toggle* MakeToggle(engine::Transform* parent, const std::string& name, const std::string& icon,
-                                      const std::string& caption, glm::vec2 position) {
+Game::UI::Helpers::Toggle* MakeToggle(engine::Transform* parent, const std::string& name,
+                                      const std::string& icon, const std::string& caption,
+                                      glm::vec2 position) {
     ui::RectTransform* row = Node(name + "Row", parent, {0.5f, 0.5f}, {720, 150}, position);
     ui::RectTransform* badge = Node("IconBadge", &row->transform(), {0.0f, 0.5f}, {130, 130}, {65, 0});
     // A whole picture: the panel's slicing borders are wider than half this small badge.
@@ -139,11 +146,16 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
             popup->_closeButton = MakeButton(p, "CloseButton", "button_close", {130, 130}, {405, 625}, "");
             popup->_musicToggle = MakeToggle(p, "MusicToggle", "icon_music", "Music", {0, 400});
             popup->_effectsToggle = MakeToggle(p, "EffectsToggle", "icon_sound", "Sound", {0, 230});
-            popup->_vibrationToggle = MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 60});
-            popup->_notificationToggle = MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -110});
-            popup->_rateUsButton = MakeButton(p, "RateUsButton", "button_green", {600, 170}, {0, -310}, "RATE US", "icon_star");
-            popup->_privacyButton = MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -490}, "Privacy");
-            popup->_termsOfUseButton = MakeButton(p, "TermsButton", "button_blue", {360, 110}, {200, -490}, "Terms");
+            popup->_vibrationToggle =
+                MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 60});
+            popup->_notificationToggle =
+                MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -110});
+            popup->_rateUsButton =
+                MakeButton(p, "RateUsButton", "button_green", {600, 170}, {0, -310}, "RATE US", "icon_star");
+            popup->_privacyButton =
+                MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -490}, "Privacy");
+            popup->_termsOfUseButton =
+                MakeButton(p, "TermsButton", "button_blue", {360, 110}, {200, -490}, "Terms");
             popup->_versionText = Label(p, "", 36, Hex(0x8F7B6B), {600, 60}, {0, -610});
             layer.Settings = popup;
         }
@@ -156,7 +168,8 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
             for (int i = 0; i < 5; ++i) {
                 const float x = (static_cast<float>(i) - 2.0f) * 150.0f;
                 const float y = (i == 2) ? 40.0f : (i == 1 || i == 3) ? 25.0f : 0.0f;
-                ui::RectTransform* star = Node("Star" + std::to_string(i + 1), p, {0.5f, 0.5f}, {140, 140}, {x, y});
+                ui::RectTransform* star =
+                    Node("Star" + std::to_string(i + 1), p, {0.5f, 0.5f}, {140, 140}, {x, y});
                 Picture(star, "icon_star");
                 star->gameObject().AddComponent<ButtonBase>()->AnimationObject = &star->transform();
                 popup->_starList.emplace_back(&star->transform());
@@ -183,11 +196,14 @@ void InjectPopupLayer(engine::Container& container, const PopupLayer& layer) {
         ui::RectTransform* area = Stretch("InteractionArea", &canvas->transform());
         area->gameObject().AddComponent<ui::Image>()->color = Hex(0x1B1533, 0.85f);
         ui::RectTransform* panel = Frame(&area->transform(), "Panel", {900, 820}, "NEW VERSION");
-        Label(&panel->transform(), "A fresher, faster factory\nis waiting for you!", 54, kInk, {780, 220}, {0, 130});
+        Label(&panel->transform(), "A fresher, faster factory\nis waiting for you!", 54, kInk, {780, 220},
+              {0, 130});
         ui::RectTransform* row = Node("Buttons", &panel->transform(), {0.5f, 0.5f}, {0, 170}, {0, -200});
         popup->_horizontalLayoutGroup = row;
-        popup->_updateButton = MakeButton(&row->transform(), "UpdateButton", "button_green", {380, 170}, {-200, 0}, "UPDATE");
-        popup->_laterButton = MakeButton(&row->transform(), "LaterButton", "button_grey", {340, 150}, {200, 0}, "Later");
+        popup->_updateButton =
+            MakeButton(&row->transform(), "UpdateButton", "button_green", {380, 170}, {-200, 0}, "UPDATE");
+        popup->_laterButton =
+            MakeButton(&row->transform(), "LaterButton", "button_grey", {340, 150}, {200, 0}, "Later");
         popup->_interactionArea = area;
         area->gameObject().SetActive(false);
     });

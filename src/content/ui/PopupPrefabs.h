@@ -40,9 +40,11 @@ Game::UI::InfoText* BuildInfoText(int sortingOrder = 90);
 
 /// A big rounded button with a label (and an icon when given) that shrinks when pressed.
 ButtonBase* MakeButton(engine::Transform* parent, const std::string& name, const std::string& sprite,
-                       glm::vec2 size, glm::vec2 position, const std::string& label, const std::string& icon = {});
+                       glm::vec2 size, glm::vec2 position, const std::string& label,
+                       const std::string& icon = {});
 /// A sliding on/off switch with an icon and a caption to its left.
-Game::UI::Helpers::Toggle* MakeToggle(engine::Transform* parent, const std::string& name, const std::string& icon,
-                                      const std::string& caption, glm::vec2 position);
+Game::UI::Helpers::Toggle* MakeToggle(engine::Transform* parent, const std::string& name,
+                                      const std::string& icon, const std::string& caption,
+                                      glm::vec2 position);
 
 }  // namespace Game::Content::UiPrefabs

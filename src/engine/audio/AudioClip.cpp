@@ -31,7 +31,8 @@ bool AudioClip::Valid(const std::string& name, size_t count, int channels, int f
     return true;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::vector<float> interleaved, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::vector<float> interleaved,
+                                                int channels, int frequency) {
     if (!Valid(name, interleaved.size(), channels, frequency)) return nullptr;
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->_name = std::move(name);
@@ -43,7 +44,8 @@ std::shared_ptr<AudioClip> AudioClip::FromFloat(std::string name, std::vector<fl
     return clip;
 }
 
-std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, std::vector<int16_t> interleaved, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, std::vector<int16_t> interleaved,
+                                                int channels, int frequency) {
     if (!Valid(name, interleaved.size(), channels, frequency)) return nullptr;
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->_name = std::move(name);
@@ -81,7 +83,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const 
         clip = FromInt16(std::move(name), std::move(samples), wavFormat.channels, wavFormat.freq);
     } else {
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS, wavFormat.channels, wavFormat.freq) < 0) {
+        if (SDL_BuildAudioCVT(&cvt, wavFormat.format, wavFormat.channels, wavFormat.freq, AUDIO_F32SYS,
+                              wavFormat.channels, wavFormat.freq) < 0) {
             Log::Error("AudioClip " + name + ": unsupported sample format (" + SDL_GetError() + ")");
             SDL_FreeWAV(buffer);
             return nullptr;

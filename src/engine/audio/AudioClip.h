@@ -11,8 +11,10 @@ namespace engine {
 class AudioClip {
 public:
     /// Null (logged) when channels is not 1..8, the frequency is not positive or the data is ragged.
-    static std::shared_ptr<AudioClip> FromFloat(std::string name, std::vector<float> interleaved, int channels, int frequency);
-    static std::shared_ptr<AudioClip> FromInt16(std::string name, std::vector<int16_t> interleaved, int channels, int frequency);
+    static std::shared_ptr<AudioClip> FromFloat(std::string name, std::vector<float> interleaved,
+                                                int channels, int frequency);
+    static std::shared_ptr<AudioClip> FromInt16(std::string name, std::vector<int16_t> interleaved,
+                                                int channels, int frequency);
     /// Any WAV SDL reads (8/16/32-bit integer or float PCM); null and a logged error otherwise.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
     static std::shared_ptr<AudioClip> LoadWavFromMemory(std::string name, const void* data, size_t size);

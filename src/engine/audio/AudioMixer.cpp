@@ -37,7 +37,8 @@ std::shared_ptr<AudioMixer> AudioMixer::Create(std::string name) {
     return mixer;
 }
 
-std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name, std::shared_ptr<AudioMixerGroup> parent) {
+std::shared_ptr<AudioMixerGroup> AudioMixer::AddGroup(std::string name,
+                                                      std::shared_ptr<AudioMixerGroup> parent) {
     if (!parent || parent->audioMixer().get() != this) parent = master();
     auto group = std::make_shared<AudioMixerGroup>();
     group->_name = std::move(name);
@@ -67,7 +68,8 @@ bool AudioMixer::SetOutput(std::shared_ptr<AudioMixerGroup> group) {
     return true;
 }
 
-bool AudioMixer::ExposeParameter(const std::string& name, const std::shared_ptr<AudioMixerGroup>& group, float initialDb) {
+bool AudioMixer::ExposeParameter(const std::string& name, const std::shared_ptr<AudioMixerGroup>& group,
+                                 float initialDb) {
     if (!group || group->audioMixer().get() != this) {
         Log::Error("AudioMixer " + _name + ": parameter " + name + " needs a group of this mixer");
         return false;

@@ -45,14 +45,16 @@ public:
     const std::string& name() const { return _name; }
     const std::shared_ptr<AudioMixerGroup>& master() const { return _groups.front(); }
     /// A new group under `parent` (master when null or from another mixer).
-    std::shared_ptr<AudioMixerGroup> AddGroup(std::string name, std::shared_ptr<AudioMixerGroup> parent = nullptr);
+    std::shared_ptr<AudioMixerGroup> AddGroup(std::string name,
+                                              std::shared_ptr<AudioMixerGroup> parent = nullptr);
     std::shared_ptr<AudioMixerGroup> FindGroup(std::string_view name) const;
     /// Routes this mixer's master into another mixer's group; refused (false) if it would loop.
     bool SetOutput(std::shared_ptr<AudioMixerGroup> group);
     const std::shared_ptr<AudioMixerGroup>& output() const { return _output; }
 
     /// Exposes a volume parameter on `group` (one of ours), starting at `initialDb`.
-    bool ExposeParameter(const std::string& name, const std::shared_ptr<AudioMixerGroup>& group, float initialDb = 0.0f);
+    bool ExposeParameter(const std::string& name, const std::shared_ptr<AudioMixerGroup>& group,
+                         float initialDb = 0.0f);
     /// False (and nothing changes) for a name that is not exposed. Clamped to −80..20 dB.
     bool SetFloat(const std::string& name, float valueDb);
     bool GetFloat(const std::string& name, float& valueDb) const;

@@ -17,7 +17,9 @@ AudioSystem* g_current = nullptr;
 // A frame longer than this is a hitch or a debugger stop: do not mix minutes of silence.
 constexpr double kMaxAdvanceSeconds = 1.0;
 
-uint64_t MakeId(uint32_t slot, uint32_t generation) { return (uint64_t{generation} << 32) | slot; }
+uint64_t MakeId(uint32_t slot, uint32_t generation) {
+    return (uint64_t{generation} << 32) | slot;
+}
 
 template <typename T>
 float Read(const T* data, int64_t index);
@@ -32,8 +34,8 @@ float Read<int16_t>(const int16_t* data, int64_t index) {
 
 // Linear resampling; returns false when a non-looping voice ran off the end.
 template <typename T>
-bool MixFrames(const T* data, int channels, int64_t length, double& pos, double step, bool loop, float gainFrom,
-               float gainTo, float* out, int frames) {
+bool MixFrames(const T* data, int channels, int64_t length, double& pos, double step, bool loop,
+               float gainFrom, float gainTo, float* out, int frames) {
     const float gainStep = (gainTo - gainFrom) / static_cast<float>(frames);
     float gain = gainFrom;
     const int right = channels > 1 ? 1 : 0;
@@ -69,9 +71,11 @@ AudioSystem::AudioSystem(Device device, int sampleRate)
     : _sampleRate(sampleRate > 0 ? sampleRate : 48000), _voices(new Voice[kMaxVoices]) {
     g_current = this;
     Runtime::Get().AddSystem(this);
-    if (device == Device::Auto && !OpenDevice()) Log::Info("Audio: no output device, playing silently on the game clock");
+    if (device == Device::Auto && !OpenDevice())
+        Log::Info("Audio: no output device, playing silently on the game clock");
     _sdlHandler = SdlEvents::AddHandler([this](const SDL_Event& e) {
-        if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && _device != 0 && e.adevice.which == _device) {
+        if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && _device != 0 &&
+            e.adevice.which == _device) {
             // Keep clips ending on time when the headphones go away.
             Log::Warning("Audio: output device removed; continuing silently");
             CloseDevice();
@@ -87,7 +91,9 @@ AudioSystem::~AudioSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-AudioSystem* AudioSystem::current() { return g_current; }
+AudioSystem* AudioSystem::current() {
+    return g_current;
+}
 
 bool AudioSystem::OpenDevice() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -111,8 +117,8 @@ bool AudioSystem::OpenDevice() {
     _sampleRate = have.freq;
     _kind = Kind::Sdl;
     SDL_PauseAudioDevice(_device, 0);
-    Log::Info("Audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") + " output at " +
-              std::to_string(_sampleRate) + " Hz");
+    Log::Info("Audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") +
+              " output at " + std::to_string(_sampleRate) + " Hz");
     return true;
 }
 
@@ -157,11 +163,10 @@ void AudioSystem::MixVoice(Voice& v, float* out, int frames) {
         return;
     }
     const double step = static_cast<double>(v.pitch) * clip.frequency() / _sampleRate;
-    bool alive = clip.isInt16()
-                     ? MixFrames(clip.int16Data(), clip.channels(), clip.samples(), v.position, step, v.loop,
-                                 v.appliedGain, v.gain, out, frames)
-                     : MixFrames(clip.floatData(), clip.channels(), clip.samples(), v.position, step, v.loop,
-                                 v.appliedGain, v.gain, out, frames);
+    bool alive = clip.isInt16() ? MixFrames(clip.int16Data(), clip.channels(), clip.samples(), v.position,
+                                            step, v.loop, v.appliedGain, v.gain, out, frames)
+                                : MixFrames(clip.floatData(), clip.channels(), clip.samples(), v.position,
+                                            step, v.loop, v.appliedGain, v.gain, out, frames);
     v.appliedGain = v.gain;
     if (!alive) v.playing.store(false, std::memory_order_relaxed);
 }
@@ -227,7 +232,8 @@ uint64_t AudioSystem::StartVoice(std::shared_ptr<const AudioClip> clip, const Vo
             break;
         }
     if (slot < 0) {
-        if (!_warnedFull) Log::Warning("Audio: all " + std::to_string(kMaxVoices) + " voices busy; sound dropped");
+        if (!_warnedFull)
+            Log::Warning("Audio: all " + std::to_string(kMaxVoices) + " voices busy; sound dropped");
         _warnedFull = true;
         return 0;
     }

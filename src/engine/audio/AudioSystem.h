@@ -34,7 +34,9 @@ public:
     Kind kind() const { return _kind; }
     int sampleRate() const { return _sampleRate; }
     /// Multiplies everything (the listener's volume), 0..1.
-    void SetMasterVolume(float volume) { _masterVolume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume); }
+    void SetMasterVolume(float volume) {
+        _masterVolume = volume < 0.0f ? 0.0f : (volume > 1.0f ? 1.0f : volume);
+    }
     float masterVolume() const { return _masterVolume; }
 
     /// Mixes `frames` interleaved stereo float frames into `out`, advancing every voice. The SDL

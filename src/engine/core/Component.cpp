@@ -7,17 +7,25 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return _gameObject->transform(); }
-const std::string& Component::name() const { return _gameObject->name(); }
+Transform& Component::transform() const {
+    return _gameObject->transform();
+}
+const std::string& Component::name() const {
+    return _gameObject->name();
+}
 
-bool Component::isActiveAndEnabled() const { return _enabled && _gameObject && _gameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return _enabled && _gameObject && _gameObject->activeInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
     if (_enabled == value) return;
     _enabled = value;
     if (!_gameObject || !_gameObject->activeInHierarchy() || !_awoken || _destroying) return;
-    if (value) BecameLive();
-    else BecameIdle();
+    if (value)
+        BecameLive();
+    else
+        BecameIdle();
 }
 
 void Component::BecameLive() {
@@ -40,8 +48,12 @@ RoutineHandle Component::StartCoroutine(Routine routine) {
     return Runtime::Get().routines().Start(std::move(routine), GetInstanceId());
 }
 
-void Component::StopCoroutine(const RoutineHandle& handle) { Runtime::Get().routines().Stop(handle); }
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    Runtime::Get().routines().Stop(handle);
+}
 
-void Component::StopAllCoroutines() { Runtime::Get().routines().StopAll(GetInstanceId()); }
+void Component::StopAllCoroutines() {
+    Runtime::Get().routines().StopAll(GetInstanceId());
+}
 
 }  // namespace engine

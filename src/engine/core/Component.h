@@ -67,7 +67,7 @@ private:
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;
-    bool _live = false;          // OnEnable has run without a matching OnDisable
+    bool _live = false;  // OnEnable has run without a matching OnDisable
     bool _destroying = false;
     uint8_t _hooks = kHookNone;
     int _updateSlot[3] = {-1, -1, -1};  // indices in the runtime's hook lists
@@ -78,7 +78,8 @@ template <typename T>
 constexpr uint8_t HooksOf() {
     uint8_t hooks = kHookNone;
     if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) hooks |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) hooks |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        hooks |= kHookFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) hooks |= kHookLateUpdate;
     return hooks;
 }

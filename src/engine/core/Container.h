@@ -43,8 +43,8 @@ public:
     template <typename T>
     void BindInstance(T* instance) {
         if constexpr (std::is_base_of_v<Object, T>) {
-            Binding b{typeid(T), nullptr, instance ? static_cast<const Object*>(instance)->GetInstanceId() : ObjectId{},
-                      true};
+            Binding b{typeid(T), nullptr,
+                      instance ? static_cast<const Object*>(instance)->GetInstanceId() : ObjectId{}, true};
             Set(std::move(b));
         } else {
             Set({typeid(T), std::shared_ptr<void>(instance, [](void*) {}), {}, false});
@@ -87,10 +87,8 @@ public:
     }
     /// A scene object's binding as a weak handle: empty (and logged) once the object is gone.
     template <typename T>
-        requires std::is_base_of_v<Object, T>
-    Ref<T> ResolveRef() const {
-        return Ref<T>(TryResolve<T>());
-    }
+    requires std::is_base_of_v<Object, T> Ref<T> ResolveRef()
+    const { return Ref<T>(TryResolve<T>()); }
     template <typename T>
     T& Resolve() const {
         if (T* t = TryResolve<T>()) return *t;

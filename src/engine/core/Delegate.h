@@ -14,8 +14,8 @@ class Delegate {
 public:
     Delegate() = default;
     template <typename F>
-        requires(std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>)
-    Delegate(F&& f) : _fn(std::forward<F>(f)), _key{NextId(), nullptr, {}} {}
+    requires(std::is_invocable_v<F&, Args...> && !std::is_same_v<std::decay_t<F>, Delegate>) Delegate(F&& f)
+        : _fn(std::forward<F>(f)), _key{NextId(), nullptr, {}} {}
 
     /// Binds a member function; binding the same object and member again gives an equal delegate.
     template <typename C, typename R>

@@ -77,11 +77,14 @@ void GameObject::SetActive(bool active) {
 
 void GameObject::RefreshActiveInHierarchy() {
     Transform* parent = _transform->parent();
-    bool now = _activeSelf && !_destroying && (parent ? parent->gameObject()._activeInHierarchy : _scene != nullptr);
+    bool now =
+        _activeSelf && !_destroying && (parent ? parent->gameObject()._activeInHierarchy : _scene != nullptr);
     if (now == _activeInHierarchy) return;
     _activeInHierarchy = now;
-    if (now) ActivateComponents();
-    else DeactivateComponents();
+    if (now)
+        ActivateComponents();
+    else
+        DeactivateComponents();
     // Children may be reordered by their callbacks; walk a copy.
     auto children = _transform->children();
     for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();

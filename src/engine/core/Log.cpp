@@ -23,10 +23,14 @@ LogState& State() {
 }
 const char* Prefix(LogLevel level) {
     switch (level) {
-        case LogLevel::Warning: return "W ";
-        case LogLevel::Error: return "E ";
-        case LogLevel::Debug: return "D ";
-        default: return "I ";
+        case LogLevel::Warning:
+            return "W ";
+        case LogLevel::Error:
+            return "E ";
+        case LogLevel::Debug:
+            return "D ";
+        default:
+            return "I ";
     }
 }
 }  // namespace

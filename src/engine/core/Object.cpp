@@ -47,6 +47,8 @@ Object* ObjectRegistry::Lookup(ObjectId id) {
     return slot.generation == id.generation ? slot.object : nullptr;
 }
 
-size_t ObjectRegistry::LiveCount() { return Slots().size() - FreeSlots().size(); }
+size_t ObjectRegistry::LiveCount() {
+    return Slots().size() - FreeSlots().size();
+}
 
 }  // namespace engine

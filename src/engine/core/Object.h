@@ -54,8 +54,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* object) : _id(object ? static_cast<const Object*>(object)->GetInstanceId() : ObjectId{}) {}
     template <typename U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const { return _id.IsNull() ? nullptr : static_cast<T*>(ObjectRegistry::Lookup(_id)); }
     T* operator->() const { return Get(); }

@@ -10,7 +10,9 @@ std::mt19937& Generator() {
 }
 }  // namespace
 
-void Random::InitState(uint32_t seed) { Generator().seed(seed); }
+void Random::InitState(uint32_t seed) {
+    Generator().seed(seed);
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -24,6 +26,8 @@ float Random::value() {
     return static_cast<float>(static_cast<double>(Generator()()) / static_cast<double>(std::mt19937::max()));
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 }  // namespace engine

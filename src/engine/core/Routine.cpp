@@ -71,7 +71,9 @@ bool RoutineHandle::IsRunning() const {
     return rt && rt->routines().IsRunning(*this);
 }
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, ObjectId host) {
     Routine::Handle h = routine.Release();
@@ -118,8 +120,10 @@ void RoutineScheduler::Finish(uint32_t slot) {
     // A routine stopped while it waits on a nested one takes the nested one with it.
     bool stopChild = !h.done() && h.promise().wait == Promise::Wait::Child;
     // The frame being resumed right now is destroyed by Tick once it suspends.
-    if (static_cast<int64_t>(slot) != _running) h.destroy();
-    else e.handle = h;
+    if (static_cast<int64_t>(slot) != _running)
+        h.destroy();
+    else
+        e.handle = h;
     _orderDirty = true;
     if (stopChild) Stop(child);
 }
@@ -156,12 +160,18 @@ bool RoutineScheduler::IsDue(Promise& p) const {
     const auto& t = Runtime::Get().time();
     if (t.frameCount <= p.frame) return false;  // never in the frame the wait began
     switch (p.wait) {
-        case Promise::Wait::Seconds: return t.time >= p.until;
-        case Promise::Wait::Realtime: return t.unscaledTime >= p.until;
-        case Promise::Wait::Until: return !p.condition || p.condition();
-        case Promise::Wait::While: return !p.condition || !p.condition();
-        case Promise::Wait::Child: return !IsRunning(p.child);
-        default: return true;
+        case Promise::Wait::Seconds:
+            return t.time >= p.until;
+        case Promise::Wait::Realtime:
+            return t.unscaledTime >= p.until;
+        case Promise::Wait::Until:
+            return !p.condition || p.condition();
+        case Promise::Wait::While:
+            return !p.condition || !p.condition();
+        case Promise::Wait::Child:
+            return !IsRunning(p.child);
+        default:
+            return true;
     }
 }
 

@@ -27,11 +27,14 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::Get() {
-    assert(g_current && "No engine Runtime: create one (tests: a Runtime in the fixture) before using the engine");
+    assert(g_current &&
+           "No engine Runtime: create one (tests: a Runtime in the fixture) before using the engine");
     return *g_current;
 }
 
-Runtime* Runtime::TryGet() { return g_current; }
+Runtime* Runtime::TryGet() {
+    return g_current;
+}
 
 void Runtime::AddSystem(EngineSystem* system) {
     if (std::find(_systems.begin(), _systems.end(), system) == _systems.end()) _systems.push_back(system);
@@ -54,7 +57,9 @@ void Runtime::EndBuild() {
     _pendingAwake.clear();
 }
 
-void Runtime::QueueDestroy(Object* o) { _destroyQueue.push_back(Ref<Object>(o)); }
+void Runtime::QueueDestroy(Object* o) {
+    _destroyQueue.push_back(Ref<Object>(o));
+}
 
 void Runtime::AddToHooks(Component* c) {
     for (int h = 0; h < 3; ++h) {
@@ -107,9 +112,15 @@ void Runtime::RunHook(int hook) {
         Component* c = list[i];
         if (!c || !c->_started) continue;
         switch (hook) {
-            case 0: c->Update(); break;
-            case 1: c->FixedUpdate(); break;
-            default: c->LateUpdate(); break;
+            case 0:
+                c->Update();
+                break;
+            case 1:
+                c->FixedUpdate();
+                break;
+            default:
+                c->LateUpdate();
+                break;
         }
     }
 }

@@ -11,16 +11,32 @@ const TimeState& T() {
 }
 }  // namespace
 
-float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::time() { return static_cast<float>(T().time); }
-float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-float Time::timeScale() { return T().timeScale; }
+float Time::deltaTime() {
+    return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float Time::time() {
+    return static_cast<float>(T().time);
+}
+float Time::unscaledTime() {
+    return static_cast<float>(T().unscaledTime);
+}
+float Time::fixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
+float Time::timeScale() {
+    return T().timeScale;
+}
 void Time::SetTimeScale(float scale) {
     if (auto* rt = Runtime::TryGet()) rt->time().timeScale = scale < 0.0f ? 0.0f : scale;
 }
-int64_t Time::frameCount() { return T().frameCount; }
-double Time::realtimeSinceStartup() { return T().unscaledTime; }
+int64_t Time::frameCount() {
+    return T().frameCount;
+}
+double Time::realtimeSinceStartup() {
+    return T().unscaledTime;
+}
 
 }  // namespace engine

@@ -58,25 +58,39 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     _localScale = s;
     MarkDirty();
 }
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return QuatToEuler(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     SetLocalPosition(_parent ? glm::vec3(_parent->worldToLocalMatrix() * glm::vec4(p, 1.0f)) : p);
 }
 
-glm::quat Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+glm::quat Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(_parent ? glm::inverse(_parent->rotation()) * q : q);
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
-glm::vec3 Transform::lossyScale() const { return _parent ? _parent->lossyScale() * _localScale : _localScale; }
+glm::vec3 Transform::lossyScale() const {
+    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {
     return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f));
@@ -100,8 +114,10 @@ void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
 
 void Transform::Rotate(const glm::vec3& euler, bool relativeToWorld) {
     glm::quat q = EulerToQuat(euler);
-    if (relativeToWorld) SetRotation(q * rotation());
-    else SetLocalRotation(_localRotation * q);
+    if (relativeToWorld)
+        SetRotation(q * rotation());
+    else
+        SetLocalRotation(_localRotation * q);
 }
 
 void Transform::Translate(const glm::vec3& delta, bool relativeToWorld) {
@@ -151,8 +167,12 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(INT32_MAX); }
-void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(INT32_MAX);
+}
+void Transform::SetAsFirstSibling() {
+    SetSiblingIndex(0);
+}
 
 Transform* Transform::Find(std::string_view name) const {
     for (Transform* c : _children)

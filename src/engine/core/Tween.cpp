@@ -77,33 +77,64 @@ TweenCore* TweenOps<Self>::Core() const {
     return rt ? rt->tweens().Lookup(_slot, _generation) : nullptr;
 }
 
-#define TWEEN_SET(stmt)            \
-    if (TweenCore* c = Core()) {   \
-        stmt;                      \
-    }                              \
+#define TWEEN_SET(stmt)          \
+    if (TweenCore* c = Core()) { \
+        stmt;                    \
+    }                            \
     return static_cast<Self&>(*this)
 
-template <typename Self> Self& TweenOps<Self>::SetEase(Ease ease) { TWEEN_SET(c->ease = ease); }
-template <typename Self> Self& TweenOps<Self>::SetDelay(float s) { TWEEN_SET(c->delay = std::max(0.0f, s)); }
-template <typename Self> Self& TweenOps<Self>::SetLoops(int loops, LoopType type) {
+template <typename Self>
+Self& TweenOps<Self>::SetEase(Ease ease) {
+    TWEEN_SET(c->ease = ease);
+}
+template <typename Self>
+Self& TweenOps<Self>::SetDelay(float s) {
+    TWEEN_SET(c->delay = std::max(0.0f, s));
+}
+template <typename Self>
+Self& TweenOps<Self>::SetLoops(int loops, LoopType type) {
     TWEEN_SET(c->loops = loops < 0 ? -1 : std::max(1, loops); c->loopType = type);
 }
-template <typename Self> Self& TweenOps<Self>::SetUpdate(bool u) { TWEEN_SET(c->unscaled = u); }
-template <typename Self> Self& TweenOps<Self>::SetTarget(const Object* target) {
+template <typename Self>
+Self& TweenOps<Self>::SetUpdate(bool u) {
+    TWEEN_SET(c->unscaled = u);
+}
+template <typename Self>
+Self& TweenOps<Self>::SetTarget(const Object* target) {
     TWEEN_SET(c->targeted = target != nullptr; c->target = target ? target->GetInstanceId() : ObjectId{});
 }
-template <typename Self> Self& TweenOps<Self>::SetId(int id) { TWEEN_SET(c->id = id); }
-template <typename Self> Self& TweenOps<Self>::OnStart(std::function<void()> f) { TWEEN_SET(c->onStart = std::move(f)); }
-template <typename Self> Self& TweenOps<Self>::OnUpdate(std::function<void()> f) { TWEEN_SET(c->onUpdate = std::move(f)); }
-template <typename Self> Self& TweenOps<Self>::OnStepComplete(std::function<void()> f) {
+template <typename Self>
+Self& TweenOps<Self>::SetId(int id) {
+    TWEEN_SET(c->id = id);
+}
+template <typename Self>
+Self& TweenOps<Self>::OnStart(std::function<void()> f) {
+    TWEEN_SET(c->onStart = std::move(f));
+}
+template <typename Self>
+Self& TweenOps<Self>::OnUpdate(std::function<void()> f) {
+    TWEEN_SET(c->onUpdate = std::move(f));
+}
+template <typename Self>
+Self& TweenOps<Self>::OnStepComplete(std::function<void()> f) {
     TWEEN_SET(c->onStepComplete = std::move(f));
 }
-template <typename Self> Self& TweenOps<Self>::OnComplete(std::function<void()> f) {
+template <typename Self>
+Self& TweenOps<Self>::OnComplete(std::function<void()> f) {
     TWEEN_SET(c->onComplete = std::move(f));
 }
-template <typename Self> Self& TweenOps<Self>::OnKill(std::function<void()> f) { TWEEN_SET(c->onKill = std::move(f)); }
-template <typename Self> Self& TweenOps<Self>::Pause() { TWEEN_SET(c->paused = true); }
-template <typename Self> Self& TweenOps<Self>::Play() { TWEEN_SET(c->paused = false); }
+template <typename Self>
+Self& TweenOps<Self>::OnKill(std::function<void()> f) {
+    TWEEN_SET(c->onKill = std::move(f));
+}
+template <typename Self>
+Self& TweenOps<Self>::Pause() {
+    TWEEN_SET(c->paused = true);
+}
+template <typename Self>
+Self& TweenOps<Self>::Play() {
+    TWEEN_SET(c->paused = false);
+}
 #undef TWEEN_SET
 
 template <typename Self>
@@ -165,11 +196,21 @@ Sequence& Sequence::AddChild(uint32_t slot, uint32_t generation, float at, bool 
     return *this;
 }
 
-Sequence& Sequence::Append(const Tween& t) { return AddChild(t._slot, t._generation, -1.0f, false); }
-Sequence& Sequence::Append(const Sequence& s) { return AddChild(s._slot, s._generation, -1.0f, false); }
-Sequence& Sequence::Join(const Tween& t) { return AddChild(t._slot, t._generation, 0.0f, true); }
-Sequence& Sequence::Join(const Sequence& s) { return AddChild(s._slot, s._generation, 0.0f, true); }
-Sequence& Sequence::Insert(float at, const Tween& t) { return AddChild(t._slot, t._generation, std::max(0.0f, at), false); }
+Sequence& Sequence::Append(const Tween& t) {
+    return AddChild(t._slot, t._generation, -1.0f, false);
+}
+Sequence& Sequence::Append(const Sequence& s) {
+    return AddChild(s._slot, s._generation, -1.0f, false);
+}
+Sequence& Sequence::Join(const Tween& t) {
+    return AddChild(t._slot, t._generation, 0.0f, true);
+}
+Sequence& Sequence::Join(const Sequence& s) {
+    return AddChild(s._slot, s._generation, 0.0f, true);
+}
+Sequence& Sequence::Insert(float at, const Tween& t) {
+    return AddChild(t._slot, t._generation, std::max(0.0f, at), false);
+}
 Sequence& Sequence::Insert(float at, const Sequence& s) {
     return AddChild(s._slot, s._generation, std::max(0.0f, at), false);
 }
@@ -362,7 +403,8 @@ void TweenManager::KillCore(TweenCore& c, bool complete) {
     if (complete && !c.completed) {
         double end = c.loops < 0 ? c.delay + (c.completedLoops + 1) * (c.isSequence ? c.length : c.duration)
                                  : TotalDuration(c);
-        if (c.loops < 0) c.loops = c.completedLoops + 1;  // an endless tween completes at the end of this loop
+        if (c.loops < 0)
+            c.loops = c.completedLoops + 1;  // an endless tween completes at the end of this loop
         Advance(c, end);
         if (!c.alive) return;
     }

@@ -187,8 +187,10 @@ Tween LocalRotateQuaternion(Transform& t, const glm::quat& to, float duration);
 Tween Scale(Transform& t, const glm::vec3& to, float duration);
 Tween Scale(Transform& t, float to, float duration);
 /// Springs the scale by `punch` and back, `vibrato` oscillations, shrinking by `elasticity`.
-Tween PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
-Tween PunchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato = 10, float elasticity = 1.0f);
+Tween PunchScale(Transform& t, const glm::vec3& punch, float duration, int vibrato = 10,
+                 float elasticity = 1.0f);
+Tween PunchPosition(Transform& t, const glm::vec3& punch, float duration, int vibrato = 10,
+                    float elasticity = 1.0f);
 Tween ShakePosition(Transform& t, float duration, float strength = 1.0f, int vibrato = 10);
 
 /// A float (or vector, colour) driven through a getter and setter.

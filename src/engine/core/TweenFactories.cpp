@@ -28,8 +28,10 @@ public:
 
 private:
     void Set(const glm::quat& q) {
-        if (_local) _t.SetLocalRotation(q);
-        else _t.SetRotation(q);
+        if (_local)
+            _t.SetLocalRotation(q);
+        else
+            _t.SetRotation(q);
     }
     Transform& _t;
     glm::quat _from{1, 0, 0, 0}, _to;
@@ -46,8 +48,10 @@ public:
     }
     void Apply(float e, int loop) override {
         glm::vec3 v = _from + (_to - _from) * (static_cast<float>(loop) + e);
-        if (_local) _t.SetLocalEulerAngles(v);
-        else _t.SetEulerAngles(v);
+        if (_local)
+            _t.SetLocalEulerAngles(v);
+        else
+            _t.SetEulerAngles(v);
     }
     void MakeFrom() override {
         glm::vec3 now = _local ? _t.localEulerAngles() : _t.eulerAngles();
@@ -75,13 +79,16 @@ public:
         if (e < 1.0f) {
             float decay = std::pow(1.0f - e, std::max(0.1f, _elasticity));
             if (_channel == Channel::ShakeLocalPosition) {
-                offset = glm::vec3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), 0.0f) * _punch.x * decay;
+                offset = glm::vec3(Random::Range(-1.0f, 1.0f), Random::Range(-1.0f, 1.0f), 0.0f) * _punch.x *
+                         decay;
             } else {
                 offset = _punch * std::sin(e * static_cast<float>(_vibrato) * 3.14159265f) * decay;
             }
         }
-        if (_channel == Channel::Scale) _t.SetLocalScale(_base + offset);
-        else _t.SetLocalPosition(_base + offset);
+        if (_channel == Channel::Scale)
+            _t.SetLocalScale(_base + offset);
+        else
+            _t.SetLocalPosition(_base + offset);
     }
     void MakeFrom() override {}
 
@@ -95,40 +102,77 @@ private:
 
 template <typename Get, typename Set, typename V>
 Tween Make(Transform& t, Get get, Set set, V to, float duration) {
-    return Manager().Create(std::make_unique<ValuePlugin<V, Get, Set>>(std::move(get), std::move(set), to), duration,
-                            &t);
+    return Manager().Create(std::make_unique<ValuePlugin<V, Get, Set>>(std::move(get), std::move(set), to),
+                            duration, &t);
 }
 
 }  // namespace
 
-TweenManager& Manager() { return Runtime::Get().tweens(); }
+TweenManager& Manager() {
+    return Runtime::Get().tweens();
+}
 
 Tween Move(Transform& t, const glm::vec3& to, float d) {
-    return Make(t, [&t] { return t.position(); }, [&t](glm::vec3 v) { t.SetPosition(v); }, to, d);
+    return Make(
+        t, [&t] { return t.position(); }, [&t](glm::vec3 v) { t.SetPosition(v); }, to, d);
 }
 Tween MoveX(Transform& t, float to, float d) {
-    return Make(t, [&t] { return t.position().x; }, [&t](float v) { t.SetPosition({v, t.position().y, t.position().z}); }, to, d);
+    return Make(
+        t, [&t] { return t.position().x; },
+        [&t](float v) {
+            t.SetPosition({v, t.position().y, t.position().z});
+        },
+        to, d);
 }
 Tween MoveY(Transform& t, float to, float d) {
-    return Make(t, [&t] { return t.position().y; }, [&t](float v) { t.SetPosition({t.position().x, v, t.position().z}); }, to, d);
+    return Make(
+        t, [&t] { return t.position().y; },
+        [&t](float v) {
+            t.SetPosition({t.position().x, v, t.position().z});
+        },
+        to, d);
 }
 Tween MoveZ(Transform& t, float to, float d) {
-    return Make(t, [&t] { return t.position().z; }, [&t](float v) { t.SetPosition({t.position().x, t.position().y, v}); }, to, d);
+    return Make(
+        t, [&t] { return t.position().z; },
+        [&t](float v) {
+            t.SetPosition({t.position().x, t.position().y, v});
+        },
+        to, d);
 }
 Tween LocalMove(Transform& t, const glm::vec3& to, float d) {
-    return Make(t, [&t] { return t.localPosition(); }, [&t](glm::vec3 v) { t.SetLocalPosition(v); }, to, d);
+    return Make(
+        t, [&t] { return t.localPosition(); }, [&t](glm::vec3 v) { t.SetLocalPosition(v); }, to, d);
 }
 Tween LocalMoveX(Transform& t, float to, float d) {
-    return Make(t, [&t] { return t.localPosition().x; },
-                [&t](float v) { auto p = t.localPosition(); p.x = v; t.SetLocalPosition(p); }, to, d);
+    return Make(
+        t, [&t] { return t.localPosition().x; },
+        [&t](float v) {
+            auto p = t.localPosition();
+            p.x = v;
+            t.SetLocalPosition(p);
+        },
+        to, d);
 }
 Tween LocalMoveY(Transform& t, float to, float d) {
-    return Make(t, [&t] { return t.localPosition().y; },
-                [&t](float v) { auto p = t.localPosition(); p.y = v; t.SetLocalPosition(p); }, to, d);
+    return Make(
+        t, [&t] { return t.localPosition().y; },
+        [&t](float v) {
+            auto p = t.localPosition();
+            p.y = v;
+            t.SetLocalPosition(p);
+        },
+        to, d);
 }
 Tween LocalMoveZ(Transform& t, float to, float d) {
-    return Make(t, [&t] { return t.localPosition().z; },
-                [&t](float v) { auto p = t.localPosition(); p.z = v; t.SetLocalPosition(p); }, to, d);
+    return Make(
+        t, [&t] { return t.localPosition().z; },
+        [&t](float v) {
+            auto p = t.localPosition();
+            p.z = v;
+            t.SetLocalPosition(p);
+        },
+        to, d);
 }
 Tween Rotate(Transform& t, const glm::vec3& euler, float d, RotateMode mode) {
     if (mode == RotateMode::FastBeyond360)
@@ -147,20 +191,31 @@ Tween LocalRotateQuaternion(Transform& t, const glm::quat& to, float d) {
     return Manager().Create(std::make_unique<QuatPlugin>(t, to, true), d, &t);
 }
 Tween Scale(Transform& t, const glm::vec3& to, float d) {
-    return Make(t, [&t] { return t.localScale(); }, [&t](glm::vec3 v) { t.SetLocalScale(v); }, to, d);
+    return Make(
+        t, [&t] { return t.localScale(); }, [&t](glm::vec3 v) { t.SetLocalScale(v); }, to, d);
 }
-Tween Scale(Transform& t, float to, float d) { return Scale(t, glm::vec3(to), d); }
+Tween Scale(Transform& t, float to, float d) {
+    return Scale(t, glm::vec3(to), d);
+}
 Tween PunchScale(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity) {
-    return Manager().Create(
-        std::make_unique<PunchPlugin>(t, punch, vibrato, elasticity, PunchPlugin::Channel::Scale), d, &t).SetEase(Ease::Linear);
+    return Manager()
+        .Create(std::make_unique<PunchPlugin>(t, punch, vibrato, elasticity, PunchPlugin::Channel::Scale), d,
+                &t)
+        .SetEase(Ease::Linear);
 }
 Tween PunchPosition(Transform& t, const glm::vec3& punch, float d, int vibrato, float elasticity) {
-    return Manager().Create(
-        std::make_unique<PunchPlugin>(t, punch, vibrato, elasticity, PunchPlugin::Channel::LocalPosition), d, &t).SetEase(Ease::Linear);
+    return Manager()
+        .Create(
+            std::make_unique<PunchPlugin>(t, punch, vibrato, elasticity, PunchPlugin::Channel::LocalPosition),
+            d, &t)
+        .SetEase(Ease::Linear);
 }
 Tween ShakePosition(Transform& t, float d, float strength, int vibrato) {
-    return Manager().Create(std::make_unique<PunchPlugin>(t, glm::vec3(strength), vibrato, 1.0f,
-                                                          PunchPlugin::Channel::ShakeLocalPosition), d, &t).SetEase(Ease::Linear);
+    return Manager()
+        .Create(std::make_unique<PunchPlugin>(t, glm::vec3(strength), vibrato, 1.0f,
+                                              PunchPlugin::Channel::ShakeLocalPosition),
+                d, &t)
+        .SetEase(Ease::Linear);
 }
 
 Tween Float(float from, float to, float duration, std::function<void(float)> onValue, const Object* target) {
@@ -183,7 +238,10 @@ Tween DelayedCall(float delay, std::function<void()> callback, const Object* tar
         void Apply(float, int) override {}
         void MakeFrom() override {}
     };
-    return Manager().Create(std::make_unique<Nothing>(), 0.0f, target).SetDelay(delay).OnComplete(std::move(callback));
+    return Manager()
+        .Create(std::make_unique<Nothing>(), 0.0f, target)
+        .SetDelay(delay)
+        .OnComplete(std::move(callback));
 }
 
 Sequence NewSequence(const Object* target) {
@@ -192,8 +250,14 @@ Sequence NewSequence(const Object* target) {
     return s;
 }
 
-int Kill(const Object* target, bool complete) { return Manager().Kill(target, complete); }
-void KillAll(bool complete) { Manager().KillAll(complete); }
-bool IsTweening(const Object* target) { return Manager().IsTweening(target); }
+int Kill(const Object* target, bool complete) {
+    return Manager().Kill(target, complete);
+}
+void KillAll(bool complete) {
+    Manager().KillAll(complete);
+}
+bool IsTweening(const Object* target) {
+    return Manager().IsTweening(target);
+}
 
 }  // namespace engine::tween

@@ -10,11 +10,15 @@ const std::vector<Touch>& NoTouches() {
     return none;
 }
 
-bool ValidButton(int b) { return b >= 0 && b < 5; }
+bool ValidButton(int b) {
+    return b >= 0 && b < 5;
+}
 
 }  // namespace
 
-int Input::touchCount() { return static_cast<int>(touches().size()); }
+int Input::touchCount() {
+    return static_cast<int>(touches().size());
+}
 
 Touch Input::GetTouch(int index) {
     const auto& list = touches();

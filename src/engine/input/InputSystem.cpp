@@ -15,12 +15,18 @@ InputSystem* g_current = nullptr;
 
 int MouseButtonIndex(uint8_t sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -32,7 +38,8 @@ glm::vec2 FingerToPixels(float x, float y) {
 // Mouse coordinates arrive in window points with y down.
 glm::vec2 MouseToPixels(int x, int y) {
     glm::vec2 scale = Screen::pixelsPerPoint();
-    return {static_cast<float>(x) * scale.x, static_cast<float>(Screen::height()) - static_cast<float>(y) * scale.y};
+    return {static_cast<float>(x) * scale.x,
+            static_cast<float>(Screen::height()) - static_cast<float>(y) * scale.y};
 }
 
 bool IsFingerEvent(InputEvent::Kind k) {
@@ -58,9 +65,13 @@ InputSystem::~InputSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-InputSystem* InputSystem::current() { return g_current; }
+InputSystem* InputSystem::current() {
+    return g_current;
+}
 
-void InputSystem::Inject(const InputEvent& event) { _pending.push_back(event); }
+void InputSystem::Inject(const InputEvent& event) {
+    _pending.push_back(event);
+}
 
 void InputSystem::OnSdlEvent(const SDL_Event& e) {
     InputEvent ev;
@@ -69,11 +80,12 @@ void InputSystem::OnSdlEvent(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
             if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse pretending to be a finger
-            ev.kind = e.type == SDL_FINGERDOWN   ? InputEvent::Kind::FingerDown
+            ev.kind = e.type == SDL_FINGERDOWN ? InputEvent::Kind::FingerDown
                       : e.type == SDL_FINGERUP ? InputEvent::Kind::FingerUp
                                                : InputEvent::Kind::FingerMove;
             // Finger ids are only unique per device.
-            ev.source = static_cast<int64_t>(e.tfinger.fingerId) ^ (static_cast<int64_t>(e.tfinger.touchId) << 32);
+            ev.source =
+                static_cast<int64_t>(e.tfinger.fingerId) ^ (static_cast<int64_t>(e.tfinger.touchId) << 32);
             ev.position = FingerToPixels(e.tfinger.x, e.tfinger.y);
             touchSeen = true;
             break;

@@ -52,7 +52,7 @@ private:
     std::vector<int64_t> _sources;  // device finger id of each entry in _touches
     std::deque<InputEvent> _pending;
     std::deque<InputEvent> _deferred;  // kept between frames
-    std::set<int64_t> _fingersDone;  // fingers that already changed phase this frame
+    std::set<int64_t> _fingersDone;    // fingers that already changed phase this frame
     bool _mouseDone = false;
     std::array<bool, 5> _buttonChanged{};
     std::vector<ScriptedInput*> _scripts;

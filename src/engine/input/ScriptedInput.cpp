@@ -15,9 +15,13 @@ constexpr int64_t kScriptSourceBase = int64_t{1} << 48;
 
 ScriptedInput::ScriptedInput(Device device) : _device(device) {}
 
-ScriptedInput::~ScriptedInput() { Stop(); }
+ScriptedInput::~ScriptedInput() {
+    Stop();
+}
 
-void ScriptedInput::Add(int frame, Step step) { _steps[std::max(0, frame)].push_back(step); }
+void ScriptedInput::Add(int frame, Step step) {
+    _steps[std::max(0, frame)].push_back(step);
+}
 
 ScriptedInput& ScriptedInput::Press(int frame, glm::vec2 pos, int finger) {
     Add(frame, {InputEvent::Kind::FingerDown, finger, pos, false});
@@ -39,7 +43,9 @@ ScriptedInput& ScriptedInput::Cancel(int frame, int finger) {
     return *this;
 }
 
-ScriptedInput& ScriptedInput::Tap(int frame, glm::vec2 pos, int finger) { return Hold(frame, pos, 1, finger); }
+ScriptedInput& ScriptedInput::Tap(int frame, glm::vec2 pos, int finger) {
+    return Hold(frame, pos, 1, finger);
+}
 
 ScriptedInput& ScriptedInput::Hold(int frame, glm::vec2 pos, int frames, int finger) {
     Press(frame, pos, finger);
@@ -54,7 +60,8 @@ ScriptedInput& ScriptedInput::Drag(int frame, glm::vec2 from, glm::vec2 to, int 
     return Release(frame + frames + 1, finger);
 }
 
-ScriptedInput& ScriptedInput::Pinch(int frame, glm::vec2 centre, float fromDistance, float toDistance, int frames) {
+ScriptedInput& ScriptedInput::Pinch(int frame, glm::vec2 centre, float fromDistance, float toDistance,
+                                    int frames) {
     if (_device == Device::Mouse) {
         Log::Warning("ScriptedInput: a mouse cannot pinch; step ignored");
         return *this;
@@ -85,7 +92,9 @@ void ScriptedInput::Stop() {
     _system = nullptr;
 }
 
-bool ScriptedInput::finished() const { return _steps.empty() || _frame > _steps.rbegin()->first; }
+bool ScriptedInput::finished() const {
+    return _steps.empty() || _frame > _steps.rbegin()->first;
+}
 
 void ScriptedInput::EmitFrame(InputSystem& system) {
     auto it = _steps.find(_frame++);
@@ -108,8 +117,12 @@ void ScriptedInput::EmitFrame(InputSystem& system) {
                 system.Inject({InputEvent::Kind::MouseMove, 0, pos, 0, 0});
                 e.kind = InputEvent::Kind::MouseDown;
                 break;
-            case InputEvent::Kind::FingerMove: e.kind = InputEvent::Kind::MouseMove; break;
-            default: e.kind = InputEvent::Kind::MouseUp; break;
+            case InputEvent::Kind::FingerMove:
+                e.kind = InputEvent::Kind::MouseMove;
+                break;
+            default:
+                e.kind = InputEvent::Kind::MouseUp;
+                break;
         }
         system.Inject(e);
     }

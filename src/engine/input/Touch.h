@@ -18,7 +18,18 @@ struct Touch {
 /// One raw pointer or key event, already in pixels (origin bottom-left). SDL events and scripted
 /// input both become these, so tests and the bot exercise the same path as a real finger.
 struct InputEvent {
-    enum class Kind { FingerDown, FingerMove, FingerUp, FingerCancel, MouseMove, MouseDown, MouseUp, MouseWheel, KeyDown, KeyUp };
+    enum class Kind {
+        FingerDown,
+        FingerMove,
+        FingerUp,
+        FingerCancel,
+        MouseMove,
+        MouseDown,
+        MouseUp,
+        MouseWheel,
+        KeyDown,
+        KeyUp
+    };
     Kind kind = Kind::MouseMove;
     int64_t source = 0;        // the device's finger id (touches)
     glm::vec2 position{0.0f};  // pointer position, or wheel delta for MouseWheel

@@ -37,9 +37,12 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::BuildShape(const glm::vec3& s
     float radius, halfCylinder;
     Scaled(scale, radius, halfCylinder);
     switch (_direction) {
-        case X: return std::make_unique<btCapsuleShapeX>(radius, 2.0f * halfCylinder);
-        case Z: return std::make_unique<btCapsuleShapeZ>(radius, 2.0f * halfCylinder);
-        default: return std::make_unique<btCapsuleShape>(radius, 2.0f * halfCylinder);
+        case X:
+            return std::make_unique<btCapsuleShapeX>(radius, 2.0f * halfCylinder);
+        case Z:
+            return std::make_unique<btCapsuleShapeZ>(radius, 2.0f * halfCylinder);
+        default:
+            return std::make_unique<btCapsuleShape>(radius, 2.0f * halfCylinder);
     }
 }
 

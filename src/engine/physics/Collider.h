@@ -58,10 +58,10 @@ private:
     float _minHalfExtent = 0.0f;
     uint32_t _seenVersion = 0;
     int _seenLayer = 0;
-    int _index = -1;         // slot in the world's collider list
-    int _childIndex = -1;    // slot in the owner's compound shape
-    bool _dirty = false;     // queued for a rebuild
-    bool _shapeStale = true; // shape must be rebuilt before use
+    int _index = -1;          // slot in the world's collider list
+    int _childIndex = -1;     // slot in the owner's compound shape
+    bool _dirty = false;      // queued for a rebuild
+    bool _shapeStale = true;  // shape must be rebuilt before use
 };
 
 }  // namespace engine

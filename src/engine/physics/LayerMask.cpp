@@ -40,7 +40,9 @@ bool LayerMask::SetLayerName(int layer, std::string name) {
     return true;
 }
 
-void LayerMask::ResetLayerNames() { Names() = DefaultNames(); }
+void LayerMask::ResetLayerNames() {
+    Names() = DefaultNames();
+}
 
 LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     LayerMask mask;

@@ -25,7 +25,9 @@ struct LayerMask {
         return layer >= 0 && layer < kLayerCount ? LayerMask(1u << layer) : LayerMask();
     }
 
-    constexpr bool Contains(int layer) const { return layer >= 0 && layer < kLayerCount && (value >> layer) & 1u; }
+    constexpr bool Contains(int layer) const {
+        return layer >= 0 && layer < kLayerCount && (value >> layer) & 1u;
+    }
     constexpr LayerMask operator|(LayerMask o) const { return LayerMask(value | o.value); }
     constexpr LayerMask operator&(LayerMask o) const { return LayerMask(value & o.value); }
     constexpr LayerMask operator~() const { return LayerMask(~value); }

@@ -35,10 +35,13 @@ Collider* ColliderOf(const PhysicsTag* tag, int child) {
 }
 
 // True when every contact on this side names the same collider.
-bool SingleCollider(const PhysicsTag* tag) { return tag->collider || (tag->parts && tag->parts->size() <= 1); }
+bool SingleCollider(const PhysicsTag* tag) {
+    return tag->collider || (tag->parts && tag->parts->size() <= 1);
+}
 
 bool SameScale(const glm::vec3& a, const glm::vec3& b) {
-    return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f) * glm::max(glm::abs(a), glm::vec3(1.0f))));
+    return glm::all(
+        glm::lessThanEqual(glm::abs(a - b), glm::vec3(1e-6f) * glm::max(glm::abs(a), glm::vec3(1.0f))));
 }
 
 // Pose of a collider's volume: its transform, moved by the scaled centre.
@@ -107,8 +110,9 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         RaycastHit hit;
         hit.collider = c;
         hit.point = bt::ToGlm(from.lerp(to, r.m_hitFraction));
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         hit.normal = n.fuzzyZero() ? glm::vec3(0.0f) : bt::ToGlm(n.normalized());
         hit.distance = float(r.m_hitFraction) * length;
         if (collectAll) {
@@ -192,7 +196,9 @@ PhysicsWorld::~PhysicsWorld() {
     g_world = nullptr;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_world;
+}
 
 // ---- settings -------------------------------------------------------------------------------
 
@@ -463,7 +469,8 @@ void PhysicsWorld::WakeAround(btCollisionObject* object) {
     struct Waker : btBroadphaseAabbCallback {
         bool process(const btBroadphaseProxy* proxy) override {
             auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
-            if (btRigidBody* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject()) rb->activate(true);
+            if (btRigidBody* rb = btRigidBody::upcast(o); rb && !rb->isStaticOrKinematicObject())
+                rb->activate(true);
             return true;
         }
     } waker;
@@ -676,13 +683,15 @@ constexpr float kSolverDepthShare = 0.25f;
 constexpr float kSolverDepth = 0.002f;
 
 // How far a convex shape at `pose` reaches behind the plane through `point` facing `n`.
-float DepthBehind(const btConvexShape& shape, const btTransform& pose, const btVector3& point, const btVector3& n) {
+float DepthBehind(const btConvexShape& shape, const btTransform& pose, const btVector3& point,
+                  const btVector3& n) {
     btVector3 deepest = pose(shape.localGetSupportingVertex(-n * pose.getBasis()));
     return float(n.dot(point - deepest));
 }
 
 // Depth of the hit obstacle (the hit part of a compound) behind the hit point; 0 when unknown.
-float ObstacleDepth(const btCollisionWorld::LocalConvexResult& r, const btVector3& point, const btVector3& n) {
+float ObstacleDepth(const btCollisionWorld::LocalConvexResult& r, const btVector3& point,
+                    const btVector3& n) {
     const btCollisionShape* shape = r.m_hitCollisionObject->getCollisionShape();
     btTransform pose = r.m_hitCollisionObject->getWorldTransform();
     if (shape->isCompound()) {
@@ -705,15 +714,17 @@ void PhysicsWorld::SweepFastBodies() {
         btVector3 motion;
         float length = 0.0f;
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-            btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                             : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+            btVector3 n = normalInWorldSpace
+                              ? r.m_hitNormalLocal
+                              : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
             // Only what the step would have pushed into: sliding along or leaving is fine, and a
             // step that ends no deeper than the solver can undo is left to it.
             float into = -float(n.dot(motion));
             if (into <= 0.05f * length) return m_closestHitFraction;
             const btVector3& point = r.m_hitPointLocal;  // world space for casts
             float depth = DepthBehind(*shape, end, point, n);
-            if (depth <= std::max(kSolverDepth, kSolverDepthShare * ObstacleDepth(r, point, n))) return m_closestHitFraction;
+            if (depth <= std::max(kSolverDepth, kSolverDepthShare * ObstacleDepth(r, point, n)))
+                return m_closestHitFraction;
             r.m_hitNormalLocal = n;
             return ClosestConvexResultCallback::addSingleResult(r, true);
         }
@@ -855,8 +866,10 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, bool enter) {
         Component* c = r.Get();
         if (!c || !c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
         if (!otherRef) return;
-        if (enter) c->OnTriggerEnter(other);
-        else c->OnTriggerExit(other);
+        if (enter)
+            c->OnTriggerEnter(other);
+        else
+            c->OnTriggerExit(other);
     }
 }
 
@@ -864,9 +877,12 @@ void PhysicsWorld::Deliver(Collider& self, Collider& other, bool enter) {
 
 bool PhysicsWorld::CastRay(const Ray& ray, float maxDistance, LayerMask mask, QueryTriggers triggers,
                            std::vector<RaycastHit>* all, RaycastHit* nearest) {
-    auto finite = [](const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+    auto finite = [](const glm::vec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
     float len = glm::length(ray.direction);
-    if (!finite(ray.origin) || !finite(ray.direction) || !(len > 1e-12f) || !(maxDistance > 0.0f)) return false;
+    if (!finite(ray.origin) || !finite(ray.direction) || !(len > 1e-12f) || !(maxDistance > 0.0f))
+        return false;
     SyncTransforms();
     float distance = std::min(maxDistance, kLongestRay);
     RayCallback cb;
@@ -902,16 +918,24 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistan
 
 // ---- the static facade ------------------------------------------------------------------------
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
-Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
-GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const {
+    return collider ? collider->attachedRigidbody() : nullptr;
+}
+Transform* RaycastHit::transform() const {
+    return collider ? &collider->transform() : nullptr;
+}
+GameObject* RaycastHit::gameObject() const {
+    return collider ? &collider->gameObject() : nullptr;
+}
 
-bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask,
+                      QueryTriggers triggers) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w && w->Raycast(ray, hit, maxDistance, mask, triggers);
 }
 
-std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, QueryTriggers triggers) {
+std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
+                                            QueryTriggers triggers) {
     PhysicsWorld* w = PhysicsWorld::Current();
     return w ? w->RaycastAll(ray, maxDistance, mask, triggers) : std::vector<RaycastHit>{};
 }
@@ -922,13 +946,17 @@ glm::vec3 Physics::gravity() {
 }
 
 void Physics::SetGravity(const glm::vec3& g) {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->SetGravity(g);
-    else Log::Warning("Physics::SetGravity: no physics world");
+    if (PhysicsWorld* w = PhysicsWorld::Current())
+        w->SetGravity(g);
+    else
+        Log::Warning("Physics::SetGravity: no physics world");
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (PhysicsWorld* w = PhysicsWorld::Current()) w->IgnoreLayerCollision(a, b, ignore);
-    else Log::Warning("Physics::IgnoreLayerCollision: no physics world");
+    if (PhysicsWorld* w = PhysicsWorld::Current())
+        w->IgnoreLayerCollision(a, b, ignore);
+    else
+        Log::Warning("Physics::IgnoreLayerCollision: no physics world");
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {

@@ -44,7 +44,8 @@ public:
     bool LayersCollide(int layerA, int layerB) const;
 
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, QueryTriggers triggers);
-    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, LayerMask mask, QueryTriggers triggers);
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, LayerMask mask,
+                                       QueryTriggers triggers);
 
     /// Brings Bullet up to date with the scene (new, changed or moved colliders and bodies).
     /// Steps and queries do this themselves.

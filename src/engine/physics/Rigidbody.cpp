@@ -9,7 +9,9 @@
 
 namespace engine {
 namespace {
-constexpr bool Frozen(RigidbodyConstraints set, RigidbodyConstraints axis) { return HasAny(set, axis); }
+constexpr bool Frozen(RigidbodyConstraints set, RigidbodyConstraints axis) {
+    return HasAny(set, axis);
+}
 
 btVector3 LinearFactor(RigidbodyConstraints c) {
     return btVector3(Frozen(c, RigidbodyConstraints::FreezePositionX) ? 0 : 1,
@@ -89,7 +91,9 @@ void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
     if (_body) ApplyCcd();
 }
 
-glm::vec3 Rigidbody::velocity() const { return _body ? bt::ToGlm(_body->getLinearVelocity()) : glm::vec3(0.0f); }
+glm::vec3 Rigidbody::velocity() const {
+    return _body ? bt::ToGlm(_body->getLinearVelocity()) : glm::vec3(0.0f);
+}
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
     if (!_body || _isKinematic) return;
@@ -111,10 +115,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!_body || _isKinematic) return;
     btVector3 f = bt::ToBt(force);
     switch (mode) {
-        case ForceMode::Force: _body->applyCentralForce(f); break;
-        case ForceMode::Acceleration: _body->applyCentralForce(f * _mass); break;
-        case ForceMode::Impulse: _body->applyCentralImpulse(f); break;
-        case ForceMode::VelocityChange: _body->applyCentralImpulse(f * _mass); break;
+        case ForceMode::Force:
+            _body->applyCentralForce(f);
+            break;
+        case ForceMode::Acceleration:
+            _body->applyCentralForce(f * _mass);
+            break;
+        case ForceMode::Impulse:
+            _body->applyCentralImpulse(f);
+            break;
+        case ForceMode::VelocityChange:
+            _body->applyCentralImpulse(f * _mass);
+            break;
     }
     _body->activate(true);  // a sleeping body ignores forces otherwise
 }
@@ -123,18 +135,30 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     if (!_body || _isKinematic) return;
     btVector3 t = bt::ToBt(torque);
     switch (mode) {
-        case ForceMode::Force: _body->applyTorque(t); break;
-        case ForceMode::Impulse: _body->applyTorqueImpulse(t); break;
+        case ForceMode::Force:
+            _body->applyTorque(t);
+            break;
+        case ForceMode::Impulse:
+            _body->applyTorqueImpulse(t);
+            break;
         // Mass-independent modes: scale by the principal inertia so every body turns alike.
-        case ForceMode::Acceleration: _body->applyTorque(t * _body->getLocalInertia()); break;
-        case ForceMode::VelocityChange: _body->applyTorqueImpulse(t * _body->getLocalInertia()); break;
+        case ForceMode::Acceleration:
+            _body->applyTorque(t * _body->getLocalInertia());
+            break;
+        case ForceMode::VelocityChange:
+            _body->applyTorqueImpulse(t * _body->getLocalInertia());
+            break;
     }
     _body->activate(true);
 }
 
-void Rigidbody::MovePosition(const glm::vec3& position) { _pendingPosition = position; }
+void Rigidbody::MovePosition(const glm::vec3& position) {
+    _pendingPosition = position;
+}
 
-void Rigidbody::MoveRotation(const glm::quat& rotation) { _pendingRotation = glm::normalize(rotation); }
+void Rigidbody::MoveRotation(const glm::quat& rotation) {
+    _pendingRotation = glm::normalize(rotation);
+}
 
 void Rigidbody::Sleep() {
     if (!_body || _isKinematic) return;
@@ -147,7 +171,9 @@ void Rigidbody::WakeUp() {
     if (_body) _body->activate(true);
 }
 
-bool Rigidbody::IsSleeping() const { return _body && _body->getActivationState() == ISLAND_SLEEPING; }
+bool Rigidbody::IsSleeping() const {
+    return _body && _body->getActivationState() == ISLAND_SLEEPING;
+}
 
 void Rigidbody::ApplyMassAndFlags() {
     int flags = _body->getCollisionFlags();
@@ -161,9 +187,12 @@ void Rigidbody::ApplyMassAndFlags() {
     } else {
         btVector3 inertia(0, 0, 0);
         const btCollisionShape* shape = _body->getCollisionShape();
-        if (shape && shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE) shape->calculateLocalInertia(_mass, inertia);
-        else inertia = btVector3(1, 1, 1) * (0.1f * _mass);
-        _body->setCollisionFlags(flags & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
+        if (shape && shape->getShapeType() != EMPTY_SHAPE_PROXYTYPE)
+            shape->calculateLocalInertia(_mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * (0.1f * _mass);
+        _body->setCollisionFlags(
+            flags & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT));
         _body->setMassProps(_mass, inertia);
         _body->forceActivationState(ACTIVE_TAG);
         _body->setDeactivationTime(0);
@@ -191,7 +220,9 @@ void Rigidbody::ApplyFactors() {
     if (!_isKinematic) _body->activate(true);
 }
 
-void Rigidbody::ApplyDamping() { _body->setDamping(DampingFor(_drag), DampingFor(_angularDrag)); }
+void Rigidbody::ApplyDamping() {
+    _body->setDamping(DampingFor(_drag), DampingFor(_angularDrag));
+}
 
 void Rigidbody::ApplyCcd() {
     // Bullet's own sweep is a sphere about the centre: a note falling edge first still passes a

@@ -39,7 +39,9 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
     return RigidbodyConstraints(~uint32_t(a) & uint32_t(RigidbodyConstraints::FreezeAll));
 }
-constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints bits) { return (uint32_t(set) & uint32_t(bits)) != 0; }
+constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints bits) {
+    return (uint32_t(set) & uint32_t(bits)) != 0;
+}
 
 /// How AddForce treats its vector.
 enum class ForceMode {
@@ -133,7 +135,7 @@ private:
     PhysicsTag _tag;
     glm::vec3 _builtScale{1.0f};
     float _minHalfExtent = 0.0f;
-    float _sweepDistance = 0.0f;  // steps longer than this are swept for hits; 0: never
+    float _sweepDistance = 0.0f;   // steps longer than this are swept for hits; 0: never
     glm::vec3 _boundCenter{0.0f};  // bounding sphere of the shape, in the body's frame
     float _boundRadius = 0.0f;
     uint32_t _seenVersion = 0;

@@ -22,6 +22,8 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const glm::vec3& sc
     return std::make_unique<btSphereShape>(ScaledRadius(_radius, scale));
 }
 
-float SphereCollider::MinHalfExtent(const glm::vec3& scale) const { return ScaledRadius(_radius, scale); }
+float SphereCollider::MinHalfExtent(const glm::vec3& scale) const {
+    return ScaledRadius(_radius, scale);
+}
 
 }  // namespace engine

@@ -54,7 +54,9 @@ std::string Megabytes(uint64_t bytes) {
 
 }  // namespace
 
-void InjectWriteFaultForTesting(WriteFault fault) { g_fault = fault; }
+void InjectWriteFaultForTesting(WriteFault fault) {
+    g_fault = fault;
+}
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
     const WriteFault fault = TakeFault();
@@ -98,7 +100,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     int syncResult = fsync(dfd);
     int syncErr = errno;
     close(dfd);
-    if (syncResult != 0 && syncErr != EINVAL) return Fail(error, "fsync failed for directory " + dir, syncErr);
+    if (syncResult != 0 && syncErr != EINVAL)
+        return Fail(error, "fsync failed for directory " + dir, syncErr);
     // In a browser the file so far lives in memory; this carries it to persistent storage.
     WebPage::PersistDataFolder();
     return true;

@@ -61,7 +61,8 @@ bool IsHttpScheme(const std::string& url) {
     auto sep = url.find("://");
     if (sep == std::string::npos) return false;
     std::string scheme = url.substr(0, sep);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return scheme == "http" || scheme == "https";
 }
 
@@ -104,7 +105,8 @@ HttpResponse Finish(Request& r, CURLcode code) {
 }  // namespace
 
 uint64_t Http::Get(const std::string& url, double timeoutSeconds, Callback cb) {
-    if (!IsHttpScheme(url)) return Refuse("refused \"" + url + "\": only http and https are fetched", std::move(cb));
+    if (!IsHttpScheme(url))
+        return Refuse("refused \"" + url + "\": only http and https are fetched", std::move(cb));
     if (Platform::forcedOffline()) return Refuse("offline: not fetching " + url, std::move(cb));
 
     HttpState& s = S();

@@ -7,10 +7,10 @@
 namespace engine {
 
 struct HttpResponse {
-    bool ok = false;        // transport succeeded (any status, 404 included)
-    long status = 0;        // HTTP status; 0 when no response arrived
-    std::string body;       // empty unless ok
-    std::string error;      // network error text
+    bool ok = false;    // transport succeeded (any status, 404 included)
+    long status = 0;    // HTTP status; 0 when no response arrived
+    std::string body;   // empty unless ok
+    std::string error;  // network error text
     bool timedOut = false;
 };
 

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -40,7 +40,8 @@ std::string DefaultDataDirectory() {
         while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
         return dir;
     }
-    Log::Warning(std::string("Platform: no per-user data folder (") + SDL_GetError() + "), using ./mintline-data");
+    Log::Warning(std::string("Platform: no per-user data folder (") + SDL_GetError() +
+                 "), using ./mintline-data");
     return "mintline-data";
 }
 
@@ -113,21 +114,28 @@ const std::string& Platform::DataDirectory() {
     return s.dataDir;
 }
 
-std::string Platform::DataPath(const std::string& fileName) { return JoinPath(DataDirectory(), fileName); }
+std::string Platform::DataPath(const std::string& fileName) {
+    return JoinPath(DataDirectory(), fileName);
+}
 
 bool Platform::HasNetwork() {
     if (State().forcedOffline) return false;
     return WebPage::InBrowser() ? WebPage::Online() : HasDefaultRoute();
 }
 
-void Platform::SetForcedOffline(bool offline) { State().forcedOffline = offline; }
-bool Platform::forcedOffline() { return State().forcedOffline; }
+void Platform::SetForcedOffline(bool offline) {
+    State().forcedOffline = offline;
+}
+bool Platform::forcedOffline() {
+    return State().forcedOffline;
+}
 
 bool Platform::IsOpenableUrl(const std::string& url) {
     auto colon = url.find(':');
     if (colon == std::string::npos) return false;
     std::string scheme = url.substr(0, colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (scheme != "http" && scheme != "https") return false;
     if (url.compare(colon, 3, "://") != 0) return false;
     // A host must follow: "http:///etc/passwd" or "https://" alone is not a web page.
@@ -157,7 +165,9 @@ void Platform::SetUrlOpenerForTesting(std::function<bool(const std::string&)> op
     State().opener = std::move(opener);
 }
 
-Multicast<bool>& Platform::OnPause() { return State().onPause; }
+Multicast<bool>& Platform::OnPause() {
+    return State().onPause;
+}
 
 void Platform::NotifyPause(bool paused) {
     PlatformState& s = State();

@@ -19,7 +19,8 @@ PlatformSystem::PlatformSystem() {
                 Platform::NotifyPause(false);
                 break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED)
                     Platform::NotifyPause(true);
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
                     Platform::NotifyPause(false);
@@ -41,9 +42,13 @@ PlatformSystem::~PlatformSystem() {
     if (Prefs::dirty()) Prefs::Save();
 }
 
-void PlatformSystem::BeginFrame() { Http::Poll(); }
+void PlatformSystem::BeginFrame() {
+    Http::Poll();
+}
 
-void PlatformSystem::EndFrame() { SaveChangedPrefs(); }
+void PlatformSystem::EndFrame() {
+    SaveChangedPrefs();
+}
 
 void PlatformSystem::SaveChangedPrefs() {
     if (!Prefs::dirty() || Prefs::revision() == _failedRevision) return;

@@ -72,7 +72,9 @@ void Set(const std::string& key, nlohmann::json value) {
 
 }  // namespace
 
-std::string Prefs::FilePath() { return Platform::DataPath("prefs.json"); }
+std::string Prefs::FilePath() {
+    return Platform::DataPath("prefs.json");
+}
 
 int Prefs::GetInt(const std::string& key, int def) {
     const nlohmann::json& v = Values();
@@ -80,7 +82,9 @@ int Prefs::GetInt(const std::string& key, int def) {
     return it != v.end() && it->is_number_integer() ? it->get<int>() : def;
 }
 
-void Prefs::SetInt(const std::string& key, int value) { Set(key, value); }
+void Prefs::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
 
 float Prefs::GetFloat(const std::string& key, float def) {
     const nlohmann::json& v = Values();
@@ -88,7 +92,9 @@ float Prefs::GetFloat(const std::string& key, float def) {
     return it != v.end() && it->is_number() ? it->get<float>() : def;
 }
 
-void Prefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+void Prefs::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
 
 std::string Prefs::GetString(const std::string& key, const std::string& def) {
     const nlohmann::json& v = Values();
@@ -96,9 +102,13 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) {
     return it != v.end() && it->is_string() ? it->get<std::string>() : def;
 }
 
-void Prefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
-bool Prefs::HasKey(const std::string& key) { return Values().contains(key); }
+bool Prefs::HasKey(const std::string& key) {
+    return Values().contains(key);
+}
 
 void Prefs::DeleteKey(const std::string& key) {
     if (Values().erase(key) > 0) {
@@ -124,10 +134,16 @@ bool Prefs::Save() {
     return true;
 }
 
-void Prefs::Reload() { LoadFrom(FilePath()); }
+void Prefs::Reload() {
+    LoadFrom(FilePath());
+}
 
-bool Prefs::dirty() { return S().dirty; }
+bool Prefs::dirty() {
+    return S().dirty;
+}
 
-uint64_t Prefs::revision() { return S().revision; }
+uint64_t Prefs::revision() {
+    return S().revision;
+}
 
 }  // namespace engine

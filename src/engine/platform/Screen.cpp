@@ -21,9 +21,15 @@ ScreenState& S() {
 
 }  // namespace
 
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-float Screen::dpi() { return S().dpi; }
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+float Screen::dpi() {
+    return S().dpi;
+}
 
 glm::vec4 Screen::safeArea() {
     const ScreenState& s = S();
@@ -58,8 +64,12 @@ void Screen::SetSimulatedSafeArea(float left, float bottom, float right, float t
     S().insets = glm::max(glm::vec4(left, bottom, right, top), glm::vec4(0.0f));
 }
 
-void Screen::ClearSimulatedSafeArea() { S().insets = glm::vec4(0.0f); }
+void Screen::ClearSimulatedSafeArea() {
+    S().insets = glm::vec4(0.0f);
+}
 
-void Screen::Reset() { S() = ScreenState{}; }
+void Screen::Reset() {
+    S() = ScreenState{};
+}
 
 }  // namespace engine

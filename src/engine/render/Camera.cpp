@@ -9,9 +9,15 @@
 
 namespace engine {
 
-Camera::~Camera() { LiveList<Camera>::Remove(this, _liveSlot); }
-void Camera::OnEnable() { LiveList<Camera>::Add(this, _liveSlot); }
-void Camera::OnDisable() { LiveList<Camera>::Remove(this, _liveSlot); }
+Camera::~Camera() {
+    LiveList<Camera>::Remove(this, _liveSlot);
+}
+void Camera::OnEnable() {
+    LiveList<Camera>::Add(this, _liveSlot);
+}
+void Camera::OnDisable() {
+    LiveList<Camera>::Remove(this, _liveSlot);
+}
 
 Camera* Camera::main() {
     for (Camera* c : allCameras())
@@ -19,12 +25,22 @@ Camera* Camera::main() {
     return nullptr;
 }
 
-glm::ivec2 Camera::screenSize() { return {std::max(1, Screen::width()), std::max(1, Screen::height())}; }
+glm::ivec2 Camera::screenSize() {
+    return {std::max(1, Screen::width()), std::max(1, Screen::height())};
+}
 
-int Camera::pixelWidth() const { return std::max(1, static_cast<int>(rect.z * static_cast<float>(screenSize().x) + 0.5f)); }
-int Camera::pixelHeight() const { return std::max(1, static_cast<int>(rect.w * static_cast<float>(screenSize().y) + 0.5f)); }
-float Camera::aspect() const { return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()); }
-glm::vec2 Camera::pixelOrigin() const { return {rect.x * static_cast<float>(screenSize().x), rect.y * static_cast<float>(screenSize().y)}; }
+int Camera::pixelWidth() const {
+    return std::max(1, static_cast<int>(rect.z * static_cast<float>(screenSize().x) + 0.5f));
+}
+int Camera::pixelHeight() const {
+    return std::max(1, static_cast<int>(rect.w * static_cast<float>(screenSize().y) + 0.5f));
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+glm::vec2 Camera::pixelOrigin() const {
+    return {rect.x * static_cast<float>(screenSize().x), rect.y * static_cast<float>(screenSize().y)};
+}
 
 glm::mat4 Camera::worldToCameraMatrix() const {
     // Our world is left-handed (forward is +z); GL's camera looks down -z, hence the mirror.
@@ -60,7 +76,9 @@ Ray Camera::ViewportPointToRay(const glm::vec3& viewport) const {
     return {nearP, glm::normalize(farP - nearP)};
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec3& screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+Ray Camera::ScreenPointToRay(const glm::vec3& screen) const {
+    return ViewportPointToRay(ScreenToViewportPoint(screen));
+}
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
     glm::vec4 view = worldToCameraMatrix() * glm::vec4(world, 1.0f);
@@ -78,15 +96,21 @@ glm::vec3 Camera::ViewportToWorldPoint(const glm::vec3& viewport) const {
 
 glm::vec3 Camera::ScreenToViewportPoint(const glm::vec3& screen) const {
     glm::vec2 o = pixelOrigin();
-    return {(screen.x - o.x) / static_cast<float>(pixelWidth()), (screen.y - o.y) / static_cast<float>(pixelHeight()), screen.z};
+    return {(screen.x - o.x) / static_cast<float>(pixelWidth()),
+            (screen.y - o.y) / static_cast<float>(pixelHeight()), screen.z};
 }
 
 glm::vec3 Camera::ViewportToScreenPoint(const glm::vec3& viewport) const {
     glm::vec2 o = pixelOrigin();
-    return {o.x + viewport.x * static_cast<float>(pixelWidth()), o.y + viewport.y * static_cast<float>(pixelHeight()), viewport.z};
+    return {o.x + viewport.x * static_cast<float>(pixelWidth()),
+            o.y + viewport.y * static_cast<float>(pixelHeight()), viewport.z};
 }
 
-glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 }  // namespace engine

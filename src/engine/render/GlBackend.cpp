@@ -187,7 +187,9 @@ public:
 
     bool Init();
     bool hasGpu() const override { return _window != nullptr; }
-    glm::ivec2 targetSize() const override { return _window ? glm::max(_window->drawableSize(), glm::ivec2(1)) : glm::ivec2(1); }
+    glm::ivec2 targetSize() const override {
+        return _window ? glm::max(_window->drawableSize(), glm::ivec2(1)) : glm::ivec2(1);
+    }
     void Draw(const FramePlan& plan) override;
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) override;
 
@@ -196,7 +198,8 @@ private:
         GLuint vbo = 0, ebo = 0;
     };
     struct LitUniforms {
-        GLint viewProj, uvST, tex, hasTex, color, emission, surface, camPos, lightCount, lightDir, lightColor, ambSky, ambGround;
+        GLint viewProj, uvST, tex, hasTex, color, emission, surface, camPos, lightCount, lightDir, lightColor,
+            ambSky, ambGround;
     };
 
     void Shutdown();
@@ -233,13 +236,13 @@ bool GlBackend::Init() {
     _sky = Link(kSkyVs, kSkyFs, "sky");
     _ui = Link(kUiVs, kTexColorFs, "ui");
     if (!_lit || !_quad || !_sky || !_ui) return false;
-    _u = {glGetUniformLocation(_lit, "uViewProj"),  glGetUniformLocation(_lit, "uUvST"),
-          glGetUniformLocation(_lit, "uTex"),       glGetUniformLocation(_lit, "uHasTex"),
-          glGetUniformLocation(_lit, "uColor"),
-          glGetUniformLocation(_lit, "uEmission"),  glGetUniformLocation(_lit, "uSurface"),
-          glGetUniformLocation(_lit, "uCamPos"),    glGetUniformLocation(_lit, "uLightCount"),
-          glGetUniformLocation(_lit, "uLightDir"),  glGetUniformLocation(_lit, "uLightColor"),
-          glGetUniformLocation(_lit, "uAmbSky"),    glGetUniformLocation(_lit, "uAmbGround")};
+    _u = {glGetUniformLocation(_lit, "uViewProj"),   glGetUniformLocation(_lit, "uUvST"),
+          glGetUniformLocation(_lit, "uTex"),        glGetUniformLocation(_lit, "uHasTex"),
+          glGetUniformLocation(_lit, "uColor"),      glGetUniformLocation(_lit, "uEmission"),
+          glGetUniformLocation(_lit, "uSurface"),    glGetUniformLocation(_lit, "uCamPos"),
+          glGetUniformLocation(_lit, "uLightCount"), glGetUniformLocation(_lit, "uLightDir"),
+          glGetUniformLocation(_lit, "uLightColor"), glGetUniformLocation(_lit, "uAmbSky"),
+          glGetUniformLocation(_lit, "uAmbGround")};
     _quadViewProj = glGetUniformLocation(_quad, "uViewProj");
     _quadTex = glGetUniformLocation(_quad, "uTex");
     _skyTop = glGetUniformLocation(_sky, "uTop");
@@ -257,11 +260,14 @@ bool GlBackend::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadEbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
+                          reinterpret_cast<void*>(offsetof(QuadVertex, color)));
 
     glGenVertexArrays(1, &_uiVao);
     glGenBuffers(1, &_uiVbo);
@@ -270,11 +276,14 @@ bool GlBackend::Init() {
     glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiEbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, position)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -336,7 +345,8 @@ GLuint GlBackend::TextureFor(const Texture* t) {
     if (t->gpuRevision != t->revision()) {
         t->gpuRevision = t->revision();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t->pixels().data());
         bool mips = t->mipmaps && t->linearFilter;
         if (mips) glGenerateMipmap(GL_TEXTURE_2D);
         GLint mag = t->linearFilter ? GL_LINEAR : GL_NEAREST;
@@ -360,11 +370,14 @@ bool GlBackend::BindMesh(const Mesh& m) {
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         for (GLuint a = 3; a <= 9; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -380,9 +393,11 @@ bool GlBackend::BindMesh(const Mesh& m) {
         m.gpuRevision = m.revision();
         const MeshGpu& g = _meshes[m.gpuHandle];
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                     m.vertices.data(), GL_STATIC_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)),
+                     m.indices.data(), GL_STATIC_DRAW);
     }
     return true;
 }
@@ -416,7 +431,8 @@ void GlBackend::Draw(const FramePlan& plan) {
 
     if (!plan.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)), plan.instances.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
+                     plan.instances.data(), GL_STREAM_DRAW);
     }
     if (!plan.quadVertices.empty()) {
         size_t quads = plan.quadVertices.size() / 4;
@@ -428,10 +444,12 @@ void GlBackend::Draw(const FramePlan& plan) {
             for (uint32_t q = 0; q < _quadIndexCapacity; ++q)
                 for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) idx.push_back(q * 4 + k);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadEbo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)),
+                         idx.data(), GL_STATIC_DRAW);
         }
         glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.quadVertices.size() * sizeof(QuadVertex)), plan.quadVertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.quadVertices.size() * sizeof(QuadVertex)),
+                     plan.quadVertices.data(), GL_STREAM_DRAW);
     }
     glActiveTexture(GL_TEXTURE0);
     for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
@@ -542,10 +560,12 @@ void GlBackend::DrawMeshBatch(const MeshBatch& b) {
     const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
     const GLsizei stride = sizeof(InstanceData);
     for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
     for (GLuint i = 0; i < 3; ++i)
-        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, normal0) + i * sizeof(glm::vec3)));
+        glVertexAttribPointer(
+            7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(InstanceData, normal0) + i * sizeof(glm::vec3)));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
@@ -574,11 +594,16 @@ void GlBackend::DrawUi(const FramePlan& plan) {
     for (const UiDrawList* list : plan.ui) {
         if (list->commands.empty() || list->indices.empty()) continue;
         glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices.size() * sizeof(UiVertex)), list->vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices.size() * sizeof(UiVertex)),
+                     list->vertices.data(), GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiEbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->indices.size() * sizeof(uint32_t)), list->indices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(list->indices.size() * sizeof(uint32_t)), list->indices.data(),
+                     GL_STREAM_DRAW);
         for (const UiDrawCommand& cmd : list->commands) {
-            if (cmd.indexCount == 0 || static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list->indices.size()) continue;
+            if (cmd.indexCount == 0 ||
+                static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list->indices.size())
+                continue;
             if (cmd.clip.z < 0) {
                 glDisable(GL_SCISSOR_TEST);
             } else {

@@ -19,7 +19,8 @@ public:
     static void Release(Kind kind, uint32_t handle, uint32_t context) {
         if (handle == 0 || context == 0) return;
         State& s = Get();
-        if (std::find(s.live.begin(), s.live.end(), context) != s.live.end()) s.queue.push_back({kind, handle, context});
+        if (std::find(s.live.begin(), s.live.end(), context) != s.live.end())
+            s.queue.push_back({kind, handle, context});
     }
     /// Hands over (and forgets) everything queued.
     static std::vector<Pending> Take() {

@@ -16,7 +16,9 @@ Bounds Bounds::Transformed(const glm::mat4& m) const {
     return {c, e};
 }
 
-Mesh::~Mesh() { GpuResources::Release(GpuResources::Kind::Mesh, gpuHandle, gpuContext); }
+Mesh::~Mesh() {
+    GpuResources::Release(GpuResources::Kind::Mesh, gpuHandle, gpuContext);
+}
 
 SubMesh Mesh::subMesh(int index) const {
     if (submeshes.empty()) return {0, static_cast<uint32_t>(indices.size())};
@@ -142,7 +144,8 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
         b.Vertex(n * radius + glm::vec3(0, -h, 0), n, {t, 0.0f});
         b.Vertex(n * radius + glm::vec3(0, h, 0), n, {t, 1.0f});
     }
-    for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) b.QuadIdx(2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i)
+        b.QuadIdx(2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1);
     for (float sign : {1.0f, -1.0f}) {
         glm::vec3 n(0, sign, 0);
         uint32_t centre = b.Vertex({0, sign * h, 0}, n, {0.5f, 0.5f});
@@ -151,7 +154,8 @@ std::shared_ptr<Mesh> Mesh::Cylinder(float radius, float height, int segments) {
             b.Vertex({std::cos(a) * radius, sign * h, std::sin(a) * radius}, n,
                      {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
         }
-        for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) b.Triangle(centre, centre + 1 + i, centre + 2 + i);
+        for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i)
+            b.Triangle(centre, centre + 1 + i, centre + 2 + i);
     }
     return b.Done();
 }
@@ -162,11 +166,14 @@ std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
     float h = height * 0.5f;
     float slope = height > 0.0f ? radius / height : 0.0f;
     for (int i = 0; i < segments; ++i) {
-        float a0 = static_cast<float>(i) / segments * 2.0f * kPi, a1 = static_cast<float>(i + 1) / segments * 2.0f * kPi;
+        float a0 = static_cast<float>(i) / segments * 2.0f * kPi,
+              a1 = static_cast<float>(i + 1) / segments * 2.0f * kPi;
         float am = (a0 + a1) * 0.5f;
         auto normal = [&](float a) { return glm::normalize(glm::vec3(std::cos(a), slope, std::sin(a))); };
-        uint32_t p0 = b.Vertex({std::cos(a0) * radius, -h, std::sin(a0) * radius}, normal(a0), {a0 / (2 * kPi), 0});
-        uint32_t p1 = b.Vertex({std::cos(a1) * radius, -h, std::sin(a1) * radius}, normal(a1), {a1 / (2 * kPi), 0});
+        uint32_t p0 =
+            b.Vertex({std::cos(a0) * radius, -h, std::sin(a0) * radius}, normal(a0), {a0 / (2 * kPi), 0});
+        uint32_t p1 =
+            b.Vertex({std::cos(a1) * radius, -h, std::sin(a1) * radius}, normal(a1), {a1 / (2 * kPi), 0});
         uint32_t tip = b.Vertex({0, h, 0}, normal(am), {am / (2 * kPi), 1});
         b.Triangle(p0, p1, tip);
     }
@@ -174,9 +181,11 @@ std::shared_ptr<Mesh> Mesh::Cone(float radius, float height, int segments) {
     uint32_t centre = b.Vertex({0, -h, 0}, down, {0.5f, 0.5f});
     for (int i = 0; i <= segments; ++i) {
         float a = static_cast<float>(i) / segments * 2.0f * kPi;
-        b.Vertex({std::cos(a) * radius, -h, std::sin(a) * radius}, down, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+        b.Vertex({std::cos(a) * radius, -h, std::sin(a) * radius}, down,
+                 {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
     }
-    for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) b.Triangle(centre, centre + 1 + i, centre + 2 + i);
+    for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i)
+        b.Triangle(centre, centre + 1 + i, centre + 2 + i);
     return b.Done();
 }
 

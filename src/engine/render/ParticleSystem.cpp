@@ -20,7 +20,9 @@ uint32_t NextSeed() {
 }  // namespace
 
 ParticleSystem::ParticleSystem() : _rng(NextSeed()) {}
-ParticleSystem::~ParticleSystem() { LiveList<ParticleSystem>::Remove(this, _liveSlot); }
+ParticleSystem::~ParticleSystem() {
+    LiveList<ParticleSystem>::Remove(this, _liveSlot);
+}
 
 const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial() {
     static const std::shared_ptr<Material> m = [] {
@@ -71,7 +73,8 @@ void ParticleSystem::Play(bool withChildren) {
         ps._time = 0.0f;
         ps._emitCarry = 0.0f;
         ps._nextBurst = 0;
-        std::stable_sort(ps.bursts.begin(), ps.bursts.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
+        std::stable_sort(ps.bursts.begin(), ps.bursts.end(),
+                         [](const Burst& a, const Burst& b) { return a.time < b.time; });
     });
 }
 
@@ -174,8 +177,12 @@ void ParticleSystem::OnEnable() {
     if (playOnAwake) Play(false);
 }
 
-void ParticleSystem::OnDisable() { LiveList<ParticleSystem>::Remove(this, _liveSlot); }
+void ParticleSystem::OnDisable() {
+    LiveList<ParticleSystem>::Remove(this, _liveSlot);
+}
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 }  // namespace engine

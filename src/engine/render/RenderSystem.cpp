@@ -1,9 +1,9 @@
 #include "engine/render/RenderSystem.h"
 
+#include <stb/stb_image_write.h>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <stb/stb_image_write.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -57,8 +57,8 @@ public:
 
 uint32_t PackColor(const glm::vec4& c) {
     glm::vec4 k = glm::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f;
-    return static_cast<uint32_t>(k.r) | (static_cast<uint32_t>(k.g) << 8) | (static_cast<uint32_t>(k.b) << 16) |
-           (static_cast<uint32_t>(k.a) << 24);
+    return static_cast<uint32_t>(k.r) | (static_cast<uint32_t>(k.g) << 8) |
+           (static_cast<uint32_t>(k.b) << 16) | (static_cast<uint32_t>(k.a) << 24);
 }
 
 struct Frustum {
@@ -191,10 +191,13 @@ RenderSystem::~RenderSystem() {
     if (g_current == this) g_current = nullptr;
 }
 
-RenderSystem* RenderSystem::current() { return g_current; }
+RenderSystem* RenderSystem::current() {
+    return g_current;
+}
 
 void RenderSystem::AddUiLayer(UiLayer* layer) {
-    if (layer && std::find(_uiLayers.begin(), _uiLayers.end(), layer) == _uiLayers.end()) _uiLayers.push_back(layer);
+    if (layer && std::find(_uiLayers.begin(), _uiLayers.end(), layer) == _uiLayers.end())
+        _uiLayers.push_back(layer);
 }
 
 void RenderSystem::RemoveUiLayer(UiLayer* layer) {
@@ -240,7 +243,8 @@ void RenderSystem::BuildPlan() {
     auto& lights = _lights;
     lights.assign(Light::all().begin(), Light::all().end());
     auto power = [](const Light* l) { return l->intensity * std::max({l->color.r, l->color.g, l->color.b}); };
-    StableSortSmall(lights.begin(), lights.end(), [&](const Light* a, const Light* b) { return power(a) > power(b); });
+    StableSortSmall(lights.begin(), lights.end(),
+                    [&](const Light* a, const Light* b) { return power(a) > power(b); });
     for (const Light* l : lights) {
         if (static_cast<int>(_plan.lights.size()) >= Light::kMaxLights) break;
         _plan.lights.push_back({glm::normalize(l->direction()), glm::vec3(l->color) * l->intensity});
@@ -250,12 +254,14 @@ void RenderSystem::BuildPlan() {
 
     auto& cameras = _cameras;
     cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
-    StableSortSmall(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    StableSortSmall(cameras.begin(), cameras.end(),
+                    [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     for (Camera* c : cameras) BuildCamera(*c);
 
     auto& layers = _layers;
     layers.assign(_uiLayers.begin(), _uiLayers.end());
-    StableSortSmall(layers.begin(), layers.end(), [](const UiLayer* a, const UiLayer* b) { return a->order() < b->order(); });
+    StableSortSmall(layers.begin(), layers.end(),
+                    [](const UiLayer* a, const UiLayer* b) { return a->order() < b->order(); });
     while (_uiLists.size() < layers.size()) _uiLists.push_back(std::make_unique<UiDrawList>());
     for (size_t i = 0; i < layers.size(); ++i) {
         UiDrawList& list = *_uiLists[i];
@@ -289,7 +295,8 @@ void RenderSystem::BuildCamera(Camera& camera) {
     pass.projection = camera.projectionMatrix();
     pass.position = camera.transform().position();
     glm::vec2 t(_plan.target);
-    pass.viewport = {static_cast<int>(camera.rect.x * t.x + 0.5f), static_cast<int>(camera.rect.y * t.y + 0.5f),
+    pass.viewport = {static_cast<int>(camera.rect.x * t.x + 0.5f),
+                     static_cast<int>(camera.rect.y * t.y + 0.5f),
                      std::max(1, static_cast<int>(camera.rect.z * t.x + 0.5f)),
                      std::max(1, static_cast<int>(camera.rect.w * t.y + 0.5f))};
     pass.clear = camera.clearFlags;
@@ -301,7 +308,9 @@ void RenderSystem::BuildCamera(Camera& camera) {
     const Frustum frustum(pass.projection * pass.view);
     const glm::vec3 camPos = pass.position, camFwd = camera.transform().forward();
     const bool ortho = camera.orthographic;
-    auto distanceTo = [&](const glm::vec3& p) { return ortho ? glm::dot(p - camPos, camFwd) : glm::length(p - camPos); };
+    auto distanceTo = [&](const glm::vec3& p) {
+        return ortho ? glm::dot(p - camPos, camFwd) : glm::length(p - camPos);
+    };
     const uint32_t mask = camera.cullingMask;
 
     _opaque.clear();
@@ -353,7 +362,8 @@ void RenderSystem::BuildCamera(Camera& camera) {
     };
     for (size_t i = 0; i < _opaque.size();) {
         const OpaqueItem& first = _opaque[i];
-        MeshBatch batch{first.mesh, first.submesh, first.material, static_cast<uint32_t>(_plan.instances.size()), 0};
+        MeshBatch batch{first.mesh, first.submesh, first.material,
+                        static_cast<uint32_t>(_plan.instances.size()), 0};
         for (; i < _opaque.size() && _opaque[i].material == first.material && _opaque[i].mesh == first.mesh &&
                _opaque[i].submesh == first.submesh;
              ++i) {
@@ -367,11 +377,12 @@ void RenderSystem::BuildCamera(Camera& camera) {
     pass.opaqueSteps = static_cast<uint32_t>(_plan.steps.size()) - pass.firstStep;
 
     // Transparent: back to front within each sorting order; neighbours with the same material merge.
-    std::sort(_transparent.begin(), _transparent.end(), [](const TransparentItem& a, const TransparentItem& b) {
-        if (a.order != b.order) return a.order < b.order;
-        if (a.distance != b.distance) return a.distance > b.distance;
-        return a.seq < b.seq;
-    });
+    std::sort(_transparent.begin(), _transparent.end(),
+              [](const TransparentItem& a, const TransparentItem& b) {
+                  if (a.order != b.order) return a.order < b.order;
+                  if (a.distance != b.distance) return a.distance > b.distance;
+                  return a.seq < b.seq;
+              });
     const glm::mat4 camToWorld = glm::inverse(pass.view);
     const glm::vec3 right(camToWorld[0]), up(camToWorld[1]);
     auto quadBatchFor = [&](const Material* m, const Texture* tex) -> QuadBatch& {
@@ -398,7 +409,8 @@ void RenderSystem::BuildCamera(Camera& camera) {
             }
             if (!merged) {
                 _plan.steps.push_back({DrawStep::Mesh, static_cast<uint32_t>(_plan.meshBatches.size())});
-                _plan.meshBatches.push_back({it.mesh, it.submesh, it.material, static_cast<uint32_t>(_plan.instances.size()), 1});
+                _plan.meshBatches.push_back(
+                    {it.mesh, it.submesh, it.material, static_cast<uint32_t>(_plan.instances.size()), 1});
                 pushInstance(*it.pose);
             }
         } else if (it.kind == TransparentItem::SpriteItem) {
@@ -413,7 +425,8 @@ void RenderSystem::BuildCamera(Camera& camera) {
             const glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
             const glm::mat4& w = sr.cachedPose().world;  // refreshed by worldBounds() while gathering
             uint32_t col = PackColor(sr.color * it.material->color);
-            for (int k = 0; k < 4; ++k) _plan.quadVertices.push_back({glm::vec3(w * glm::vec4(c[k], 1.0f)), uvs[k], col});
+            for (int k = 0; k < 4; ++k)
+                _plan.quadVertices.push_back({glm::vec3(w * glm::vec4(c[k], 1.0f)), uvs[k], col});
             ++qb.quadCount;
         } else {
             ParticleSystem& ps = *it.particles;
@@ -425,16 +438,21 @@ void RenderSystem::BuildCamera(Camera& camera) {
                 glm::vec3 p = local ? glm::vec3(w * glm::vec4(parts[k].position, 1.0f)) : parts[k].position;
                 depthOrder.push_back({glm::dot(p - camPos, camFwd), k});
             }
-            std::sort(depthOrder.begin(), depthOrder.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+            std::sort(depthOrder.begin(), depthOrder.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
             QuadBatch& qb = quadBatchFor(it.material, it.material->mainTexture.get());
             for (const auto& [d, k] : depthOrder) {
                 const ParticleSystem::Particle& p = parts[k];
                 float life = p.age / p.lifetime;
-                float size = p.size * (ps.sizeOverLifetimeEnabled ? glm::mix(ps.sizeOverLifetime.x, ps.sizeOverLifetime.y, life) : 1.0f);
+                float size = p.size * (ps.sizeOverLifetimeEnabled
+                                           ? glm::mix(ps.sizeOverLifetime.x, ps.sizeOverLifetime.y, life)
+                                           : 1.0f);
                 glm::vec4 color = p.color * it.material->color;
-                if (ps.colorOverLifetimeEnabled) color *= glm::mix(ps.colorOverLifetimeStart, ps.colorOverLifetimeEnd, life);
+                if (ps.colorOverLifetimeEnabled)
+                    color *= glm::mix(ps.colorOverLifetimeStart, ps.colorOverLifetimeEnd, life);
                 glm::vec3 centre = local ? glm::vec3(w * glm::vec4(p.position, 1.0f)) : p.position;
-                float a = glm::radians(p.rotation), ca = std::cos(a) * size * 0.5f, sa = std::sin(a) * size * 0.5f;
+                float a = glm::radians(p.rotation), ca = std::cos(a) * size * 0.5f,
+                      sa = std::sin(a) * size * 0.5f;
                 glm::vec3 rx = right * ca + up * sa, ry = up * ca - right * sa;
                 uint32_t col = PackColor(color);
                 _plan.quadVertices.push_back({centre - rx - ry, {0, 0}, col});
@@ -460,7 +478,8 @@ bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
     std::vector<uint8_t> px;
     glm::ivec2 size{0};
     if (!CapturePixels(px, size) || size.x <= 0 || size.y <= 0) {
-        Log::Error("Screenshot " + pngPath + " not written: no GPU frame to read (headless or no GL context)");
+        Log::Error("Screenshot " + pngPath +
+                   " not written: no GPU frame to read (headless or no GL context)");
         return false;
     }
     // The target's rows come bottom-up; a PNG is top-down. The alpha left by blending is not
@@ -468,7 +487,8 @@ bool RenderSystem::SaveScreenshot(const std::string& pngPath) {
     std::vector<uint8_t> flipped(px.size());
     size_t row = static_cast<size_t>(size.x) * 4;
     for (int y = 0; y < size.y; ++y)
-        std::copy_n(&px[static_cast<size_t>(size.y - 1 - y) * row], row, &flipped[static_cast<size_t>(y) * row]);
+        std::copy_n(&px[static_cast<size_t>(size.y - 1 - y) * row], row,
+                    &flipped[static_cast<size_t>(y) * row]);
     for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     if (!stbi_write_png(pngPath.c_str(), size.x, size.y, 4, flipped.data(), static_cast<int>(row))) {
         Log::Error("Screenshot " + pngPath + " could not be written");

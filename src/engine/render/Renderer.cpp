@@ -47,10 +47,16 @@ void Renderer::SetMaterial(std::shared_ptr<Material> material) {
     _owned[0] = true;
 }
 
-Renderer::~Renderer() { LiveList<Renderer>::Remove(this, _liveSlot); }
+Renderer::~Renderer() {
+    LiveList<Renderer>::Remove(this, _liveSlot);
+}
 
-void Renderer::OnEnable() { LiveList<Renderer>::Add(this, _liveSlot); }
-void Renderer::OnDisable() { LiveList<Renderer>::Remove(this, _liveSlot); }
+void Renderer::OnEnable() {
+    LiveList<Renderer>::Add(this, _liveSlot);
+}
+void Renderer::OnDisable() {
+    LiveList<Renderer>::Remove(this, _liveSlot);
+}
 
 const Renderer::Pose& Renderer::pose(const Bounds& local, uint32_t localRevision) {
     const Transform& t = transform();

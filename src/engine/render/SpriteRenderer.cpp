@@ -42,6 +42,8 @@ Bounds SpriteRenderer::LocalBounds() const {
     return Bounds::FromMinMax(c[0], c[2]);
 }
 
-Bounds SpriteRenderer::worldBounds() { return pose(LocalBounds(), _spriteRevision).bounds; }
+Bounds SpriteRenderer::worldBounds() {
+    return pose(LocalBounds(), _spriteRevision).bounds;
+}
 
 }  // namespace engine

@@ -7,9 +7,12 @@
 
 namespace engine {
 
-Texture::~Texture() { GpuResources::Release(GpuResources::Kind::Texture, gpuHandle, gpuContext); }
+Texture::~Texture() {
+    GpuResources::Release(GpuResources::Kind::Texture, gpuHandle, gpuContext);
+}
 
-std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name) {
+std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                             std::string name) {
     auto t = std::make_shared<Texture>();
     t->_name = std::move(name);
     t->SetPixels(width, height, std::move(rgba));
@@ -21,7 +24,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
     stbi_set_flip_vertically_on_load(1);  // rows bottom-up, matching the GL convention and Sprite::rect
     unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
     if (!data) {
-        Log::Error("Cannot load texture " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+        Log::Error("Cannot load texture " + path + ": " +
+                   (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;
     }
     std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * h * 4);
@@ -32,7 +36,8 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
 std::shared_ptr<Texture> Texture::LoadPngInBackground(const std::string& path) {
     int w = 0, h = 0, n = 0;
     if (!stbi_info(path.c_str(), &w, &h, &n)) {
-        Log::Error("Cannot load texture " + path + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+        Log::Error("Cannot load texture " + path + ": " +
+                   (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;
     }
     auto t = std::make_shared<Texture>();

@@ -13,7 +13,8 @@ namespace engine {
 /// SetPixels. The null backend never uploads, so textures work the same headless.
 class Texture {
 public:
-    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba, std::string name);
+    static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
+                                               std::string name);
     /// Null (and a logged error) when the file is missing or not a PNG.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
     /// Like LoadPng, but only the size is read now; the pixels decode on a worker thread and

@@ -35,8 +35,8 @@ struct UiDrawList {
     }
     /// Appends a quad (corners counter-clockwise from bottom-left), merging with the last command
     /// when texture and clip match.
-    void AddQuad(const glm::vec2 corners[4], const glm::vec2 uvs[4], const glm::vec4& color, const Texture* texture,
-                 const glm::ivec4& clip) {
+    void AddQuad(const glm::vec2 corners[4], const glm::vec2 uvs[4], const glm::vec4& color,
+                 const Texture* texture, const glm::ivec4& clip) {
         if (commands.empty() || commands.back().texture != texture || commands.back().clip != clip)
             commands.push_back({texture, clip, static_cast<uint32_t>(indices.size()), 0});
         uint32_t base = static_cast<uint32_t>(vertices.size());

@@ -44,8 +44,8 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
         SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
-        w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                      height, flags);
+        w->_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height, flags);
         if (w->_window) w->_context = SDL_GL_CreateContext(w->_window);
         if (w->_context) {
             w->_samples = samples;
@@ -115,7 +115,8 @@ bool Window::PollEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.windowID != SDL_GetWindowID(_window)) break;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     if (_focused) {
                         _focused = false;
                         focusChanged.Invoke(false);
@@ -128,7 +129,8 @@ bool Window::PollEvents() {
                 } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                     UpdateScreen();
                     _exposed = true;
-                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                           e.window.event == SDL_WINDOWEVENT_SHOWN ||
                            e.window.event == SDL_WINDOWEVENT_RESTORED) {
                     _exposed = true;
                 } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {

@@ -16,7 +16,9 @@ std::vector<Canvas*>& Registry() {
 uint64_t g_nextSequence = 1;
 }  // namespace
 
-const std::vector<Canvas*>& Canvas::AllCanvases() { return Registry(); }
+const std::vector<Canvas*>& Canvas::AllCanvases() {
+    return Registry();
+}
 
 void Canvas::OnEnable() {
     Registry().push_back(this);
@@ -49,8 +51,10 @@ float Canvas::scaleFactor() const {
 }
 
 float Canvas::ScaleFactorFor(glm::vec2 screen) const {
-    if (scaleMode == ScaleMode::ConstantPixelSize) return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
-    if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f)
+    if (scaleMode == ScaleMode::ConstantPixelSize)
+        return constantScaleFactor > 0.0f ? constantScaleFactor : 1.0f;
+    if (screen.x <= 0.0f || screen.y <= 0.0f || referenceResolution.x <= 0.0f ||
+        referenceResolution.y <= 0.0f)
         return 1.0f;
     if (screenMatchMode == ScreenMatchMode::Expand)
         return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
@@ -82,7 +86,8 @@ void Canvas::ApplyScreen(glm::vec2 screen) {
     } else {
         rt->SetAnchoredPosition(screen * 0.5f);
     }
-    if (t.localScale() != glm::vec3(_scaleFactor, _scaleFactor, 1.0f)) t.SetLocalScale({_scaleFactor, _scaleFactor, 1.0f});
+    if (t.localScale() != glm::vec3(_scaleFactor, _scaleFactor, 1.0f))
+        t.SetLocalScale({_scaleFactor, _scaleFactor, 1.0f});
     if (t.localRotation() != glm::quat(1, 0, 0, 0)) t.SetLocalRotation(glm::quat(1, 0, 0, 0));
     rt->Sync();
 }

@@ -18,8 +18,8 @@ void DevOverlay::Box(glm::vec4 rect, glm::vec4 color) {
     o->_blocking.push_back(rect);
 }
 
-void DevOverlay::Label(glm::vec4 rect, std::string_view text, float fontSize, glm::vec4 color, TextAnchor alignment,
-                       bool bold) {
+void DevOverlay::Label(glm::vec4 rect, std::string_view text, float fontSize, glm::vec4 color,
+                       TextAnchor alignment, bool bold) {
     DevOverlay* o = current();
     if (!o) return;
     o->_items.push_back({Kind::Label, rect, color, std::string(text), fontSize, alignment, bold});
@@ -44,27 +44,34 @@ bool DevOverlay::Button(glm::vec4 rect, std::string_view label, glm::vec4 color)
 
 bool DevOverlay::HitTest(glm::vec2 p) const {
     auto in = [&](const glm::vec4& r) { return Inside(r, p); };
-    return std::any_of(_blocking.begin(), _blocking.end(), in) || std::any_of(_lastBlocking.begin(), _lastBlocking.end(), in);
+    return std::any_of(_blocking.begin(), _blocking.end(), in) ||
+           std::any_of(_lastBlocking.begin(), _lastBlocking.end(), in);
 }
 
 void DevOverlay::OnPointer(int pointerId, glm::vec2 p, PointerPhase phase) {
     switch (phase) {
-        case PointerPhase::Began: _presses[pointerId] = p; break;
+        case PointerPhase::Began:
+            _presses[pointerId] = p;
+            break;
         case PointerPhase::Moved:
-        case PointerPhase::Stationary: break;
+        case PointerPhase::Stationary:
+            break;
         case PointerPhase::Ended:
             if (auto it = _presses.find(pointerId); it != _presses.end()) {
                 _clicks.push_back({it->second, p, 0});
                 _presses.erase(it);
             }
             break;
-        case PointerPhase::Canceled: _presses.erase(pointerId); break;
+        case PointerPhase::Canceled:
+            _presses.erase(pointerId);
+            break;
     }
 }
 
 void DevOverlay::EndFrame() {
     // A click survives one frame end, so it counts whether input came before or after Update.
-    _clicks.erase(std::remove_if(_clicks.begin(), _clicks.end(), [](const Click& c) { return c.age >= 1; }), _clicks.end());
+    _clicks.erase(std::remove_if(_clicks.begin(), _clicks.end(), [](const Click& c) { return c.age >= 1; }),
+                  _clicks.end());
     for (Click& c : _clicks) ++c.age;
     std::swap(_lastBlocking, _blocking);  // swapped, not moved: both keep their capacity
     _blocking.clear();
@@ -90,7 +97,8 @@ void DevOverlay::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
             if (!f) continue;
             fonts[item.bold ? 1 : 0] = f;
             TextLayout layout = f->Layout(DecodeUtf8(item.text), item.fontSize, r.z);
-            BuildTextMesh(f, layout, item.fontSize, {r.x, r.y, r.z, r.w}, item.alignment, item.color, 1.0f, false, mesh);
+            BuildTextMesh(f, layout, item.fontSize, {r.x, r.y, r.z, r.w}, item.alignment, item.color, 1.0f,
+                          false, mesh);
         }
         AppendMesh(out, mesh, identity, 1.0f, noClip);
     }

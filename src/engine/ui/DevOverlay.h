@@ -18,8 +18,9 @@ namespace engine::ui {
 class DevOverlay : public UiLayer {
 public:
     static void Box(glm::vec4 rect, glm::vec4 color);
-    static void Label(glm::vec4 rect, std::string_view text, float fontSize, glm::vec4 color = glm::vec4(1.0f),
-                      TextAnchor alignment = TextAnchor::MiddleCenter, bool bold = false);
+    static void Label(glm::vec4 rect, std::string_view text, float fontSize,
+                      glm::vec4 color = glm::vec4(1.0f), TextAnchor alignment = TextAnchor::MiddleCenter,
+                      bool bold = false);
     /// True once when a press and release both inside the rectangle happened since the last frame.
     static bool Button(glm::vec4 rect, std::string_view label, glm::vec4 color = {0.15f, 0.15f, 0.2f, 0.92f});
     /// The overlay of the current UI system, or null.
@@ -54,7 +55,9 @@ private:
         glm::vec2 press, release;
         int age = 0;
     };
-    static bool Inside(glm::vec4 r, glm::vec2 p) { return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w; }
+    static bool Inside(glm::vec4 r, glm::vec2 p) {
+        return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w;
+    }
     bool PressedInside(glm::vec4 rect) const;
 
     std::vector<Item> _items;

@@ -116,7 +116,8 @@ struct ExecuteEvents {
     /// The first object from `go` upwards with an enabled component implementing I.
     template <typename I>
     static GameObject* GetEventHandler(GameObject* go) {
-        for (GameObject* g = go; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
+        for (GameObject* g = go; g;
+             g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
             if (CanHandle<I>(*g)) return g;
         return nullptr;
     }

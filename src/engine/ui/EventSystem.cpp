@@ -20,7 +20,9 @@ PointerEventData& EventSystem::Pointer(int id) {
     return it->second;
 }
 
-std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const { return _ui.RaycastAll(p); }
+std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
+    return _ui.RaycastAll(p);
+}
 
 RaycastResult EventSystem::RaycastTop(glm::vec2 p) const {
     std::vector<RaycastResult> hits = _ui.RaycastAll(p);
@@ -46,7 +48,8 @@ bool EventSystem::IsPointerOverGameObjectAt(glm::vec2 p) const {
 
 void EventSystem::UpdateHover(PointerEventData& e, GameObject* target) {
     std::vector<Ref<GameObject>> next;
-    for (GameObject* g = target; g; g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
+    for (GameObject* g = target; g;
+         g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
         next.emplace_back(g);
     auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* g) {
         return std::any_of(list.begin(), list.end(), [g](const Ref<GameObject>& r) { return r.Get() == g; });
@@ -57,10 +60,12 @@ void EventSystem::UpdateHover(PointerEventData& e, GameObject* target) {
     // Leave the innermost first, enter the outermost first, as the pointer crosses the borders.
     for (auto& r : previous)
         if (GameObject* g = r.Get(); g && !contains(next, g))
-            ExecuteEvents::Execute<IPointerExitHandler>(g, [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
+            ExecuteEvents::Execute<IPointerExitHandler>(g,
+                                                        [&](IPointerExitHandler& h) { h.OnPointerExit(e); });
     for (auto it = next.rbegin(); it != next.rend(); ++it)
         if (GameObject* g = it->Get(); g && !contains(previous, g))
-            ExecuteEvents::Execute<IPointerEnterHandler>(g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+            ExecuteEvents::Execute<IPointerEnterHandler>(
+                g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
 }
 
 void EventSystem::ProcessPointer(int pointerId, glm::vec2 p, PointerPhase phase) {
@@ -119,8 +124,8 @@ void EventSystem::Press(PointerEventData& e) {
     e.pressPosition = e.position;
     e.pointerPressRaycast = e.pointerCurrentRaycast;
     GameObject* hit = e.pointerCurrentRaycast.gameObject.Get();
-    GameObject* press =
-        ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    GameObject* press = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+        hit, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     if (!press) press = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
     float now = Runtime::TryGet() ? Time::unscaledTime() : 0.0f;
     if (press && press == e.pointerPress.Get() && now - e.clickTime < 0.3f)
@@ -163,7 +168,8 @@ void EventSystem::Release(PointerEventData& e, bool canceled) {
     GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(hit);
     GameObject* press = e.pointerPress.Get();
     if (!canceled && press && press == clickHandler && e.eligibleForClick) {
-        ExecuteEvents::Execute<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
+        ExecuteEvents::Execute<IPointerClickHandler>(press,
+                                                     [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
     } else if (!canceled && e.dragging && hit) {
         ExecuteEvents::ExecuteHierarchy<IDropHandler>(hit, [&](IDropHandler& h) { h.OnDrop(e); });
     }
@@ -192,7 +198,8 @@ void EventSystem::CancelAll() {
         UpdateHover(e, nullptr);
     }
     _pointers.clear();
-    for (auto& [id, captured] : _overlayPointers) _ui.devOverlay().OnPointer(id, {-1e9f, -1e9f}, PointerPhase::Canceled);
+    for (auto& [id, captured] : _overlayPointers)
+        _ui.devOverlay().OnPointer(id, {-1e9f, -1e9f}, PointerPhase::Canceled);
     _overlayPointers.clear();
 }
 

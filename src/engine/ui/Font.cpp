@@ -83,10 +83,18 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, std::string nam
     return f;
 }
 
-float Font::Scale(float px) const { return stbtt_ScaleForMappingEmToPixels(&_info->font, px); }
-float Font::Ascent(float px) const { return _info->ascent * Scale(px); }
-float Font::Descent(float px) const { return _info->descent * Scale(px); }
-float Font::LineHeight(float px) const { return (_info->ascent - _info->descent + _info->lineGap) * Scale(px); }
+float Font::Scale(float px) const {
+    return stbtt_ScaleForMappingEmToPixels(&_info->font, px);
+}
+float Font::Ascent(float px) const {
+    return _info->ascent * Scale(px);
+}
+float Font::Descent(float px) const {
+    return _info->descent * Scale(px);
+}
+float Font::LineHeight(float px) const {
+    return (_info->ascent - _info->descent + _info->lineGap) * Scale(px);
+}
 
 int Font::GlyphIndex(char32_t c) const {
     auto it = _indices.find(c);
@@ -153,7 +161,8 @@ TextLayout Font::Layout(std::u32string_view text, float px, float wrapWidth, flo
                     float a = advanceAt(i, lineStart);
                     bool space = text[i] == U' ';
                     if (!space && x + a > wrapWidth && i > lineStart) {
-                        size_t cut = lastBreak > lineStart ? lastBreak : i;  // a word longer than the line breaks inside
+                        size_t cut = lastBreak > lineStart ? lastBreak
+                                                           : i;  // a word longer than the line breaks inside
                         emitLine(lineStart, cut);
                         lineStart = cut;
                         while (lineStart < end && text[lineStart] == U' ') ++lineStart;
@@ -247,7 +256,8 @@ const Font::AtlasGlyph& Font::Glyph(char32_t c, int rasterPx) {
         g.texture = p.texture.get();
         g.uv = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize,
                 static_cast<float>(px + w) / kPageSize, static_cast<float>(py + h) / kPageSize};
-        g.box = {static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(x1), static_cast<float>(-y0)};
+        g.box = {static_cast<float>(x0), static_cast<float>(-y1), static_cast<float>(x1),
+                 static_cast<float>(-y0)};
     }
     return _glyphs.emplace(key, g).first->second;
 }

@@ -17,24 +17,28 @@ UiMesh::Part& UiMesh::PartFor(const Texture* texture) {
     return p;
 }
 
-void UiMesh::AddQuad(const Texture* texture, const glm::vec2 pos[4], const glm::vec2 uv[4], const glm::vec4& color) {
+void UiMesh::AddQuad(const Texture* texture, const glm::vec2 pos[4], const glm::vec2 uv[4],
+                     const glm::vec4& color) {
     Part& p = PartFor(texture);
     uint32_t base = static_cast<uint32_t>(p.vertices.size());
     for (int i = 0; i < 4; ++i) p.vertices.push_back({pos[i], uv[i], color});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) p.indices.push_back(base + i);
 }
 
-void UiMesh::AddTriangle(const Texture* texture, const glm::vec2 pos[3], const glm::vec2 uv[3], const glm::vec4& color) {
+void UiMesh::AddTriangle(const Texture* texture, const glm::vec2 pos[3], const glm::vec2 uv[3],
+                         const glm::vec4& color) {
     Part& p = PartFor(texture);
     uint32_t base = static_cast<uint32_t>(p.vertices.size());
     for (int i = 0; i < 3; ++i) p.vertices.push_back({pos[i], uv[i], color});
     for (uint32_t i : {0u, 1u, 2u}) p.indices.push_back(base + i);
 }
 
-void AppendMesh(UiDrawList& out, const UiMesh& mesh, const glm::mat4& toScreen, float alpha, const glm::ivec4& clip) {
+void AppendMesh(UiDrawList& out, const UiMesh& mesh, const glm::mat4& toScreen, float alpha,
+                const glm::ivec4& clip) {
     for (const UiMesh::Part& part : mesh.parts()) {
         if (part.indices.empty()) continue;
-        if (out.commands.empty() || out.commands.back().texture != part.texture || out.commands.back().clip != clip)
+        if (out.commands.empty() || out.commands.back().texture != part.texture ||
+            out.commands.back().clip != clip)
             out.commands.push_back({part.texture, clip, static_cast<uint32_t>(out.indices.size()), 0});
         uint32_t base = static_cast<uint32_t>(out.vertices.size());
         for (const UiVertex& v : part.vertices) {
@@ -48,11 +52,17 @@ void AppendMesh(UiDrawList& out, const UiMesh& mesh, const glm::mat4& toScreen, 
     }
 }
 
-RectTransform* Graphic::rectTransform() const { return RectOf(gameObject()); }
+RectTransform* Graphic::rectTransform() const {
+    return RectOf(gameObject());
+}
 
-Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
-bool Graphic::Raycast(glm::vec2 screenPoint) const { return rectTransform()->ContainsScreenPoint(screenPoint); }
+bool Graphic::Raycast(glm::vec2 screenPoint) const {
+    return rectTransform()->ContainsScreenPoint(screenPoint);
+}
 
 float Graphic::pixelScale() const {
     const glm::mat4& m = transform().localToWorldMatrix();

@@ -23,8 +23,10 @@ public:
     /// Empties the mesh but keeps every buffer's capacity, so a mesh rebuilt each frame stops allocating.
     void Clear() { _used = 0; }
     /// Corners counter-clockwise from bottom-left.
-    void AddQuad(const Texture* texture, const glm::vec2 pos[4], const glm::vec2 uv[4], const glm::vec4& color);
-    void AddTriangle(const Texture* texture, const glm::vec2 pos[3], const glm::vec2 uv[3], const glm::vec4& color);
+    void AddQuad(const Texture* texture, const glm::vec2 pos[4], const glm::vec2 uv[4],
+                 const glm::vec4& color);
+    void AddTriangle(const Texture* texture, const glm::vec2 pos[3], const glm::vec2 uv[3],
+                     const glm::vec4& color);
     std::span<const Part> parts() const { return {_parts.data(), _used}; }
     bool empty() const { return _used == 0; }
 
@@ -36,7 +38,8 @@ private:
 
 /// Appends a local-space mesh to a draw list: positions through `toScreen`, alpha multiplied,
 /// one command per texture and clip (merged with the previous command when they match).
-void AppendMesh(UiDrawList& out, const UiMesh& mesh, const glm::mat4& toScreen, float alpha, const glm::ivec4& clip);
+void AppendMesh(UiDrawList& out, const UiMesh& mesh, const glm::mat4& toScreen, float alpha,
+                const glm::ivec4& clip);
 
 /// Something drawn on a canvas. Hit tests use its rectangle unless a subclass narrows it.
 class Graphic : public Component {

@@ -7,7 +7,9 @@ namespace engine::ui {
 namespace {
 constexpr float kReferencePixelsPerUnit = 100.0f;
 
-glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, glm::vec2 t) { return a + (b - a) * t; }
+glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, glm::vec2 t) {
+    return a + (b - a) * t;
+}
 }  // namespace
 
 glm::vec2 Image::SpriteUnits() const {
@@ -16,8 +18,12 @@ glm::vec2 Image::SpriteUnits() const {
     return sprite->size() * (kReferencePixelsPerUnit / ppu);
 }
 
-float Image::preferredWidth() const { return SpriteUnits().x; }
-float Image::preferredHeight() const { return SpriteUnits().y; }
+float Image::preferredWidth() const {
+    return SpriteUnits().x;
+}
+float Image::preferredHeight() const {
+    return SpriteUnits().y;
+}
 
 void Image::SetNativeSize() {
     if (!sprite) return;
@@ -29,8 +35,8 @@ void Image::SetNativeSize() {
 Rect Image::DrawingRect() const {
     Rect r = rectTransform()->rect();
     glm::vec2 native = SpriteUnits();
-    if (!preserveAspect || type == ImageType::Sliced || native.x <= 0.0f || native.y <= 0.0f || r.width <= 0.0f ||
-        r.height <= 0.0f)
+    if (!preserveAspect || type == ImageType::Sliced || native.x <= 0.0f || native.y <= 0.0f ||
+        r.width <= 0.0f || r.height <= 0.0f)
         return r;
     float spriteAspect = native.x / native.y;
     float rectAspect = r.width / r.height;
@@ -48,15 +54,22 @@ void Image::Populate(UiMesh& mesh) {
     Rect r = DrawingRect();
     if (r.width <= 0.0f || r.height <= 0.0f) return;
     switch (type) {
-        case ImageType::Simple: PopulateSimple(mesh, r, uv); break;
-        case ImageType::Sliced: PopulateSliced(mesh, r, uv); break;
-        case ImageType::Filled: PopulateFilled(mesh, r, uv); break;
+        case ImageType::Simple:
+            PopulateSimple(mesh, r, uv);
+            break;
+        case ImageType::Sliced:
+            PopulateSliced(mesh, r, uv);
+            break;
+        case ImageType::Filled:
+            PopulateFilled(mesh, r, uv);
+            break;
     }
 }
 
 void Image::PopulateSimple(UiMesh& mesh, const Rect& r, glm::vec4 uv) const {
     const Texture* tex = sprite ? sprite->texture.get() : nullptr;
-    glm::vec2 pos[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
+    glm::vec2 pos[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height}};
     glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
     mesh.AddQuad(tex, pos, uvs, color);
 }
@@ -88,8 +101,10 @@ void Image::PopulateSliced(UiMesh& mesh, const Rect& r, glm::vec4 uv) const {
         for (int i = 0; i < 3; ++i) {
             if (i == 1 && j == 1 && !fillCenter) continue;
             if (xs[i + 1] - xs[i] <= 0.0f || ys[j + 1] - ys[j] <= 0.0f) continue;
-            glm::vec2 pos[4] = {{xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}};
-            glm::vec2 uvs[4] = {{us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
+            glm::vec2 pos[4] = {
+                {xs[i], ys[j]}, {xs[i + 1], ys[j]}, {xs[i + 1], ys[j + 1]}, {xs[i], ys[j + 1]}};
+            glm::vec2 uvs[4] = {
+                {us[i], vs[j]}, {us[i + 1], vs[j]}, {us[i + 1], vs[j + 1]}, {us[i], vs[j + 1]}};
             mesh.AddQuad(tex, pos, uvs, color);
         }
     }
@@ -124,10 +139,18 @@ void Image::PopulateFilled(UiMesh& mesh, const Rect& r, glm::vec4 uv) const {
     static constexpr float kPi = 3.14159265358979f;
     float startDeg = 0.0f;
     switch (fillOrigin) {
-        case FillOrigin::Bottom: startDeg = -90.0f; break;
-        case FillOrigin::Right: startDeg = 0.0f; break;
-        case FillOrigin::Top: startDeg = 90.0f; break;
-        case FillOrigin::Left: startDeg = 180.0f; break;
+        case FillOrigin::Bottom:
+            startDeg = -90.0f;
+            break;
+        case FillOrigin::Right:
+            startDeg = 0.0f;
+            break;
+        case FillOrigin::Top:
+            startDeg = 90.0f;
+            break;
+        case FillOrigin::Left:
+            startDeg = 180.0f;
+            break;
     }
     float dir = fillClockwise ? -1.0f : 1.0f;
     float sweep = f * 360.0f;

@@ -33,29 +33,37 @@ void RunLayout(Transform& t) {
     // The remembered single lookup rules most objects out; only the rest walk their components.
     if (go.GetComponent<ContentSizeFitter>())
         for (const auto& c : go.components())
-            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->enabled() && !f->isDestroying()) f->Apply();
+            if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get()); f && f->enabled() && !f->isDestroying())
+                f->Apply();
     if (go.GetComponent<LayoutGroup>())
         for (const auto& c : go.components())
-            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->enabled() && !g->isDestroying()) g->SetLayout();
+            if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->enabled() && !g->isDestroying())
+                g->SetLayout();
     for (Transform* child : t.children()) RunLayout(*child);
 }
 }  // namespace
 
 float LayoutUtility::GetMinSize(const RectTransform& rt, Axis axis) {
-    return axis == Axis::Horizontal ? LayoutProperty(rt, [](ILayoutElement& e) { return e.minWidth(); }, 0.0f)
-                                    : LayoutProperty(rt, [](ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+    return axis == Axis::Horizontal ? LayoutProperty(
+                                          rt, [](ILayoutElement& e) { return e.minWidth(); }, 0.0f)
+                                    : LayoutProperty(
+                                          rt, [](ILayoutElement& e) { return e.minHeight(); }, 0.0f);
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rt, Axis axis) {
     float pref = axis == Axis::Horizontal
-                     ? LayoutProperty(rt, [](ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
-                     : LayoutProperty(rt, [](ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
+                     ? LayoutProperty(
+                           rt, [](ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
+                     : LayoutProperty(
+                           rt, [](ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
     return std::max(pref, GetMinSize(rt, axis));
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rt, Axis axis) {
-    return axis == Axis::Horizontal ? LayoutProperty(rt, [](ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
-                                    : LayoutProperty(rt, [](ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+    return axis == Axis::Horizontal ? LayoutProperty(
+                                          rt, [](ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
+                                    : LayoutProperty(
+                                          rt, [](ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
 }
 
 bool LayoutUtility::Participates(const RectTransform& rt) {
@@ -63,7 +71,8 @@ bool LayoutUtility::Participates(const RectTransform& rt) {
     if (!go.activeInHierarchy() || go.isDestroying()) return false;
     if (!go.GetComponent<LayoutElement>()) return true;
     for (const auto& c : go.components())
-        if (auto* e = dynamic_cast<LayoutElement*>(c.get()); e && !e->isDestroying() && e->enabled() && e->ignoreLayout)
+        if (auto* e = dynamic_cast<LayoutElement*>(c.get());
+            e && !e->isDestroying() && e->enabled() && e->ignoreLayout)
             return false;
     return true;
 }
@@ -77,7 +86,8 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
 void LayoutGroup::CollectRectChildren(std::vector<RectTransform*>& out) const {
     out.clear();
     for (Transform* child : transform().children())
-        if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>(); rt && LayoutUtility::Participates(*rt))
+        if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>();
+            rt && LayoutUtility::Participates(*rt))
             out.push_back(rt);
 }
 
@@ -93,7 +103,8 @@ float LayoutGroup::StartOffset(int axis, float requiredSpaceWithoutPadding) cons
     return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentOnAxis(axis);
 }
 
-void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size, bool setSize) const {
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size,
+                                    bool setSize) const {
     float s = setSize ? size : child.rect().size()[axis];
     child.SetInsetAndSizeFromParentEdge(axis == 0 ? Edge::Left : Edge::Top, pos, s);
 }
@@ -175,7 +186,8 @@ void HorizontalOrVerticalLayoutGroup::Arrange(int axis) const {
         else
             flexMultiplier = surplus / totalFlex;
     }
-    float minMaxLerp = totalMin != totalPref ? std::clamp((size - totalMin) / (totalPref - totalMin), 0.0f, 1.0f) : 0.0f;
+    float minMaxLerp =
+        totalMin != totalPref ? std::clamp((size - totalMin) / (totalPref - totalMin), 0.0f, 1.0f) : 0.0f;
     for (RectTransform* child : children) {
         float mn, pf, fx;
         ChildSizes(*child, axis, mn, pf, fx);
@@ -200,13 +212,16 @@ void ContentSizeFitter::Apply() {
     RectTransform* rt = RectOf(gameObject());
     auto fit = [&](FitMode mode, Axis axis) {
         if (mode == FitMode::Unconstrained) return;
-        float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+        float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                              : LayoutUtility::GetPreferredSize(*rt, axis);
         rt->SetSizeWithCurrentAnchors(axis, size);
     };
     fit(horizontalFit, Axis::Horizontal);
     fit(verticalFit, Axis::Vertical);
 }
 
-void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) { RunLayout(root.transform()); }
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
+    RunLayout(root.transform());
+}
 
 }  // namespace engine::ui

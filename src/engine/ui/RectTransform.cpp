@@ -70,8 +70,12 @@ void RectTransform::SetAnchoredPosition(glm::vec2 v) {
     Sync();
 }
 
-glm::vec2 RectTransform::offsetMin() const { return anchoredPosition() - _sizeDelta * _pivot; }
-glm::vec2 RectTransform::offsetMax() const { return anchoredPosition() + _sizeDelta * (glm::vec2(1.0f) - _pivot); }
+glm::vec2 RectTransform::offsetMin() const {
+    return anchoredPosition() - _sizeDelta * _pivot;
+}
+glm::vec2 RectTransform::offsetMax() const {
+    return anchoredPosition() + _sizeDelta * (glm::vec2(1.0f) - _pivot);
+}
 
 void RectTransform::SetOffsetMin(glm::vec2 v) {
     glm::vec2 offset = v - offsetMin();
@@ -177,6 +181,8 @@ GameObject* CreateUiObject(const std::string& name, Transform* parent) {
     return go;
 }
 
-RectTransform* RectOf(GameObject& go) { return go.GetOrAddComponent<RectTransform>(); }
+RectTransform* RectOf(GameObject& go) {
+    return go.GetOrAddComponent<RectTransform>();
+}
 
 }  // namespace engine::ui

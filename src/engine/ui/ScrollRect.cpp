@@ -10,7 +10,8 @@ namespace engine::ui {
 namespace {
 float RubberDelta(float overStretch, float viewSize) {
     if (viewSize <= 0.0f) return 0.0f;
-    return (1.0f - 1.0f / (std::abs(overStretch) * 0.55f / viewSize + 1.0f)) * viewSize * (overStretch < 0 ? -1.0f : 1.0f);
+    return (1.0f - 1.0f / (std::abs(overStretch) * 0.55f / viewSize + 1.0f)) * viewSize *
+           (overStretch < 0 ? -1.0f : 1.0f);
 }
 
 // Critically damped spring towards target (the usual game-engine SmoothDamp).
@@ -36,7 +37,9 @@ RectTransform* ScrollRect::View() const {
     return RectOf(gameObject());
 }
 
-Rect ScrollRect::viewRect() const { return View()->rect(); }
+Rect ScrollRect::viewRect() const {
+    return View()->rect();
+}
 
 Rect ScrollRect::contentBounds() const {
     RectTransform* c = content.Get();
@@ -190,7 +193,8 @@ void ScrollRect::LateUpdate() {
                 velocity[a] = 0.0f;
             }
         }
-        if (movementType == MovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition());
+        if (movementType == MovementType::Clamped)
+            position += CalculateOffset(position - c->anchoredPosition());
         SetContentAnchoredPosition(position);
     }
     glm::vec2 now = c->anchoredPosition();

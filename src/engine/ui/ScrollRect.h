@@ -36,7 +36,9 @@ public:
     glm::vec2 velocity{0.0f};
 
     /// 0 shows the content's left (bottom) edge, 1 its right (top) edge.
-    glm::vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+    glm::vec2 normalizedPosition() const {
+        return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    }
     float horizontalNormalizedPosition() const { return NormalizedOn(0); }
     float verticalNormalizedPosition() const { return NormalizedOn(1); }
     void SetNormalizedPosition(glm::vec2 n);

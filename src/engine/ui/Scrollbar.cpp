@@ -10,7 +10,9 @@ namespace {
 int AxisOf(SliderDirection d) {
     return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
 }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool Reversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 }  // namespace
 
 void Scrollbar::Set(float v, bool notify) {
@@ -22,8 +24,12 @@ void Scrollbar::Set(float v, bool notify) {
     if (changed && notify) onValueChanged.Invoke(_value);
 }
 
-void Scrollbar::SetValue(float v) { Set(v, true); }
-void Scrollbar::SetValueWithoutNotify(float v) { Set(v, false); }
+void Scrollbar::SetValue(float v) {
+    Set(v, true);
+}
+void Scrollbar::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 void Scrollbar::SetSize(float s) {
     if (!std::isfinite(s)) return;
@@ -31,7 +37,9 @@ void Scrollbar::SetSize(float s) {
     UpdateVisuals();
 }
 
-bool Scrollbar::IsInteractable() const { return interactable && CanvasGroup::InteractableOf(gameObject()); }
+bool Scrollbar::IsInteractable() const {
+    return interactable && CanvasGroup::InteractableOf(gameObject());
+}
 
 void Scrollbar::UpdateVisuals() {
     RectTransform* handle = handleRect.Get();

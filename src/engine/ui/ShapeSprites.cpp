@@ -7,7 +7,9 @@
 namespace engine::ui {
 namespace {
 // Coverage of a pixel by a disc, from the distance of its centre to the edge.
-uint8_t Coverage(float distanceOutside) { return static_cast<uint8_t>(std::clamp(0.5f - distanceOutside, 0.0f, 1.0f) * 255.0f); }
+uint8_t Coverage(float distanceOutside) {
+    return static_cast<uint8_t>(std::clamp(0.5f - distanceOutside, 0.0f, 1.0f) * 255.0f);
+}
 
 std::shared_ptr<Sprite> Make(int size, int radius, bool slice, const std::string& name) {
     std::vector<uint8_t> px(static_cast<size_t>(size) * size * 4, 255);

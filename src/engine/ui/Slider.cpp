@@ -10,7 +10,9 @@ namespace {
 int AxisOf(SliderDirection d) {
     return d == SliderDirection::LeftToRight || d == SliderDirection::RightToLeft ? 0 : 1;
 }
-bool Reversed(SliderDirection d) { return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom; }
+bool Reversed(SliderDirection d) {
+    return d == SliderDirection::RightToLeft || d == SliderDirection::TopToBottom;
+}
 }  // namespace
 
 void Slider::Set(float v, bool notify) {
@@ -27,17 +29,25 @@ void Slider::Set(float v, bool notify) {
     if (notify) onValueChanged.Invoke(_value);
 }
 
-void Slider::SetValue(float v) { Set(v, true); }
-void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
+void Slider::SetValue(float v) {
+    Set(v, true);
+}
+void Slider::SetValueWithoutNotify(float v) {
+    Set(v, false);
+}
 
 float Slider::normalizedValue() const {
     if (maxValue == minValue) return 0.0f;
     return std::clamp((_value - minValue) / (maxValue - minValue), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float n) { SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float n) {
+    SetValue(minValue + (maxValue - minValue) * std::clamp(n, 0.0f, 1.0f));
+}
 
-bool Slider::IsInteractable() const { return interactable && CanvasGroup::InteractableOf(gameObject()); }
+bool Slider::IsInteractable() const {
+    return interactable && CanvasGroup::InteractableOf(gameObject());
+}
 
 void Slider::UpdateVisuals() {
     int axis = AxisOf(direction);

@@ -5,8 +5,9 @@
 
 namespace engine::ui {
 
-bool BuildTextMesh(Font* font, const TextLayout& layout, float fontSize, const Rect& rect, TextAnchor alignment,
-                   const glm::vec4& color, float pixelScale, bool truncate, UiMesh& mesh) {
+bool BuildTextMesh(Font* font, const TextLayout& layout, float fontSize, const Rect& rect,
+                   TextAnchor alignment, const glm::vec4& color, float pixelScale, bool truncate,
+                   UiMesh& mesh) {
     if (!font || layout.lines.empty() || fontSize <= 0.0f) return font != nullptr;
     size_t lineCount = layout.lines.size();
     if (truncate && layout.lineHeight > 0.0f) {
@@ -17,38 +18,46 @@ bool BuildTextMesh(Font* font, const TextLayout& layout, float fontSize, const R
     float blockHeight = static_cast<float>(lineCount) * layout.lineHeight;
     int a = static_cast<int>(alignment);
     int column = a % 3, row = a / 3;
-    float top = row == 0 ? rect.y + rect.height
-              : row == 1 ? rect.y + rect.height * 0.5f + blockHeight * 0.5f
-                         : rect.y + blockHeight;
+    float top = row == 0   ? rect.y + rect.height
+                : row == 1 ? rect.y + rect.height * 0.5f + blockHeight * 0.5f
+                           : rect.y + blockHeight;
     int rasterPx = Font::RasterSizeFor(fontSize * pixelScale);
     float unitsPerRasterPx = fontSize / static_cast<float>(rasterPx);
     for (size_t li = 0; li < lineCount; ++li) {
         const TextLine& line = layout.lines[li];
-        float left = column == 0 ? rect.x : column == 1 ? rect.x + (rect.width - line.width) * 0.5f : rect.x + rect.width - line.width;
+        float left = column == 0   ? rect.x
+                     : column == 1 ? rect.x + (rect.width - line.width) * 0.5f
+                                   : rect.x + rect.width - line.width;
         for (size_t gi = line.firstGlyph; gi < line.firstGlyph + line.glyphCount; ++gi) {
             const GlyphPlacement& g = layout.glyphs[gi];
             const Font::AtlasGlyph& ag = font->Glyph(g.codepoint, rasterPx);
             if (!ag.texture) continue;
             float x = left + g.x, y = top + g.baseline;
             glm::vec4 b = ag.box * unitsPerRasterPx;
-            glm::vec2 pos[4] = {{x + b.x, y + b.y}, {x + b.z, y + b.y}, {x + b.z, y + b.w}, {x + b.x, y + b.w}};
-            glm::vec2 uv[4] = {{ag.uv.x, ag.uv.y}, {ag.uv.z, ag.uv.y}, {ag.uv.z, ag.uv.w}, {ag.uv.x, ag.uv.w}};
+            glm::vec2 pos[4] = {
+                {x + b.x, y + b.y}, {x + b.z, y + b.y}, {x + b.z, y + b.w}, {x + b.x, y + b.w}};
+            glm::vec2 uv[4] = {
+                {ag.uv.x, ag.uv.y}, {ag.uv.z, ag.uv.y}, {ag.uv.z, ag.uv.w}, {ag.uv.x, ag.uv.w}};
             mesh.AddQuad(ag.texture, pos, uv, color);
         }
     }
     return true;
 }
 
-Font* Text::resolvedFont() const { return font ? font : Font::Default(fontStyle); }
+Font* Text::resolvedFont() const {
+    return font ? font : Font::Default(fontStyle);
+}
 
 float Text::WrapWidth() const {
-    return horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(rectTransform()->rect().width, 0.001f) : 0.0f;
+    return horizontalOverflow == HorizontalWrapMode::Wrap ? std::max(rectTransform()->rect().width, 0.001f)
+                                                          : 0.0f;
 }
 
 const TextLayout& Text::Cached(Key key, TextLayout& slot, Key& slotKey) const {
     if (!(key == slotKey)) {
         slotKey = key;
-        slot = key.font ? key.font->Layout(DecodeUtf8(key.text), key.size, key.wrap, key.spacing) : TextLayout{};
+        slot =
+            key.font ? key.font->Layout(DecodeUtf8(key.text), key.size, key.wrap, key.spacing) : TextLayout{};
     }
     return slot;
 }
@@ -107,8 +116,8 @@ float Text::preferredHeight() const {
 
 void Text::Populate(UiMesh& mesh) {
     const TextLayout& l = layout();
-    BuildTextMesh(resolvedFont(), l, static_cast<float>(_cachedSize), rectTransform()->rect(), alignment, color, pixelScale(),
-                  verticalOverflow == VerticalWrapMode::Truncate, mesh);
+    BuildTextMesh(resolvedFont(), l, static_cast<float>(_cachedSize), rectTransform()->rect(), alignment,
+                  color, pixelScale(), verticalOverflow == VerticalWrapMode::Truncate, mesh);
 }
 
 }  // namespace engine::ui

@@ -8,17 +8,24 @@
 namespace engine::ui {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight,
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
 };
 enum class HorizontalWrapMode { Wrap, Overflow };
 enum class VerticalWrapMode { Truncate, Overflow };
 
 /// Places laid-out text in a rectangle and appends its glyph quads. `pixelScale` is screen
 /// pixels per unit, so glyphs rasterise at the size they appear. Returns false without a font.
-bool BuildTextMesh(Font* font, const TextLayout& layout, float fontSize, const Rect& rect, TextAnchor alignment,
-                   const glm::vec4& color, float pixelScale, bool truncate, UiMesh& mesh);
+bool BuildTextMesh(Font* font, const TextLayout& layout, float fontSize, const Rect& rect,
+                   TextAnchor alignment, const glm::vec4& color, float pixelScale, bool truncate,
+                   UiMesh& mesh);
 
 /// A label drawn with a system font (UTF-8 text).
 class Text : public Graphic, public ILayoutElement {

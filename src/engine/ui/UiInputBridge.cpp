@@ -18,7 +18,8 @@ void UiInputBridge::BeginFrame() {
     EventSystem& events = _ui.eventSystem();
     if (Input::touchCount() > 0) {
         for (const Touch& t : Input::touches())
-            events.ProcessPointer(t.fingerId, t.position, static_cast<PointerPhase>(static_cast<int>(t.phase)));
+            events.ProcessPointer(t.fingerId, t.position,
+                                  static_cast<PointerPhase>(static_cast<int>(t.phase)));
         return;
     }
     glm::vec2 mouse = Input::mousePosition();

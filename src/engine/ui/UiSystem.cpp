@@ -79,7 +79,8 @@ void Visit(Transform& t, const Transform& drawRoot, VisitState state, std::vecto
         Rect bounds = rt->worldBounds();
         if (RectMask2D* m2 = FirstEnabled<RectMask2D>(go)) {
             glm::vec4 pad = m2->padding;  // left, bottom, right, top in pixels
-            bounds = Rect::MinMax(bounds.min() + glm::vec2(pad.x, pad.y), bounds.max() - glm::vec2(pad.z, pad.w));
+            bounds =
+                Rect::MinMax(bounds.min() + glm::vec2(pad.x, pad.y), bounds.max() - glm::vec2(pad.z, pad.w));
         }
         state.clip = state.hasClip ? Intersect(state.clip, bounds) : bounds;
         state.hasClip = true;
@@ -101,7 +102,9 @@ UiSystem::~UiSystem() {
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
 }
 
-UiSystem* UiSystem::current() { return Live().empty() ? nullptr : Live().back(); }
+UiSystem* UiSystem::current() {
+    return Live().empty() ? nullptr : Live().back();
+}
 
 void UiSystem::SetScreenSize(glm::vec2 pixels) {
     _screenOverride = glm::max(pixels, glm::vec2(1.0f));
@@ -126,7 +129,8 @@ void UiSystem::LayoutAll() {
     for (Canvas* c : canvases)
         if (c->isActiveAndEnabled() && c->isRootCanvas()) c->ApplyScreen(screen);
     for (Canvas* c : canvases)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) LayoutRebuilder::ForceRebuildLayoutImmediate(*RectOf(c->gameObject()));
+        if (c->isActiveAndEnabled() && c->isRootCanvas())
+            LayoutRebuilder::ForceRebuildLayoutImmediate(*RectOf(c->gameObject()));
     _laidOutFor = screen;
     _layoutFrame = Runtime::TryGet() ? Time::frameCount() : _layoutFrame;
 }
@@ -140,9 +144,13 @@ void UiSystem::BeginFrame() {
     _overlay->BeginFrame();
 }
 
-void UiSystem::Render() { LayoutIfNeeded(); }
+void UiSystem::Render() {
+    LayoutIfNeeded();
+}
 
-void UiSystem::EndFrame() { _overlay->EndFrame(); }
+void UiSystem::EndFrame() {
+    _overlay->EndFrame();
+}
 
 std::vector<UiSystem::DrawItem> UiSystem::CollectDrawItems() const {
     std::vector<DrawItem> items;
@@ -207,7 +215,9 @@ void UiSystem::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
     LayoutIfNeeded();
     if (!_warnedSize && drawableSize.x > 0 && glm::vec2(drawableSize) != screenSize()) {
         _warnedSize = true;
-        Log::Warning("UI laid out for a screen size that differs from the drawable; keep Screen in step with the window");
+        Log::Warning(
+            "UI laid out for a screen size that differs from the drawable; keep Screen in step with the "
+            "window");
     }
     std::vector<Font*>& fonts = _fontScratch;
     fonts.clear();

@@ -18,29 +18,39 @@ Tween Drive(C& c, V to, float duration, Get get, Set set) {
 }  // namespace
 
 Tween Fade(ui::Graphic& g, float alpha, float duration) {
-    return Drive(g, alpha, duration, [](ui::Graphic& x) { return x.color.a; }, [](ui::Graphic& x, float v) { x.color.a = v; });
+    return Drive(
+        g, alpha, duration, [](ui::Graphic& x) { return x.color.a; },
+        [](ui::Graphic& x, float v) { x.color.a = v; });
 }
 
 Tween Color(ui::Graphic& g, const glm::vec4& color, float duration) {
-    return Drive(g, color, duration, [](ui::Graphic& x) { return x.color; }, [](ui::Graphic& x, glm::vec4 v) { x.color = v; });
+    return Drive(
+        g, color, duration, [](ui::Graphic& x) { return x.color; },
+        [](ui::Graphic& x, glm::vec4 v) { x.color = v; });
 }
 
 Tween Fade(ui::CanvasGroup& g, float alpha, float duration) {
-    return Drive(g, alpha, duration, [](ui::CanvasGroup& x) { return x.alpha; }, [](ui::CanvasGroup& x, float v) { x.alpha = v; });
+    return Drive(
+        g, alpha, duration, [](ui::CanvasGroup& x) { return x.alpha; },
+        [](ui::CanvasGroup& x, float v) { x.alpha = v; });
 }
 
 Tween FillAmount(ui::Image& image, float to, float duration) {
-    return Drive(image, to, duration, [](ui::Image& x) { return x.fillAmount; }, [](ui::Image& x, float v) { x.fillAmount = v; });
+    return Drive(
+        image, to, duration, [](ui::Image& x) { return x.fillAmount; },
+        [](ui::Image& x, float v) { x.fillAmount = v; });
 }
 
 Tween AnchorPos(ui::RectTransform& rt, const glm::vec2& to, float duration) {
-    return Drive(rt, to, duration, [](ui::RectTransform& x) { return x.anchoredPosition(); },
-                 [](ui::RectTransform& x, glm::vec2 v) { x.SetAnchoredPosition(v); });
+    return Drive(
+        rt, to, duration, [](ui::RectTransform& x) { return x.anchoredPosition(); },
+        [](ui::RectTransform& x, glm::vec2 v) { x.SetAnchoredPosition(v); });
 }
 
 Tween SizeDelta(ui::RectTransform& rt, const glm::vec2& to, float duration) {
-    return Drive(rt, to, duration, [](ui::RectTransform& x) { return x.sizeDelta(); },
-                 [](ui::RectTransform& x, glm::vec2 v) { x.SetSizeDelta(v); });
+    return Drive(
+        rt, to, duration, [](ui::RectTransform& x) { return x.sizeDelta(); },
+        [](ui::RectTransform& x, glm::vec2 v) { x.SetSizeDelta(v); });
 }
 
 }  // namespace engine::tween

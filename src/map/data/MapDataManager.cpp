@@ -4,15 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "userdata/UserDataManager.h"
 #include "config/ConfigData.h"
 #include "core/LogManager.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::Map {
 
 namespace {
 bool Owns(const Helpers::UserData::UserProgress& progress, const std::string& id) {
-    return std::find(progress.OwnedMapItems.begin(), progress.OwnedMapItems.end(), id) != progress.OwnedMapItems.end();
+    return std::find(progress.OwnedMapItems.begin(), progress.OwnedMapItems.end(), id) !=
+           progress.OwnedMapItems.end();
 }
 }  // namespace
 
@@ -34,16 +35,19 @@ void MapDataManager::Initialize(const Game::Config::ConfigData& configData,
     int priceStep = 1;
     for (size_t i = 0; i < _mapConfig.Items.size(); ++i) {
         const std::string& id = _mapConfig.Items[i];
-        auto it = std::find_if(_itemDatas.begin(), _itemDatas.end(), [&](const auto& d) { return d && d->Id == id; });
+        auto it = std::find_if(_itemDatas.begin(), _itemDatas.end(),
+                               [&](const auto& d) { return d && d->Id == id; });
         if (it == _itemDatas.end()) {
             // The position is used up all the same, so later items keep their configured order.
-            LogSystem::LogManager::LogWarning(this, "The configured map item '" + id + "' has no record; skipped");
+            LogSystem::LogManager::LogWarning(this,
+                                              "The configured map item '" + id + "' has no record; skipped");
             continue;
         }
         MapItemData& data = **it;
         data.Owned = Owns(userProgress, id);
         data.UnlockOrder = static_cast<int32_t>(i);
-        if (!data.AlwaysRewarded) data.Price = PriceFor(priceStep++, _mapConfig.FormulaBase, _mapConfig.FormulaLog);
+        if (!data.AlwaysRewarded)
+            data.Price = PriceFor(priceStep++, _mapConfig.FormulaBase, _mapConfig.FormulaLog);
     }
     _initialized = true;
     UpdateItems(userProgress);

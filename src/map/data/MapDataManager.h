@@ -31,7 +31,8 @@ public:
     void OnInject(Game::User::UserDataManager* userDataManager) { _userDataManager = userDataManager; }
 
     /// Takes the configuration's order and prices, then computes the states. Once, at start-up.
-    void Initialize(const Game::Config::ConfigData& configData, const Helpers::UserData::UserProgress& userProgress);
+    void Initialize(const Game::Config::ConfigData& configData,
+                    const Helpers::UserData::UserProgress& userProgress);
     /// Recomputes the states and flags from the injected player record.
     void UpdateItems();
     /// The same from a given record.

@@ -76,8 +76,8 @@ void ColorMachineController::OnInstaller(engine::Container& c) {
             glm::distance(_colorTubeStartPoint->localPosition(), _colorTubeEndPoint->localPosition());
     for (auto& tube : _allColorTubes)
         if (tube && tube->ColorMesh) tube->Scale = tube->ColorMesh->localScale();
-    ColorScoring::Bands bands =
-        ColorScoring::BandsFor(Game::Config::GameRules::TubeDifficulty, {_colorSuccessInterval, _colorPerfectInterval});
+    ColorScoring::Bands bands = ColorScoring::BandsFor(Game::Config::GameRules::TubeDifficulty,
+                                                       {_colorSuccessInterval, _colorPerfectInterval});
     _colorSuccessInterval = bands.Success;
     _colorPerfectInterval = bands.Perfect;
 }
@@ -86,11 +86,18 @@ void ColorMachineController::OnTouch(Game::Managers::TouchEventKind kind, const 
     using Game::Managers::TouchEventKind;
     if (!_levelManager || !_levelManager->CameraMovedAfterTapToStart) return;
     switch (kind) {
-        case TouchEventKind::Begin: OnTouchBegin(); break;
+        case TouchEventKind::Begin:
+            OnTouchBegin();
+            break;
         case TouchEventKind::Moved:
-        case TouchEventKind::Stationary: TouchStationary(); break;
-        case TouchEventKind::Ended: TouchEnded(); break;
-        default: break;
+        case TouchEventKind::Stationary:
+            TouchStationary();
+            break;
+        case TouchEventKind::Ended:
+            TouchEnded();
+            break;
+        default:
+            break;
     }
 }
 
@@ -133,8 +140,10 @@ std::vector<ColorTube*> ColorMachineController::GetAllColorTubes() const {
 
 void ColorMachineController::InitColorMachine() {
     if (Game::Views::GameHud* hud = _gameView.Get()) {
-        if (CompletedLevel() < 2) hud->EnableMoneyIndicator();
-        else hud->DisableMoneyIndicator();
+        if (CompletedLevel() < 2)
+            hud->EnableMoneyIndicator();
+        else
+            hud->DisableMoneyIndicator();
     }
 
     _isStateReady = false;
@@ -183,7 +192,8 @@ void ColorMachineController::CreateTubes() {
 
     if (!_defaultColorTube && _colorTubeCount > 0)
         LogManager::LogError(this, "The colour machine has no tube template");
-    const ColorScoring::MarkRange range = ColorScoring::MarkRangeFor(Game::Config::GameRules::TubePlanePosition);
+    const ColorScoring::MarkRange range =
+        ColorScoring::MarkRangeFor(Game::Config::GameRules::TubePlanePosition);
     const float startZ = _colorTubeStartPoint ? _colorTubeStartPoint->localPosition().z : 0.0f;
     engine::Ref<ColorMachineController> self = this;
 
@@ -212,9 +222,12 @@ void ColorMachineController::CreateTubes() {
                     if (self) self->_isStateReady = true;
                 });
         } else {
-            engine::tween::DelayedCall(kMarkMoveSeconds, [self] {
-                if (self) self->_isStateReady = true;
-            }, this);
+            engine::tween::DelayedCall(
+                kMarkMoveSeconds,
+                [self] {
+                    if (self) self->_isStateReady = true;
+                },
+                this);
         }
         ShowObject(tube->ColorLineArrow.Get(), false);
         const glm::vec3 local = go->transform().localPosition();
@@ -238,13 +251,15 @@ std::shared_ptr<engine::Sprite> ColorMachineController::SpriteForImage(const std
     std::string stem = imagePath.substr(imagePath.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find_last_of('.'));
     std::shared_ptr<engine::Sprite> sprite;
-    if (_levelImageController) sprite = _levelImageController->GetSprite([&stem](const std::string& n) { return n == stem; });
+    if (_levelImageController)
+        sprite = _levelImageController->GetSprite([&stem](const std::string& n) { return n == stem; });
     if (!sprite) {
         if (auto texture = engine::Texture::LoadPng(engine::Assets::Path(imagePath))) {
             sprite = std::make_shared<engine::Sprite>();
             sprite->name = stem;
             sprite->texture = texture;
-            sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->width()), static_cast<float>(texture->height())};
+            sprite->rect = {0.0f, 0.0f, static_cast<float>(texture->width()),
+                            static_cast<float>(texture->height())};
         }
     }
     if (!sprite) LogManager::LogWarning(this, "No picture for " + imagePath);
@@ -298,7 +313,8 @@ void ColorMachineController::PrepareScreenNote() {
         if (engine::ParticleSystem* liquid = tube->LiquidParticle.Get()) {
             engine::Transform& t = liquid->transform();
             for (int k = 0; k < std::min(2, t.childCount()); ++k)
-                if (auto* ps = t.GetChild(k)->gameObject().GetComponent<engine::ParticleSystem>()) ps->startColor = c;
+                if (auto* ps = t.GetChild(k)->gameObject().GetComponent<engine::ParticleSystem>())
+                    ps->startColor = c;
         }
     }
 }
@@ -336,7 +352,8 @@ void ColorMachineController::TouchStationary() {
         }
         if (active && active->ColorMesh && active->FillLevel() > 0.0f) {
             Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr;
-            if (audio && !audio->IsPlaying(AudioType::PaintProgress)) audio->Play(AudioType::PaintProgress, false, 0.0f, 1.0f);
+            if (audio && !audio->IsPlaying(AudioType::PaintProgress))
+                audio->Play(AudioType::PaintProgress, false, 0.0f, 1.0f);
             if (active->LiquidParticle && !active->LiquidParticle->isPlaying()) {
                 active->LiquidParticle->Play();
                 if (active->LiquidAnimator) active->LiquidAnimator->SetTrigger("PlayIdle");
@@ -378,7 +395,8 @@ void ColorMachineController::TouchEnded() {
 void ColorMachineController::PlayBadge(ColorTube& tube, size_t spriteIndex) {
     engine::ui::Image* badge = tube.SuccessImage.Get();
     if (!badge) return;
-    if (!tube.SuccessSprites.empty()) badge->sprite = tube.SuccessSprites[std::min(spriteIndex, tube.SuccessSprites.size() - 1)];
+    if (!tube.SuccessSprites.empty())
+        badge->sprite = tube.SuccessSprites[std::min(spriteIndex, tube.SuccessSprites.size() - 1)];
     engine::Transform& t = badge->transform();
     const glm::vec3 p = t.localPosition();
     engine::tween::LocalMove(t, {p.x, 2.0f * p.y, p.z}, kBadgeSeconds);
@@ -390,8 +408,8 @@ void ColorMachineController::CalculateValueOfColor() {
     ColorTube* tube = _activeColorTube.Get();
     if (!tube) return;
     ShowObject(tube->SuccessImage.Get(), true);
-    const SuccessState verdict =
-        ColorScoring::Evaluate(MarkOf(*tube), tube->FillLevel(), {_colorSuccessInterval, _colorPerfectInterval});
+    const SuccessState verdict = ColorScoring::Evaluate(MarkOf(*tube), tube->FillLevel(),
+                                                        {_colorSuccessInterval, _colorPerfectInterval});
     switch (verdict) {
         case SuccessState::FullSuccess: {
             PlaySound(AudioType::PaintTruePoint);
@@ -444,12 +462,16 @@ void ColorMachineController::SetActiveNextTube() {
         _levelManager->ColorStateDone();
     }
     engine::Ref<ColorMachineController> self = this;
-    engine::tween::DelayedCall(kStateDoneDelay, [self] {
-        if (!self) return;
-        if (Game::Audio::AudioManager* audio = self->_levelManager ? self->_levelManager->AudioManager() : nullptr)
-            audio->Stop(AudioType::PaintAmbience, 0.0f);
-        self->StateDone();
-    }, this);
+    engine::tween::DelayedCall(
+        kStateDoneDelay,
+        [self] {
+            if (!self) return;
+            if (Game::Audio::AudioManager* audio =
+                    self->_levelManager ? self->_levelManager->AudioManager() : nullptr)
+                audio->Stop(AudioType::PaintAmbience, 0.0f);
+            self->StateDone();
+        },
+        this);
 }
 
 void ColorMachineController::LevelFail() {

@@ -7,11 +7,11 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "level/MechanicController.h"
 #include "engine/core/Container.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
 #include "feedback/AudioType.h"
+#include "level/MechanicController.h"
 #include "mechanics/color/ColorScoring.h"
 #include "mechanics/color/ColorTube.h"
 

@@ -17,9 +17,12 @@ SuccessState Evaluate(float mark, float level, const Bands& bands) {
 float ProgressShare(SuccessState state, int tubeCount) {
     if (tubeCount <= 0) return 0.0f;
     switch (state) {
-        case SuccessState::FullSuccess: return 1.0f / static_cast<float>(tubeCount);
-        case SuccessState::Success: return 0.8f / static_cast<float>(tubeCount);
-        case SuccessState::Fail: break;
+        case SuccessState::FullSuccess:
+            return 1.0f / static_cast<float>(tubeCount);
+        case SuccessState::Success:
+            return 0.8f / static_cast<float>(tubeCount);
+        case SuccessState::Fail:
+            break;
     }
     return 0.0f;
 }

@@ -41,7 +41,9 @@ struct MarkRange {
 MarkRange MarkRangeFor(const std::string& tubePlanePosition);
 
 /// Draining speed per second of held finger for a flow speed (4500 gives 0.225).
-inline constexpr float DrainPerSecond(float flowSpeed) { return flowSpeed / 20000.0f; }
+inline constexpr float DrainPerSecond(float flowSpeed) {
+    return flowSpeed / 20000.0f;
+}
 
 }  // namespace ColorScoring
 }  // namespace Game::Controllers

@@ -2,7 +2,9 @@
 
 namespace Game::Controllers {
 
-float ColorTube::FillLevel() const { return ColorMesh ? ColorMesh->localScale().y : 0.0f; }
+float ColorTube::FillLevel() const {
+    return ColorMesh ? ColorMesh->localScale().y : 0.0f;
+}
 
 void ColorTube::OnDestroy() {
     if (engine::GameObject* bar = ColorBarCanvas.Get(); bar && !bar->isDestroying()) engine::Destroy(bar);

@@ -138,9 +138,12 @@ void PrintMachineController::OnTouchStationary() {
     if (_tabCount >= count && EndOnTouch) {
         _isStateDone = true;
         engine::Ref<PrintMachineController> self = this;
-        engine::tween::DelayedCall(kStateDoneDelay, [self] {
-            if (self) self->StateDone();
-        }, this);
+        engine::tween::DelayedCall(
+            kStateDoneDelay,
+            [self] {
+                if (self) self->StateDone();
+            },
+            this);
     }
 }
 

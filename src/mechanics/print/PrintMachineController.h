@@ -49,8 +49,9 @@ public:
 
     /// The intake's world position: where the level builds this state's bale.
     glm::vec3 GetCreateBalePoint() const;
-    void InitPrintMachine(engine::Transform* baleObject, const std::vector<engine::GameObject*>& allSliceObjectList,
-                          float deltaYPos, int moneyCountOnSlice);
+    void InitPrintMachine(engine::Transform* baleObject,
+                          const std::vector<engine::GameObject*>& allSliceObjectList, float deltaYPos,
+                          int moneyCountOnSlice);
     /// One feed attempt; called for every held (moved or still) touch frame.
     void OnTouchStationary();
 

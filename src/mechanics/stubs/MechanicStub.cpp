@@ -20,7 +20,9 @@ void MechanicStub::EnterState(Game::Managers::LevelManager& levelManager) {
     _skipPending = true;
 }
 
-void MechanicStub::OnTouch(Game::Managers::TouchEventKind, const engine::Touch&) { Record("OnTouch"); }
+void MechanicStub::OnTouch(Game::Managers::TouchEventKind, const engine::Touch&) {
+    Record("OnTouch");
+}
 
 void MechanicStub::Update() {
     if (!_skipPending || !_levelManager || _levelManager->LevelState != _state) return;

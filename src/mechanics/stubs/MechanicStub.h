@@ -27,7 +27,8 @@ public:
     bool IsSkipPending() const { return _skipPending; }
 
 protected:
-    MechanicStub(System::LevelStates state, const char* machineName) : _state(state), _machineName(machineName) {}
+    MechanicStub(System::LevelStates state, const char* machineName)
+        : _state(state), _machineName(machineName) {}
     void Record(const char* call);
     /// The bale the real machine will work on, built as it will build it (same draws).
     virtual void BuildBale(Game::Managers::LevelManager& levelManager) {}

@@ -32,12 +32,16 @@ public:
     void LevelStarted(int level) override { events.push_back({"level_started", level, {}}); }
     void LevelCompleted(int level) override { events.push_back({"level_completed", level, {}}); }
     void LevelFailed(int level) override { events.push_back({"level_failed", level, {}}); }
-    void CustomEvent(const std::string& name, int level) override { events.push_back({"custom", level, name}); }
+    void CustomEvent(const std::string& name, int level) override {
+        events.push_back({"custom", level, name});
+    }
     int GetRemoteInt(const std::string& key, int def) override { return remote.GetInt(key, def); }
     std::string GetRemoteString(const std::string& key, const std::string& def) override {
         return remote.GetString(key, def);
     }
-    std::optional<std::string> TryGetRemoteString(const std::string& key) override { return remote.TryGetString(key); }
+    std::optional<std::string> TryGetRemoteString(const std::string& key) override {
+        return remote.TryGetString(key);
+    }
 };
 
 class FakeAttribution : public IAttribution {
@@ -135,7 +139,9 @@ public:
         continuous.push_back({intensity, sharpness, duration, fallback});
     }
     void StopContinuous() override { ++stops; }
-    size_t count(HapticType type) const { return static_cast<size_t>(std::count(pulses.begin(), pulses.end(), type)); }
+    size_t count(HapticType type) const {
+        return static_cast<size_t>(std::count(pulses.begin(), pulses.end(), type));
+    }
 };
 
 }  // namespace sdk::fakes

@@ -17,10 +17,14 @@ using LogSystem::LogManager;
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {
-        case AdFormat::None: return "None";
-        case AdFormat::Banner: return "Banner";
-        case AdFormat::Interstitial: return "Interstitial";
-        case AdFormat::Rewarded: return "Rewarded";
+        case AdFormat::None:
+            return "None";
+        case AdFormat::Banner:
+            return "Banner";
+        case AdFormat::Interstitial:
+            return "Interstitial";
+        case AdFormat::Rewarded:
+            return "Rewarded";
     }
     return "Unknown";
 }
@@ -35,7 +39,8 @@ AdManager::AdManager(Helpers::Internet::InternetConnection* internetConnection,
 
 AdManager::~AdManager() {
     Unsubscribe();
-    if (engine::Runtime::TryGet() && !_coroutine.IsNull()) Helpers::Utils::TavoCoroutine::Instance().StopTimer(_coroutine);
+    if (engine::Runtime::TryGet() && !_coroutine.IsNull())
+        Helpers::Utils::TavoCoroutine::Instance().StopTimer(_coroutine);
 }
 
 void AdManager::Unsubscribe() {
@@ -45,7 +50,8 @@ void AdManager::Unsubscribe() {
     }
     if (_reconnectSubscribed)
         if (auto* watcher = _internetConnection.Get())
-            watcher->OnInternetReconnected -= engine::Delegate<>::Bind(this, &AdManager::OnInternetReconnected);
+            watcher->OnInternetReconnected -=
+                engine::Delegate<>::Bind(this, &AdManager::OnInternetReconnected);
     _reconnectSubscribed = false;
 }
 
@@ -98,7 +104,8 @@ void AdManager::SetInternetConnection(Helpers::Internet::InternetConnection* int
     _internetConnection = internetConnection;
     // Reloads only make sense once there is a provider to load from.
     if (internetConnection && _adProvider) {
-        internetConnection->OnInternetReconnected += engine::Delegate<>::Bind(this, &AdManager::OnInternetReconnected);
+        internetConnection->OnInternetReconnected +=
+            engine::Delegate<>::Bind(this, &AdManager::OnInternetReconnected);
         _reconnectSubscribed = true;
     }
 }
@@ -133,21 +140,27 @@ void AdManager::Load(AdFormat format) {
         p->LoadRewardedAd();
 }
 
-void AdManager::LoadInterstitialAd() { Load(AdFormat::Interstitial); }
-void AdManager::LoadRewardedAd() { Load(AdFormat::Rewarded); }
+void AdManager::LoadInterstitialAd() {
+    Load(AdFormat::Interstitial);
+}
+void AdManager::LoadRewardedAd() {
+    Load(AdFormat::Rewarded);
+}
 
 void AdManager::ShowInterstitialAd(const InterstitialRequest& interRequest) {
     _currentInterRequest = interRequest;
     ++_interstitialShowCount;
     if (IAdProvider* p = provider()) p->ShowInterstitialAd(interRequest.Placement);
-    DefaultNamespace::QuillonAnalyticManager::SendAdEvent(interRequest.Placement, "interstitial", interRequest.Level);
+    DefaultNamespace::QuillonAnalyticManager::SendAdEvent(interRequest.Placement, "interstitial",
+                                                          interRequest.Level);
 }
 
 void AdManager::ShowRewardedAd(const RewardedRequest& rewardedRequest) {
     _currentRewardedRequest = rewardedRequest;
     ++_rewardedShowCount;
     if (IAdProvider* p = provider()) p->ShowRewardedAd(rewardedRequest.Placement);
-    DefaultNamespace::QuillonAnalyticManager::SendAdEvent(rewardedRequest.Placement, "rewarded", rewardedRequest.Level);
+    DefaultNamespace::QuillonAnalyticManager::SendAdEvent(rewardedRequest.Placement, "rewarded",
+                                                          rewardedRequest.Level);
 }
 
 void AdManager::ShowBanner() {
@@ -181,7 +194,9 @@ void AdManager::ResetInterstitialCounter() {
     auto& timers = Helpers::Utils::TavoCoroutine::Instance();
     timers.StopTimer(_coroutine);
     IsInterEnable = false;
-    float seconds = Game::Config::GameRules::InterstitialCounter > 0.0f ? Game::Config::GameRules::InterstitialCounter : 30.0f;
+    float seconds = Game::Config::GameRules::InterstitialCounter > 0.0f
+                        ? Game::Config::GameRules::InterstitialCounter
+                        : 30.0f;
     _coroutine = timers.Timer(seconds, [this] {
         IsInterEnable = true;
         _coroutine = {};

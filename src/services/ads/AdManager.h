@@ -48,7 +48,8 @@ public:
                     std::shared_ptr<IAdProvider> provider);
     /// Installs a provider owned elsewhere (a scene component); once its object is destroyed
     /// the facade behaves as if it had none.
-    void Initialize(const std::string& userId, Helpers::Config::EnvironmentType environmentType, IAdProvider* provider);
+    void Initialize(const std::string& userId, Helpers::Config::EnvironmentType environmentType,
+                    IAdProvider* provider);
     /// The connectivity watcher whose reconnection reloads adverts; may be set after Initialize.
     void SetInternetConnection(Helpers::Internet::InternetConnection* internetConnection);
 
@@ -83,7 +84,8 @@ public:
     std::weak_ptr<const void> LifetimeToken() const { return _lifetime; }
 
 private:
-    void Install(const std::string& userId, Helpers::Config::EnvironmentType environmentType, IAdProvider* provider);
+    void Install(const std::string& userId, Helpers::Config::EnvironmentType environmentType,
+                 IAdProvider* provider);
     void Load(AdFormat format);
     void OnProviderInterstitialClosed(AdResult result);
     void OnProviderRewardedResult(AdResult result);

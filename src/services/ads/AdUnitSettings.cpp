@@ -18,7 +18,8 @@ std::vector<std::string> ReadIds(const nlohmann::json& group, const char* key) {
         if (v.is_string() && AdUnitSettings::IsValidAdUnitId(v.get<std::string>()))
             ids.push_back(v.get<std::string>());
         else
-            LogManager::LogWarning(AdUnitSettings::kLogName, std::string("Ignoring a malformed ad-unit id in ") + key);
+            LogManager::LogWarning(AdUnitSettings::kLogName,
+                                   std::string("Ignoring a malformed ad-unit id in ") + key);
     }
     return ids;
 }
@@ -61,7 +62,8 @@ AdUnitSettings AdUnitSettings::LoadBuiltIn() {
     }
     auto parsed = Parse(*text);
     if (!parsed) {
-        LogManager::LogError(kLogName, "The ad-unit settings are not a JSON object; the advert SDK gets no ad units");
+        LogManager::LogError(kLogName,
+                             "The ad-unit settings are not a JSON object; the advert SDK gets no ad units");
         return {};
     }
     return *parsed;

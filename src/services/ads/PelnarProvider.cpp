@@ -8,22 +8,31 @@ PelnarProvider::PelnarProvider(std::optional<AdUnitSettings> settings) : _settin
 
 PelnarProvider::~PelnarProvider() {
     if (!_pelnarManager) return;
-    _pelnarManager->OnRewardedResult -= engine::Delegate<sdk::RewardedAdResult>::Bind(this, &PelnarProvider::OnSdkRewardedResult);
-    _pelnarManager->OnInterstitialClosed -= engine::Delegate<>::Bind(this, &PelnarProvider::OnSdkInterstitialClosed);
+    _pelnarManager->OnRewardedResult -=
+        engine::Delegate<sdk::RewardedAdResult>::Bind(this, &PelnarProvider::OnSdkRewardedResult);
+    _pelnarManager->OnInterstitialClosed -=
+        engine::Delegate<>::Bind(this, &PelnarProvider::OnSdkInterstitialClosed);
 }
 
-void PelnarProvider::OnInitialize(AdManager&, const std::string&, Helpers::Config::EnvironmentType environmentType) {
+void PelnarProvider::OnInitialize(AdManager&, const std::string&,
+                                  Helpers::Config::EnvironmentType environmentType) {
     if (_pelnarManager) return;  // the SDK is initialised once per run
     if (!_settings) _settings = AdUnitSettings::LoadBuiltIn();
     const AdUnitIds& ids = _settings->For(environmentType);
     _pelnarManager = &sdk::AdvertSdk::Get();
     _pelnarManager->Initialize(ids.Rewarded, ids.Banner, ids.Interstitial);
-    _pelnarManager->OnRewardedResult += engine::Delegate<sdk::RewardedAdResult>::Bind(this, &PelnarProvider::OnSdkRewardedResult);
-    _pelnarManager->OnInterstitialClosed += engine::Delegate<>::Bind(this, &PelnarProvider::OnSdkInterstitialClosed);
+    _pelnarManager->OnRewardedResult +=
+        engine::Delegate<sdk::RewardedAdResult>::Bind(this, &PelnarProvider::OnSdkRewardedResult);
+    _pelnarManager->OnInterstitialClosed +=
+        engine::Delegate<>::Bind(this, &PelnarProvider::OnSdkInterstitialClosed);
 }
 
-bool PelnarProvider::IsInterstitialReady() { return _pelnarManager && _pelnarManager->IsInterstitialReady(); }
-bool PelnarProvider::IsRewardedReady() { return _pelnarManager && _pelnarManager->IsRewardedAvailable(); }
+bool PelnarProvider::IsInterstitialReady() {
+    return _pelnarManager && _pelnarManager->IsInterstitialReady();
+}
+bool PelnarProvider::IsRewardedReady() {
+    return _pelnarManager && _pelnarManager->IsRewardedAvailable();
+}
 
 void PelnarProvider::ShowRewardedAd(const std::string&) {
     if (_pelnarManager) _pelnarManager->ShowRewarded();
@@ -43,9 +52,12 @@ void PelnarProvider::DestroyBanner() {
 
 std::optional<AdResult> PelnarProvider::MapRewardedResult(sdk::RewardedAdResult result) {
     switch (result) {
-        case sdk::RewardedAdResult::Failed: return AdResult::DisplayFailed;
-        case sdk::RewardedAdResult::Skipped: return AdResult::Skipped;
-        case sdk::RewardedAdResult::Finished: return AdResult::Completed;
+        case sdk::RewardedAdResult::Failed:
+            return AdResult::DisplayFailed;
+        case sdk::RewardedAdResult::Skipped:
+            return AdResult::Skipped;
+        case sdk::RewardedAdResult::Finished:
+            return AdResult::Completed;
     }
     return std::nullopt;
 }
@@ -54,6 +66,8 @@ void PelnarProvider::OnSdkRewardedResult(sdk::RewardedAdResult result) {
     if (auto mapped = MapRewardedResult(result)) OnRewardedResult.Invoke(*mapped);
 }
 
-void PelnarProvider::OnSdkInterstitialClosed() { OnInterstitialClosed.Invoke(AdResult::Completed); }
+void PelnarProvider::OnSdkInterstitialClosed() {
+    OnInterstitialClosed.Invoke(AdResult::Completed);
+}
 
 }  // namespace Helpers::Ads

@@ -32,7 +32,8 @@ void InternetConnection::Start() {
 
 void InternetConnection::OnDestroy() {
     // The timer lives on the process-wide service and would otherwise call back into a dead watcher.
-    if (!_timer.IsNull() && engine::Runtime::TryGet()) Helpers::Utils::TavoCoroutine::Instance().StopTimer(_timer);
+    if (!_timer.IsNull() && engine::Runtime::TryGet())
+        Helpers::Utils::TavoCoroutine::Instance().StopTimer(_timer);
     _timer = {};
 }
 

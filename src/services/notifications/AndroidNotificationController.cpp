@@ -31,9 +31,12 @@ sdk::NotificationChannel AndroidNotificationController::DefaultChannel() {
 int64_t AndroidNotificationController::DelaySeconds(const NotificationData& data) {
     const int64_t delay = data.FireDelay;
     switch (data.FireTimeSettings) {
-        case FireTimeSettings::Second: return delay;
-        case FireTimeSettings::Minute: return delay * 60;
-        case FireTimeSettings::Hour: return delay * 3600;
+        case FireTimeSettings::Second:
+            return delay;
+        case FireTimeSettings::Minute:
+            return delay * 60;
+        case FireTimeSettings::Hour:
+            return delay * 3600;
     }
     return 0;
 }
@@ -46,7 +49,8 @@ void AndroidNotificationController::OnInitialize(NotificationManager& notificati
     service.RegisterChannel(_channel);
 }
 
-void AndroidNotificationController::ScheduleNotification(const std::vector<NotificationData>& notificationDatas) {
+void AndroidNotificationController::ScheduleNotification(
+    const std::vector<NotificationData>& notificationDatas) {
     sdk::INotificationService& service = sdk::NotificationService::Get();
     const int64_t now = _clock();
     size_t count = notificationDatas.size();
@@ -75,6 +79,8 @@ void AndroidNotificationController::ScheduleNotification(const std::vector<Notif
                 this, "The notification service refused \"" + notificationDatas[i].Title + "\"");
 }
 
-void AndroidNotificationController::DisableNotifications() { sdk::NotificationService::Get().CancelAllScheduled(); }
+void AndroidNotificationController::DisableNotifications() {
+    sdk::NotificationService::Get().CancelAllScheduled();
+}
 
 }  // namespace Helpers::MobileNotification

@@ -1,9 +1,9 @@
 #include "services/notifications/NotificationManager.h"
 
-#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
 #include "services/notifications/AndroidNotificationController.h"
+#include "userdata/UserDataManager.h"
 
 namespace Helpers::MobileNotification {
 

@@ -19,7 +19,8 @@ class NotificationManager {
 public:
     static constexpr const char* kLogName = "Helpers.MobileNotification.NotificationManager";
 
-    NotificationManager(Game::User::UserDataManager* userDataManager, Helpers::Config::GameConfigManager* gameConfigManager);
+    NotificationManager(Game::User::UserDataManager* userDataManager,
+                        Helpers::Config::GameConfigManager* gameConfigManager);
 
     /// Start-up: creates the platform controller (unless one was given) and enables.
     void OnInitialize();

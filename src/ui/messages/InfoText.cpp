@@ -8,9 +8,12 @@ namespace Game::UI {
 
 const char* InfoText::TextOf(Type type) {
     switch (type) {
-        case Type::NoRewarded: return "Video can't be loaded at this time.";
-        case Type::CheckConnection: return "Check your internet connection!";
-        case Type::InsufficientFunds: return "You don't have enough money!";
+        case Type::NoRewarded:
+            return "Video can't be loaded at this time.";
+        case Type::CheckConnection:
+            return "Check your internet connection!";
+        case Type::InsufficientFunds:
+            return "You don't have enough money!";
         case Type::NoReward:
             return "The video didn't finish: no reward.";
     }
@@ -32,11 +35,16 @@ void InfoText::Show(Type type) {
     if (_canvasGroup) _canvasGroup->alpha = 1.0f;
     _anim.Kill();
     _anim = engine::tween::NewSequence(this);
-    if (_textRect) _anim.Append(engine::tween::AnchorPos(*_textRect, {_textRect->anchoredPosition().x, 0.0f}, kSlideDuration));
-    else _anim.AppendInterval(kSlideDuration);
+    if (_textRect)
+        _anim.Append(
+            engine::tween::AnchorPos(*_textRect, {_textRect->anchoredPosition().x, 0.0f}, kSlideDuration));
+    else
+        _anim.AppendInterval(kSlideDuration);
     _anim.AppendInterval(kHoldDuration);
-    if (_canvasGroup) _anim.Append(engine::tween::Fade(*_canvasGroup, 0.0f, kFadeDuration));
-    else _anim.AppendInterval(kFadeDuration);
+    if (_canvasGroup)
+        _anim.Append(engine::tween::Fade(*_canvasGroup, 0.0f, kFadeDuration));
+    else
+        _anim.AppendInterval(kFadeDuration);
     engine::Ref<engine::GameObject> self = &gameObject();
     _anim.OnComplete([self] {
         if (self) self->SetActive(false);

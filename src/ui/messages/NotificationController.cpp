@@ -23,7 +23,8 @@ void NotificationController::ShowNotification(const std::string& msg, const glm:
     Animate(msg, {x, a.y, a.z}, {x, b.y, b.z});
 }
 
-void NotificationController::Animate(const std::string& msg, const glm::vec3& start, const glm::vec3& target) {
+void NotificationController::Animate(const std::string& msg, const glm::vec3& start,
+                                     const glm::vec3& target) {
     engine::ui::Text* text = _infoNotificationText.Get();
     if (!text || !text->transform().parent()) return;
     engine::Transform& panel = *text->transform().parent();

@@ -6,11 +6,17 @@
 
 namespace PopupSystem {
 
-void PopupBase::SetController(PopupController* controller) { _popupController = controller; }
+void PopupBase::SetController(PopupController* controller) {
+    _popupController = controller;
+}
 
-PopupController* PopupBase::popupController() const { return _popupController.Get(); }
+PopupController* PopupBase::popupController() const {
+    return _popupController.Get();
+}
 
-void PopupBase::OnInitialize() { _firstScale = transform().localScale().x; }
+void PopupBase::OnInitialize() {
+    _firstScale = transform().localScale().x;
+}
 
 void PopupBase::FitBackground() {
     engine::ui::RectTransform* background = _backgroundObject.Get();
@@ -30,7 +36,8 @@ void PopupBase::Show(Callback callback, const Parameters&) {
     gameObject().SetActive(true);
     engine::Ref<PopupBase> self = this;
     _animationTween = engine::tween::NewSequence(this);
-    _animationTween.Append(engine::tween::Scale(transform(), _firstScale, HideDuration).SetEase(_showEaseType()))
+    _animationTween
+        .Append(engine::tween::Scale(transform(), _firstScale, HideDuration).SetEase(_showEaseType()))
         .OnComplete([self, callback = std::move(callback)] {
             if (PopupBase* p = self.Get()) p->IsActive = true;
             if (callback) callback();

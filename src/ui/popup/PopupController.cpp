@@ -9,13 +9,20 @@ namespace PopupSystem {
 
 std::string PopupTypeName(PopupType type) {
     switch (type) {
-        case PopupType::None: return "None";
-        case PopupType::Settings: return "Settings";
-        case PopupType::Success: return "Success";
-        case PopupType::DailyReward: return "DailyReward";
-        case PopupType::RateUs: return "RateUs";
-        case PopupType::Notification: return "Notification";
-        case PopupType::BonusGecis: return "BonusGecis";
+        case PopupType::None:
+            return "None";
+        case PopupType::Settings:
+            return "Settings";
+        case PopupType::Success:
+            return "Success";
+        case PopupType::DailyReward:
+            return "DailyReward";
+        case PopupType::RateUs:
+            return "RateUs";
+        case PopupType::Notification:
+            return "Notification";
+        case PopupType::BonusGecis:
+            return "BonusGecis";
     }
     return std::to_string(static_cast<int>(type));
 }
@@ -24,7 +31,8 @@ void PopupController::OnInstaller(engine::Container&) {
     _dimmer = gameObject().GetComponentInChildren<Dimmer>(true);
     if (Dimmer* d = _dimmer.Get()) {
         d->gameObject().SetActive(false);
-        if (auto* rt = d->gameObject().GetComponent<engine::ui::RectTransform>()) rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        if (auto* rt = d->gameObject().GetComponent<engine::ui::RectTransform>())
+            rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     }
 }
 
@@ -129,8 +137,10 @@ void PopupController::ShowPopup(PopupType type, bool hideOthers, PopupBase::Call
             _popupQueue.pop_front();
             if (open) open->Hide(nullptr);
         }
-        if (!_waitingPopups.empty()) ShowFirstWaiting();
-        else FadeDimmer(0.0f);
+        if (!_waitingPopups.empty())
+            ShowFirstWaiting();
+        else
+            FadeDimmer(0.0f);
         // The waiting dialog that just opened may be this very one.
         if (IsPopupActive(type) || !ref) return;
     }
@@ -164,8 +174,10 @@ void PopupController::HidePopup(PopupType type, PopupBase::Callback callback) {
     }
     popup->Hide(std::move(callback));
     if (_popupQueue.empty()) {
-        if (!_waitingPopups.empty()) ShowFirstWaiting();
-        else FadeDimmer(0.0f);
+        if (!_waitingPopups.empty())
+            ShowFirstWaiting();
+        else
+            FadeDimmer(0.0f);
     }
 }
 

@@ -10,8 +10,10 @@ namespace Game::UI::Popup {
 
 void RateUsPopup::OnInstaller(engine::Container& container) {
     if (StoreLinks* links = container.TryResolve<StoreLinks>()) _links = *links;
-    if (ButtonBase* b = _rateUsButton.Get()) b->OnClickEvent = engine::Delegate<>::Bind(this, &RateUsPopup::Rate);
-    if (ButtonBase* b = _laterButton.Get()) b->OnClickEvent = engine::Delegate<>::Bind(this, &RateUsPopup::Later);
+    if (ButtonBase* b = _rateUsButton.Get())
+        b->OnClickEvent = engine::Delegate<>::Bind(this, &RateUsPopup::Rate);
+    if (ButtonBase* b = _laterButton.Get())
+        b->OnClickEvent = engine::Delegate<>::Bind(this, &RateUsPopup::Later);
     engine::Ref<RateUsPopup> self = this;
     for (size_t i = 0; i < _starList.size(); ++i) {
         engine::Transform* star = _starList[i].Get();
@@ -48,8 +50,9 @@ void RateUsPopup::Show(Callback callback, const Parameters&) {
     _animationTweenRateUS = engine::tween::NewSequence(this);
     for (auto& star : _starList)
         if (star)
-            _animationTweenRateUS.Insert(
-                0.0f, engine::tween::Scale(*star, 1.0f, kStarDuration).SetDelay(kDelay).SetEase(engine::Ease::OutBack));
+            _animationTweenRateUS.Insert(0.0f, engine::tween::Scale(*star, 1.0f, kStarDuration)
+                                                   .SetDelay(kDelay)
+                                                   .SetEase(engine::Ease::OutBack));
     for (ButtonBase* b : {_rateUsButton.Get(), _laterButton.Get()})
         if (b)
             _animationTweenRateUS.Insert(0.0f, engine::tween::Scale(b->transform(), 1.0f, kButtonDuration)
@@ -63,11 +66,15 @@ void RateUsPopup::Show(Callback callback, const Parameters&) {
     });
 }
 
-void RateUsPopup::Rate() { StoreLinks::Open(_links.StorePageUrl()); }
+void RateUsPopup::Rate() {
+    StoreLinks::Open(_links.StorePageUrl());
+}
 
 void RateUsPopup::Later() {
-    if (PopupSystem::PopupController* c = popupController()) c->HidePopup(PopupSystem::PopupType::RateUs);
-    else Hide(nullptr);
+    if (PopupSystem::PopupController* c = popupController())
+        c->HidePopup(PopupSystem::PopupType::RateUs);
+    else
+        Hide(nullptr);
 }
 
 }  // namespace Game::UI::Popup

@@ -1,6 +1,5 @@
 #include "ui/popup/SettingsPopup.h"
 
-#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
 #include "core/TavoUtils.h"
@@ -10,11 +9,14 @@
 #include "feedback/AudioManager.h"
 #include "services/notifications/NotificationManager.h"
 #include "ui/popup/PopupController.h"
+#include "userdata/UserDataManager.h"
 
 namespace Game::UI::Popup {
 
 namespace {
-const char* Word(bool b) { return b ? "True" : "False"; }
+const char* Word(bool b) {
+    return b ? "True" : "False";
+}
 }  // namespace
 
 void SettingsPopup::OnInstaller(engine::Container& container) {
@@ -23,9 +25,12 @@ void SettingsPopup::OnInstaller(engine::Container& container) {
     _gameConfigManager = container.TryResolve<::Helpers::Config::GameConfigManager>();
     _audioManager = container.TryResolve<Game::Audio::AudioManager>();
     if (StoreLinks* links = container.TryResolve<StoreLinks>()) _links = *links;
-    _needsPermission = ::Helpers::Utils::TavoUtils::GetPlatformType() == ::Helpers::Utils::PlatformType::Apple;
-    if (ButtonBase* b = _closeButton.Get()) b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::Close);
-    if (ButtonBase* b = _rateUsButton.Get()) b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::Rate);
+    _needsPermission =
+        ::Helpers::Utils::TavoUtils::GetPlatformType() == ::Helpers::Utils::PlatformType::Apple;
+    if (ButtonBase* b = _closeButton.Get())
+        b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::Close);
+    if (ButtonBase* b = _rateUsButton.Get())
+        b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::Rate);
     if (ButtonBase* b = _privacyButton.Get())
         b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::OpenPrivacy);
     if (ButtonBase* b = _termsOfUseButton.Get())
@@ -48,7 +53,8 @@ void SettingsPopup::ShowStoredSwitches() {
 }
 
 void SettingsPopup::UnbindHandlers() {
-    if (auto* t = _musicToggle.Get()) t->OnStateChanged -= engine::Delegate<bool>::Bind(this, &SettingsPopup::OnMusicChanged);
+    if (auto* t = _musicToggle.Get())
+        t->OnStateChanged -= engine::Delegate<bool>::Bind(this, &SettingsPopup::OnMusicChanged);
     if (auto* t = _effectsToggle.Get())
         t->OnStateChanged -= engine::Delegate<bool>::Bind(this, &SettingsPopup::OnEffectsChanged);
     if (auto* t = _notificationToggle.Get())
@@ -60,7 +66,8 @@ void SettingsPopup::UnbindHandlers() {
 // Removing first keeps exactly one handler per switch however often the dialog opens.
 void SettingsPopup::BindHandlers() {
     UnbindHandlers();
-    if (auto* t = _musicToggle.Get()) t->OnStateChanged += engine::Delegate<bool>::Bind(this, &SettingsPopup::OnMusicChanged);
+    if (auto* t = _musicToggle.Get())
+        t->OnStateChanged += engine::Delegate<bool>::Bind(this, &SettingsPopup::OnMusicChanged);
     if (auto* t = _effectsToggle.Get())
         t->OnStateChanged += engine::Delegate<bool>::Bind(this, &SettingsPopup::OnEffectsChanged);
     if (auto* t = _notificationToggle.Get())
@@ -71,9 +78,11 @@ void SettingsPopup::BindHandlers() {
 
 void SettingsPopup::Show(Callback callback, const Parameters&) {
     if (PopupSystem::PopupController* controller = popupController())
-        if (auto* canvas = controller->gameObject().GetComponentInParent<engine::ui::Canvas>()) canvas->planeDistance = 1.0f;
+        if (auto* canvas = controller->gameObject().GetComponentInParent<engine::ui::Canvas>())
+            canvas->planeDistance = 1.0f;
     if (ButtonBase* close = _closeButton.Get())
-        LogSystem::LogManager::Log(this, "close button:  " + std::to_string(close->transform().localScale().x));
+        LogSystem::LogManager::Log(this,
+                                   "close button:  " + std::to_string(close->transform().localScale().x));
     FitBackground();
     IsHideAnimationStarted = false;
     transform().SetLocalScale(glm::vec3(1.0f));
@@ -97,8 +106,12 @@ void SettingsPopup::Show(Callback callback, const Parameters&) {
     _animationTween.Kill();
     _animationTween = engine::tween::NewSequence(this);
     for (engine::Transform* t : items)
-        _animationTween.Insert(0.0f, engine::tween::Scale(*t, 1.0f, kItemDuration).SetDelay(kItemDelay).SetEase(engine::Ease::OutBack));
-    if (terms) _animationTween.Insert(0.0f, engine::tween::Scale(*terms, 1.0f, kItemDuration).SetEase(engine::Ease::OutBack));
+        _animationTween.Insert(0.0f, engine::tween::Scale(*t, 1.0f, kItemDuration)
+                                         .SetDelay(kItemDelay)
+                                         .SetEase(engine::Ease::OutBack));
+    if (terms)
+        _animationTween.Insert(
+            0.0f, engine::tween::Scale(*terms, 1.0f, kItemDuration).SetEase(engine::Ease::OutBack));
     if (items.empty() && !terms) _animationTween.AppendInterval(kItemDuration + kItemDelay);
     engine::Ref<SettingsPopup> self = this;
     _animationTween.OnComplete([self, callback = std::move(callback)] {
@@ -116,7 +129,9 @@ void SettingsPopup::Hide(Callback callback) {
     PopupBase::Hide(std::move(callback));
 }
 
-bool SettingsPopup::Save() { return _userDataManager && _userDataManager->SaveUserData(); }
+bool SettingsPopup::Save() {
+    return _userDataManager && _userDataManager->SaveUserData();
+}
 
 Game::Audio::AudioManager* SettingsPopup::Audio() const {
     if (_audioManager) return _audioManager;
@@ -162,7 +177,8 @@ void SettingsPopup::OnNotificationChanged(bool s) {
             SettingsPopup* p = self.Get();
             if (!p) return;
             if (granted) {
-                if (p->_userDataManager && p->_userDataManager->Progress) p->_userDataManager->Progress->Notification = true;
+                if (p->_userDataManager && p->_userDataManager->Progress)
+                    p->_userDataManager->Progress->Notification = true;
                 p->Save();
             } else if (auto* t = p->_notificationToggle.Get()) {
                 t->Set(false, false);
@@ -175,8 +191,10 @@ void SettingsPopup::OnNotificationChanged(bool s) {
 }
 
 void SettingsPopup::Close() {
-    if (PopupSystem::PopupController* c = popupController()) c->HidePopup(PopupSystem::PopupType::Settings);
-    else Hide(nullptr);
+    if (PopupSystem::PopupController* c = popupController())
+        c->HidePopup(PopupSystem::PopupType::Settings);
+    else
+        Hide(nullptr);
 }
 
 void SettingsPopup::Rate() {
@@ -187,7 +205,11 @@ void SettingsPopup::Rate() {
     }
 }
 
-void SettingsPopup::OpenPrivacy() { StoreLinks::Open(_links.PrivacyPolicyUrl); }
-void SettingsPopup::OpenTermsOfUse() { StoreLinks::Open(_links.TermsOfUseUrl); }
+void SettingsPopup::OpenPrivacy() {
+    StoreLinks::Open(_links.PrivacyPolicyUrl);
+}
+void SettingsPopup::OpenTermsOfUse() {
+    StoreLinks::Open(_links.TermsOfUseUrl);
+}
 
 }  // namespace Game::UI::Popup

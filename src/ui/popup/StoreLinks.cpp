@@ -9,7 +9,8 @@
 namespace Game::UI::Popup {
 
 std::string StoreLinks::StorePageUrl() const {
-    return StorePageUrl(::Helpers::Utils::TavoUtils::GetPlatformType() == ::Helpers::Utils::PlatformType::Andorid);
+    return StorePageUrl(::Helpers::Utils::TavoUtils::GetPlatformType() ==
+                        ::Helpers::Utils::PlatformType::Andorid);
 }
 
 std::string StoreLinks::StorePageUrl(bool android) const {

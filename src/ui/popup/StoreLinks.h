@@ -8,7 +8,8 @@ namespace Game::UI::Popup {
 /// build or a tester can point them elsewhere without touching code.
 struct StoreLinks {
     static constexpr const char* kLogName = "Game.UI.Popup.StoreLinks";
-    static constexpr const char* kDefaultAndroidStorePrefix = "https://store.mintline.example/android/details?id=";
+    static constexpr const char* kDefaultAndroidStorePrefix =
+        "https://store.mintline.example/android/details?id=";
     static constexpr const char* kDefaultIosStorePrefix = "https://store.mintline.example/ios/app/id";
     static constexpr const char* kDefaultApplicationId = "com.mintline.game";
     static constexpr const char* kDefaultAppStoreId = "1000000000";

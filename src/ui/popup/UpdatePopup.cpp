@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <exception>
 
-#include "userdata/UserDataManager.h"
 #include "config/GameConfigManager.h"
 #include "core/LogManager.h"
 #include "core/TavoUtils.h"
 #include "engine/core/GameObject.h"
+#include "userdata/UserDataManager.h"
 
 namespace Helpers::UI::UpdatePopup {
 
@@ -19,14 +19,19 @@ void UpdatePopup::OnInstaller(engine::Container& container) {
     if (_userDataManager && _userDataManager->Progress && !_userDataManager->Progress->IgnoredVersions)
         _userDataManager->Progress->IgnoredVersions.emplace();
     _appUrl = _links.StorePageUrl();
-    if (ButtonBase* b = _laterButton.Get()) b->OnClickEvent += engine::Delegate<>::Bind(this, &UpdatePopup::Decline);
+    if (ButtonBase* b = _laterButton.Get())
+        b->OnClickEvent += engine::Delegate<>::Bind(this, &UpdatePopup::Decline);
     if (ButtonBase* b = _updateButton.Get())
         b->OnClickEvent += engine::Delegate<>::Bind(this, &UpdatePopup::OpenStorePage);
 }
 
-void UpdatePopup::Start() { CheckForUpdate(); }
+void UpdatePopup::Start() {
+    CheckForUpdate();
+}
 
-bool UpdatePopup::isOffered() const { return _interactionArea && _interactionArea->gameObject().activeSelf(); }
+bool UpdatePopup::isOffered() const {
+    return _interactionArea && _interactionArea->gameObject().activeSelf();
+}
 
 void UpdatePopup::CheckForUpdate() {
     if (!_gameConfigManager || _gameConfigManager->IsUpdatePopupOpened) return;
@@ -45,7 +50,8 @@ void UpdatePopup::CheckForUpdate() {
     _gameConfigManager->IsUpdatePopupOpened = true;
     if (necessary) {
         if (_laterButton) _laterButton->gameObject().SetActive(false);
-        if (auto* row = _horizontalLayoutGroup.Get()) row->SetSizeDelta({kNecessaryRowWidth, row->sizeDelta().y});
+        if (auto* row = _horizontalLayoutGroup.Get())
+            row->SetSizeDelta({kNecessaryRowWidth, row->sizeDelta().y});
     }
 }
 

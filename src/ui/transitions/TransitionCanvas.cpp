@@ -26,7 +26,8 @@ void TransitionCanvas::Show(Callback OnComplete) {
     if (image) {
         _anim = engine::tween::Fade(*image, 1.0f, _animationDuration);
     } else {
-        _anim = engine::tween::DelayedCall(_animationDuration, [] {}, this);
+        _anim = engine::tween::DelayedCall(
+            _animationDuration, [] {}, this);
     }
     _anim.OnComplete([OnComplete = std::move(OnComplete)] {
         if (OnComplete) OnComplete();
@@ -39,7 +40,8 @@ void TransitionCanvas::Hide(Callback OnComplete) {
     if (image) {
         _anim = engine::tween::Fade(*image, 0.0f, _animationDuration);
     } else {
-        _anim = engine::tween::DelayedCall(_animationDuration, [] {}, this);
+        _anim = engine::tween::DelayedCall(
+            _animationDuration, [] {}, this);
     }
     engine::Ref<TransitionCanvas> self = this;
     _anim.OnComplete([self, OnComplete = std::move(OnComplete)] {

@@ -11,16 +11,21 @@ namespace Game::UI {
 namespace {
 
 // A springy wobble of the rotation that dies out and ends where it started.
-engine::Tween PunchRotation(engine::Transform& t, glm::vec3 punch, float duration, int vibrato, float elasticity) {
+engine::Tween PunchRotation(engine::Transform& t, glm::vec3 punch, float duration, int vibrato,
+                            float elasticity) {
     engine::Ref<engine::Transform> ref = &t;
     const glm::vec3 rest = t.localEulerAngles();
-    return engine::tween::Float(0.0f, 1.0f, duration, [ref, rest, punch, vibrato, elasticity](float p) {
-        engine::Transform* tr = ref.Get();
-        if (!tr) return;
-        const float decay = (1.0f - p) * std::min(1.0f, elasticity);
-        const float swing = p >= 1.0f ? 0.0f : std::sin(p * static_cast<float>(vibrato) * 3.14159265f) * decay;
-        tr->SetLocalEulerAngles(rest + punch * swing);
-    }, &t);
+    return engine::tween::Float(
+        0.0f, 1.0f, duration,
+        [ref, rest, punch, vibrato, elasticity](float p) {
+            engine::Transform* tr = ref.Get();
+            if (!tr) return;
+            const float decay = (1.0f - p) * std::min(1.0f, elasticity);
+            const float swing =
+                p >= 1.0f ? 0.0f : std::sin(p * static_cast<float>(vibrato) * 3.14159265f) * decay;
+            tr->SetLocalEulerAngles(rest + punch * swing);
+        },
+        &t);
 }
 
 }  // namespace
@@ -30,7 +35,9 @@ float AnimatedButtonBase::Width() const {
     return rt ? rt->rect().width : 0.0f;
 }
 
-void AnimatedButtonBase::OnEnable() { StartSweep(); }
+void AnimatedButtonBase::OnEnable() {
+    StartSweep();
+}
 
 void AnimatedButtonBase::StartSweep() {
     _shineAnimation.Kill();
@@ -47,9 +54,10 @@ void AnimatedButtonBase::StartSweep() {
                               if (!b || !b->_autoScale) return;
                               b->_scaleTween.Kill();
                               b->_punchTween.Kill();
-                              b->_scaleTween = engine::tween::Scale(b->transform(), b->_scaleFactor, b->_scaleDuration)
-                                                   .SetLoops(2, engine::LoopType::Yoyo)
-                                                   .SetEase(engine::Ease::OutBack);
+                              b->_scaleTween =
+                                  engine::tween::Scale(b->transform(), b->_scaleFactor, b->_scaleDuration)
+                                      .SetLoops(2, engine::LoopType::Yoyo)
+                                      .SetEase(engine::Ease::OutBack);
                               b->_punchTween = PunchRotation(b->transform(), {0, 0, 10}, 1.0f, 10, 1.0f);
                           })
                           .OnComplete([self] {

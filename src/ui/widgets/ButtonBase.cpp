@@ -2,7 +2,9 @@
 
 #include "feedback/HapticManager.h"
 
-void ButtonBase::Start() { _firstScale = 1.0f; }
+void ButtonBase::Start() {
+    _firstScale = 1.0f;
+}
 
 float ButtonBase::FirstScale() {
     if (_firstScale == 0.0f) _firstScale = 1.0f;
@@ -22,7 +24,8 @@ void ButtonBase::ReleasePress() {
     if (!_isPressed) return;
     _isPressed = false;
     _tween.Kill();
-    if (engine::Transform* t = AnimationObject.Get()) _tween = engine::tween::Scale(*t, FirstScale(), kPressDuration);
+    if (engine::Transform* t = AnimationObject.Get())
+        _tween = engine::tween::Scale(*t, FirstScale(), kPressDuration);
 }
 
 void ButtonBase::PressExit() {
@@ -54,13 +57,19 @@ void ButtonBase::OnDisable() {
     if (engine::Transform* t = AnimationObject.Get()) t->SetLocalScale(glm::vec3(FirstScale()));
 }
 
-void ButtonBase::OnPointerDown(engine::ui::PointerEventData&) { PressStart(); }
+void ButtonBase::OnPointerDown(engine::ui::PointerEventData&) {
+    PressStart();
+}
 
 // A mouse hovering over the button is not a press; only a held pointer entering is.
 void ButtonBase::OnPointerEnter(engine::ui::PointerEventData& e) {
     if (e.pressed) PressStart();
 }
 
-void ButtonBase::OnPointerExit(engine::ui::PointerEventData&) { PressExit(); }
+void ButtonBase::OnPointerExit(engine::ui::PointerEventData&) {
+    PressExit();
+}
 
-void ButtonBase::OnPointerClick(engine::ui::PointerEventData&) { Click(); }
+void ButtonBase::OnPointerClick(engine::ui::PointerEventData&) {
+    Click();
+}

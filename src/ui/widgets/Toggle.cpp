@@ -14,7 +14,9 @@ void Toggle::Awake() {
     OnClickEvent += engine::Delegate<>::Bind(this, &Toggle::OnClicked);
 }
 
-void Toggle::OnClicked() { Set(!_isEnable, true); }
+void Toggle::OnClicked() {
+    Set(!_isEnable, true);
+}
 
 void Toggle::Set(bool isEnable, bool fireCallback) {
     _isEnable = isEnable;

@@ -12,7 +12,9 @@ void ToggleBase::Awake() {
         button->OnClickEvent += engine::Delegate<>::Bind(this, &ToggleBase::OnClicked);
 }
 
-void ToggleBase::OnClicked() { SetState(!_state, 1.0f); }
+void ToggleBase::OnClicked() {
+    SetState(!_state, 1.0f);
+}
 
 void ToggleBase::SetState(bool state, float time) {
     _state = state;
@@ -23,7 +25,8 @@ void ToggleBase::SetState(bool state, float time) {
     engine::Transform* labelMark = (state ? _offTransform : _onTransform).Get();
     engine::ui::Text* label = _onOffText.Get();
     _sequence = engine::tween::NewSequence(this);
-    if (knob && knobMark) _sequence.Join(engine::tween::Move(*knob, knobMark->position(), kMoveDuration * time));
+    if (knob && knobMark)
+        _sequence.Join(engine::tween::Move(*knob, knobMark->position(), kMoveDuration * time));
     if (label && labelMark) {
         engine::Ref<engine::ui::Text> labelRef = label;
         const char* word = state ? "ON" : "OFF";

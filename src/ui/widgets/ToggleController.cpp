@@ -23,9 +23,13 @@ engine::Routine SetupAtEndOfFrame(engine::Ref<ToggleController> self) {
 
 }  // namespace
 
-void ToggleController::SetupToggle() { StartCoroutine(SetupAtEndOfFrame(this)); }
+void ToggleController::SetupToggle() {
+    StartCoroutine(SetupAtEndOfFrame(this));
+}
 
-void ToggleController::Switching() { switching = true; }
+void ToggleController::Switching() {
+    switching = true;
+}
 
 void ToggleController::Update() {
     if (switching) Toggle(isOn);
@@ -49,7 +53,8 @@ void ToggleController::Toggle(bool toggleStatus) {
 
 void ToggleButton::Awake() {
     if (!toggle) {
-        if (engine::Transform* parent = transform().parent()) toggle = parent->gameObject().GetComponent<ToggleController>();
+        if (engine::Transform* parent = transform().parent())
+            toggle = parent->gameObject().GetComponent<ToggleController>();
     }
 }
 

@@ -39,7 +39,9 @@ public:
 };
 
 /// The handle of a ToggleController: a drag that begins on it starts the switch.
-class ToggleButton : public engine::Component, public engine::ui::IBeginDragHandler, public engine::ui::IDragHandler {
+class ToggleButton : public engine::Component,
+                     public engine::ui::IBeginDragHandler,
+                     public engine::ui::IDragHandler {
 public:
     engine::Ref<ToggleController> toggle;
 
