@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/core/Tween.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "scenes/StartupClock.h"
 #include "scenes/TavoSceneManager.h"
+#include "ui/widgets/TavoSlider.h"
 
 namespace Game::Views {
 

@@ -3,9 +3,11 @@
 #include "engine/core/Object.h"
 
 namespace engine::ui {
-class Slider;
 class Text;
-}  // namespace engine::ui
+}
+namespace Game::UI {
+class TavoSlider;
+}
 
 namespace Game::Views {
 
@@ -16,7 +18,7 @@ public:
     static constexpr float kDelay = 0.2f;
     static constexpr float kFillDuration = 1.0f;
 
-    engine::Ref<engine::ui::Slider> _slider;
+    engine::Ref<Game::UI::TavoSlider> _slider;
     engine::Ref<engine::ui::Text> _loadingValueText;
 
     void Start() override;

@@ -37,6 +37,7 @@
 #include "services/internet/InternetConnection.h"
 #include "ui/messages/InfoText.h"
 #include "ui/transitions/TransitionCanvas.h"
+#include "ui/widgets/TavoSlider.h"
 #include "userdata/UserDataManager.h"
 
 namespace Game::Content {
@@ -173,10 +174,7 @@ void BuildLoadingScene(engine::Scene&) {
     ui::RectTransform* fillArea = Node("FillArea", &bar->transform(), {0, 0}, {1, 1}, {-24, -24}, {0, 0});
     ui::RectTransform* fill = Fill("Fill", &fillArea->transform());
     Sprite(fill, "bar_fill_gold");
-    auto* slider = bar->gameObject().AddComponent<ui::Slider>();
-    slider->fillRect = fill;
-    slider->interactable = false;
-    slider->draggable = false;
+    auto* slider = fill->gameObject().AddComponent<Game::UI::TavoSlider>();
     ui::Text* value = Label(&bar->transform(), "0%", 50, kWhite);
     Label(c, "LOADING", 60, kWhite, {800, 100}, {0, -420});
 
