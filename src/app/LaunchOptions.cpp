@@ -111,6 +111,9 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         "Folder for the bot's screenshots (menu, settings, machines, success popup); needs a window");
     app.add_flag("--autoplay-skip-ads", o.autoplaySkipAds,
                  "The bot skips rewarded adverts instead of watching them");
+    app.add_option("--autoplay-idle", o.autoplayIdle,
+                   "The bot waits this many seconds without touching before each move (shows the idle hints)")
+        ->check(CLI::Range(0.0, 60.0));
     app.add_flag("--showcase", o.showcase,
                  "Show the engine's test scene (meshes, particles, UI) instead of the game");
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");

@@ -31,6 +31,7 @@ struct LaunchOptions {
     bool autoplayVideo = false;       // the bot takes the video payout at each day's end
     bool autoplaySkipAds = false;     // the bot skips rewarded adverts instead of watching them
     std::string autoplayScreenshots;  // folder for the bot's screenshots of the screens it passes
+    double autoplayIdle = 0.0;        // > 0: the bot keeps its finger off this long before each move
 };
 
 /// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;

@@ -186,9 +186,10 @@ int RunLauncher(int argc, char** argv) {
         bot.Seed = seed;
         bot.TakeVideo = o.autoplayVideo;
         bot.SkipAds = o.autoplaySkipAds;
+        bot.IdleSeconds = o.autoplayIdle;
         bot.ScreenshotDirectory = o.autoplayScreenshots;
         // Start-up, the map and the bonus screens take time of their own on top of each day.
-        bot.TimeLimitSeconds = std::max(600.0, 150.0 * o.autoplay);
+        bot.TimeLimitSeconds = std::max(600.0, 150.0 * o.autoplay) * (o.autoplayIdle > 0.0 ? 4.0 : 1.0);
         Game::App::AutoplayBot::Start(bot);
     }
 

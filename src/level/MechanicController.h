@@ -40,6 +40,14 @@ public:
 
     /// The camera has reached this machine after the tap to start.
     virtual void OnCameraArrived() {}
+
+    /// The step of the machine that its tutorial hint depends on: the ATM machines'
+    /// `AtmMachineStates`, the bonus's `MoneyCatchState`; 0 for machines with one step.
+    virtual int TutorialStep() const { return 0; }
+
+    /// For a drag hint between objects the machine makes each level (a bundle and its box): the
+    /// two ends as they are now. False when the machine has none; the scene's markers serve then.
+    virtual bool TutorialDragEnds(engine::Transform*& from, engine::Transform*& to) const { return false; }
 };
 
 }  // namespace Game::Controllers

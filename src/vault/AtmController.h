@@ -51,6 +51,7 @@ public:
     void OnInstaller(engine::Container& container) override;
 
     System::LevelStates State() const override { return System::LevelStates::OnAtmMachineState; }
+    int TutorialStep() const override { return static_cast<int>(AtmMachineStates); }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;

@@ -72,6 +72,7 @@ public:
     void OnInstaller(engine::Container& container) override;
 
     System::LevelStates State() const override { return System::LevelStates::OnSortAtmMachineState; }
+    int TutorialStep() const override { return static_cast<int>(AtmMachineStates); }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;

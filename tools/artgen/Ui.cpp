@@ -444,7 +444,13 @@ std::vector<SpriteArt> TutorialHand() {
     for (float x : {112.0f, 140.0f}) c.Fill(Capsule({x + 12, 124}, {x + 12, 146}, 2.2f), Hex(0xC98566));
     c.Fill(Capsule({76, 44}, {76, 96}, 5), vec4(1, 1, 1, 0.5f));
     c.Fill(RoundRect({84, 36}, {10, 7}, 5), Hex(0xFFF1E8));
-    return {Make("tutorial_hand", c, vec4(0.0f), {84.0f / 200.0f, 1.0f - 14.0f / 240.0f})};
+    std::vector<SpriteArt> out{Make("tutorial_hand", c, vec4(0.0f), {84.0f / 200.0f, 1.0f - 14.0f / 240.0f})};
+    // The ripple that spreads under the fingertip when the hand presses.
+    Canvas r(128, 128, 2);
+    r.Soft(Ring({64, 64}, 50, 7), 3, Hex(0x2F7FE0, 0.35f), {0, 0});
+    r.Fill(Ring({64, 64}, 48, 5), Hex(0xFFFFFF, 0.95f));
+    out.push_back(Make("tutorial_ring", r));
+    return out;
 }
 
 std::vector<SpriteArt> MapIcons() {

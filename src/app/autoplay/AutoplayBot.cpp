@@ -26,6 +26,7 @@
 #include "hud/GameView.h"
 #include "hud/SuccessPopup.h"
 #include "level/LevelManager.h"
+#include "level/TutorialController.h"
 #include "mechanics/color/ColorMachineController.h"
 #include "mechanics/print/PrintMachineController.h"
 #include "model/LevelData.h"
@@ -58,6 +59,8 @@ struct LevelRecord {
     bool Video = false;
     /// What the machines' players noted about this level.
     nlohmann::ordered_json Machines = nlohmann::ordered_json::object();
+    /// The tutorial hints shown during this level: state, hint and whether the idle timer showed it.
+    nlohmann::ordered_json Hints = nlohmann::ordered_json::array();
 };
 
 struct Run {
@@ -114,6 +117,14 @@ struct Run {
     // The machines' players by state, and the screenshots already taken by name.
     std::map<LevelStates, std::unique_ptr<MachinePlayer>> Players;
     std::vector<std::string> ShotsTaken;
+    // The hints seen so far on the current scene's tutorial, and the idle bot's quiet clock.
+    engine::Ref<Game::Controllers::TutorialController> Tutorial;
+    size_t HintsSeen = 0;
+    bool TutorialArmed = false;
+    double QuietSince = 0.0;
+    /// The hint picture to take once the hand has pressed or slid a little ("" for none).
+    std::string HintShot;
+    double HintShotAt = 0.0;
 };
 
 std::unique_ptr<Run>& RunSlot() {
@@ -357,7 +368,7 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
         r.ShotSuccess = true;  // the bar is filling
         Screenshot(r, "success.png");
     }
-    if (now - r.PopupSince < 0.5) return;  // a moment to read the popup
+    if (now - r.PopupSince < std::max(0.5, r.Options.IdleSeconds)) return;  // a moment to read the popup
     if (r.Options.TakeVideo && !r.VideoAsked && popup->VideoButtonReady()) {
         r.VideoAsked = popup->WatchVideo();
         return;
@@ -481,6 +492,9 @@ public:
             r.HaveState = true;
             r.LastState = state;
             r.StateSince = now;
+            r.QuietSince = now;
+            // A player looks at a new machine for a moment before touching it (and sees its hint).
+            r.WaitUntil = std::max(r.WaitUntil, now + 0.5);
             r.States.push_back(System::LevelStatesName(state));
             if (MachinePlayer* player = PlayerOf(r, state)) {
                 BotContext bot = Context(r, *c, *level, now, 0.0);
@@ -488,6 +502,11 @@ public:
             }
         }
         const double inState = now - r.StateSince;
+        RecordHints(r, *c, *level, now);
+        // The success popup keeps its own watch (it waits in PlaySuccess): its payout must be seen.
+        if (r.Options.IdleSeconds > 0.0 && !r.FingerDown && state != LevelStates::OnWaiting &&
+            state != LevelStates::OnNewMachineProgressState && now - r.QuietSince < r.Options.IdleSeconds)
+            return;  // the idle bot keeps its hands off a while longer
 
         switch (state) {
             case LevelStates::OnMenuState:
@@ -537,6 +556,40 @@ public:
     }
 
 private:
+    /// Notes each hint the tutorial shows, and restarts the idle bot's quiet clock whenever the
+    /// tutorial's idle timer is armed (the finger was lifted or the state became playable).
+    static void RecordHints(Run& r, engine::Container& c, Game::Managers::LevelManager& level, double now) {
+        auto* tutorial = c.TryResolve<Game::Controllers::TutorialController>();
+        if (tutorial != r.Tutorial.Get()) {
+            r.Tutorial = tutorial;
+            r.HintsSeen = 0;
+            r.TutorialArmed = false;
+        }
+        if (!tutorial) return;
+        const auto& history = tutorial->History();
+        for (; r.HintsSeen < history.size(); ++r.HintsSeen) {
+            const auto& shown = history[r.HintsSeen];
+            r.Current.Hints.push_back({{"state", System::LevelStatesName(level.LevelState)},
+                                       {"hint", shown.Hint},
+                                       {"idle", shown.Idle}});
+            if (r.HintShot.empty()) {
+                r.HintShot = "hint_" + shown.Hint + ".png";
+                r.HintShotAt = now + 0.5;
+            }
+        }
+        if (!r.HintShot.empty() && now >= r.HintShotAt) {
+            // Only while the hand is still up: a touch that hid it leaves nothing to show.
+            if (tutorial->IsHandShown() &&
+                std::find(r.ShotsTaken.begin(), r.ShotsTaken.end(), r.HintShot) == r.ShotsTaken.end()) {
+                r.ShotsTaken.push_back(r.HintShot);
+                Screenshot(r, r.HintShot.c_str());
+            }
+            r.HintShot.clear();
+        }
+        const bool armed = tutorial->IsTutorialCanBegin();
+        if (armed && !r.TutorialArmed) r.QuietSince = now;
+        r.TutorialArmed = armed;
+    }
     static MachinePlayer* PlayerOf(Run& r, LevelStates state) {
         auto it = r.Players.find(state);
         return it == r.Players.end() ? nullptr : it->second.get();
@@ -611,7 +664,8 @@ std::string AutoplayBot::Summary() {
                                         {"tubes", l.TubeResults},
                                         {"payout", l.Payout},
                                         {"money", l.MoneyAfter},
-                                        {"video", l.Video}};
+                                        {"video", l.Video},
+                                        {"hints", l.Hints}};
         for (const auto& [key, value] : l.Machines.items()) entry[key] = value;
         levels.push_back(std::move(entry));
     }

@@ -21,6 +21,10 @@ struct AutoplayOptions {
     /// When set and a renderer with a GPU runs: menu.png, settings.png (the bot opens and closes
     /// the dialog once), color_pour.png, print.png and success.png (the bar filling) here.
     std::string ScreenshotDirectory;
+    /// When above 0, the finger stays off the screen this long before each press: from the state's
+    /// start and from each moment the hint's idle timer is armed (a lifted finger), so the idle
+    /// hint of every machine shows.
+    double IdleSeconds = 0.0;
 };
 
 /// Plays the game like a player watching the screen: presses the start control, holds each

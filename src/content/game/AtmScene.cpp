@@ -372,6 +372,9 @@ void BuildAtm(SceneParts& s) {
     GameObject* inSlot =
         Node("_cardStartPosInSlot", &cardArea->transform(), {0.5f, kLedgeTop + 0.04f, -1.16f});
     GameObject* endSlot = Node("_cardEndPosInSlot", &cardArea->transform(), {0.5f, kLedgeTop + 0.04f, -0.7f});
+    // The hint drags the card from where it rests into the slot's mouth.
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::CardStart, &rest->transform(), {0, 0}});
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::CardEnd, &inSlot->transform(), {0, 0}});
     auto cardLooks = CreditCardMaterials();
     GameObject* cardGo = Part("CreditCard", CreditCardMesh(), cardLooks.front(),
                               rest->transform().localPosition(), &cardArea->transform());

@@ -93,6 +93,12 @@ void BuildCutter(SceneParts& s) {
     Part("BladeGrip", rounded({0.16f, 0.22f, 1.4f}, 0.06f), yellow, {0.0f, kBladeHeight * 0.5f, 0.0f},
          &blade->transform());
 
+    // The hint drags from the blade's grip down to the table, the way the blade goes.
+    GameObject* cutStart = Node("CutHintStart", m, {0.0f, kBladeRest + kBladeHeight * 0.5f, -0.7f});
+    GameObject* cutEnd = Node("CutHintEnd", m, {0.0f, kTableTop + 0.3f, -0.7f});
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::CutStart, &cutStart->transform(), {0, 0}});
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::CutEnd, &cutEnd->transform(), {0, 0}});
+
     GameObject* createPoint = Node("_baleCreatePoint", m, {-1.2f, kTableTop + 0.015f, 0.0f});
     GameObject* origin = Node("_originOfMachine", m, {0.0f, kTableTop, 0.0f});
 

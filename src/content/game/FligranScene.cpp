@@ -145,6 +145,8 @@ void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& cont
     ui::RectTransform* safeArea =
         UiBuild::Node("SafeArea", &card->transform(), {0.5f, 0.5f}, {700, 680}, {0, -195});
 
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Fligran, &safeArea->transform(), {0, 0}});
+
     UiBuild::Label(&card->transform(), "SWIPE THE STRIPS TO MATCH", 44, kInk, {0.5f, 0.0f}, {0.5f, 0.0f},
                    {820, 80}, {0, 56});
 

@@ -502,6 +502,9 @@ void BuildColorMachine(SceneParts& s) {
     GameObject* start = Node("_colorTubeStartPoint", &row->transform(), {0.0f, 0.0f, 1.7f});
     GameObject* end = Node("_colorTubeEndPoint", &row->transform(), {0.0f, 0.0f, -1.7f});
     s.color = row->AddComponent<Game::Controllers::ColorMachineController>();
+    // Holding anywhere pours; the hand presses on the cabinet's front, under the tube.
+    GameObject* fillPos = Node("FillHintPos", m, {0.0f, 0.75f, -0.9f});
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::FillButton, &fillPos->transform(), {0, 0}});
 
     auto tint = std::make_shared<engine::Material>("MoneySpriteMaterial");
     tint->unlit = true;
@@ -627,17 +630,57 @@ void BuildPanels(SceneParts& s) {
         s.failPanel = &panel->gameObject();
     }
 
-    // The tutorial hint's hand.
+    // The tutorial hint's hand. Its root is the fingertip, put on a marker in screen pixels by the
+    // tutorial; the pose under it is what "tap" and "slide" animate, the ring spreads under the tip.
     {
         ui::Canvas* hints = MakeCanvas("TutorialCanvas", 8);
         ui::RectTransform* hand =
-            UiBuild::Node("TutorialHand", &hints->transform(), {0.5f, 0}, {0.5f, 0}, {200, 240}, {150, 330});
-        UiBuild::Picture(hand, "tutorial_hand");
-        engine::tween::Scale(hand->transform(), 0.86f, 0.45f)
-            .SetEase(engine::Ease::InOutSine)
-            .SetLoops(-1, engine::LoopType::Yoyo);
-        hand->gameObject().SetActive(false);
+            UiBuild::Node("TutorialHand", &hints->transform(), {0, 0}, {0, 0}, {0, 0}, {540, 960});
+        ui::RectTransform* ring = UiBuild::Node("PressRing", &hand->transform(), {0.5f, 0.5f}, {150, 150});
+        UiBuild::Picture(ring, "tutorial_ring");
+        ui::RectTransform* pose = UiBuild::Node("HandPose", &hand->transform(), {0.5f, 0.5f}, {0.5f, 0.5f},
+                                                {200, 240}, {0, 0}, {0.42f, 0.94f});
+        UiBuild::Picture(pose, "tutorial_hand");
+        // The watermark and bonus hint: a wide swipe to and fro that runs while "StartSeparate" is set.
+        auto* swipe = pose->gameObject().AddComponent<engine::Animator>();
+        swipe->AddBool("StartSeparate", [](GameObject& g, bool on) {
+            if (!on) return;
+            Transform& t = g.transform();
+            engine::tween::Kill(&t);
+            t.SetLocalPosition({-180.0f, 0.0f, 0.0f});
+            t.SetLocalEulerAngles({0.0f, 0.0f, 10.0f});
+            engine::tween::NewSequence(&t)
+                .Append(
+                    engine::tween::LocalMove(t, {180.0f, 0.0f, 0.0f}, 0.7f).SetEase(engine::Ease::InOutSine))
+                .Join(engine::tween::LocalRotate(t, {0.0f, 0.0f, -10.0f}, 0.7f)
+                          .SetEase(engine::Ease::InOutSine))
+                .AppendInterval(0.15f)
+                .Append(
+                    engine::tween::LocalMove(t, {-180.0f, 0.0f, 0.0f}, 0.7f).SetEase(engine::Ease::InOutSine))
+                .Join(
+                    engine::tween::LocalRotate(t, {0.0f, 0.0f, 10.0f}, 0.7f).SetEase(engine::Ease::InOutSine))
+                .AppendInterval(0.15f)
+                .SetLoops(-1);
+        });
+        swipe->AddBool("ExitSeparate", [](GameObject& g, bool on) {
+            if (!on) return;
+            engine::tween::Kill(&g.transform());
+            g.transform().SetLocalPosition({0.0f, 0.0f, 0.0f});
+            g.transform().SetLocalEulerAngles({0.0f, 0.0f, 0.0f});
+        });
         s.tutorialHand = &hand->gameObject();
+        s.handPose = &pose->transform();
+        s.pressRing = &ring->gameObject();
+        s.separateAnimator = swipe;
+        // Print, separation and counting take a touch anywhere: the hand sits mid-screen, over the
+        // machine the camera frames.
+        ui::RectTransform* spot =
+            UiBuild::Node("DefaultHintPos", &hints->transform(), {0.5f, 0.45f}, {10, 10});
+        s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Default, &spot->transform(), {0, 0}});
+        // The bonus box slides along the bottom of the screen.
+        ui::RectTransform* bonus =
+            UiBuild::Node("BonusHintPos", &hints->transform(), {0.5f, 0.22f}, {10, 10});
+        s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Bonus, &bonus->transform(), {0, 0}});
     }
 }
 
@@ -676,8 +719,11 @@ void ApplyMaterialsAndMarkers(SceneParts& s, engine::Container& c) {
         for (const auto& m : s.markers) camera->SetMarkers(m.pose, m.cam, m.target);
     if (auto* level = c.TryResolve<Game::Managers::LevelManager>())
         level->SetSceneReferences(s.dimmer, s.generalLight, s.cameraLight);
-    if (auto* tutorial = c.TryResolve<Game::Controllers::TutorialController>())
-        tutorial->SetTutorialHand(s.tutorialHand);
+    if (auto* tutorial = c.TryResolve<Game::Controllers::TutorialController>()) {
+        tutorial->SetTutorialHand(s.tutorialHand, s.handPose, s.pressRing, s.separateAnimator);
+        tutorial->SetCamera(s.camera);
+        for (const auto& m : s.hintMarkers) tutorial->SetMarker(m.marker, m.target, m.offset);
+    }
 }
 
 Game::Installers::LevelFlowContent FlowContent() {

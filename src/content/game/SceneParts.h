@@ -9,14 +9,15 @@
 #include "content/game/GameLooks.h"
 #include "engine/core/Container.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "level/CameraController.h"
+#include "level/TutorialController.h"
 
 namespace Game::Controllers {
 class ColorMachineController;
 class PrintMachineController;
-class TutorialController;
 }  // namespace Game::Controllers
 
 namespace Game::Content {
@@ -50,6 +51,17 @@ struct SceneParts {
     std::vector<std::pair<UiBuild::TextSource*, bool>> dayLabels;
     engine::GameObject* failPanel = nullptr;
     engine::GameObject* tutorialHand = nullptr;
+    engine::Transform* handPose = nullptr;
+    engine::GameObject* pressRing = nullptr;
+    engine::Animator* separateAnimator = nullptr;
+    /// Where each machine's hint puts the hand: a UI node or a 3D object of the machine, with a
+    /// shift in canvas reference units.
+    struct HintMarker {
+        Game::Controllers::TutorialMarker marker;
+        engine::Transform* target;
+        glm::vec2 offset;
+    };
+    std::vector<HintMarker> hintMarkers;
     struct MarkerPair {
         Game::Controllers::CameraController::Pose pose;
         engine::Transform* cam;

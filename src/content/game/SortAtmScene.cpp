@@ -175,6 +175,10 @@ void BuildSortAtm(SceneParts& s) {
     GameObject* rest = Node("_creditCardStartPoint", ca, {-1.05f, cardY, 0.0f});
     GameObject* inSlot = Node("_cardStartPosInSlot", ca, {-0.32f, cardY + 0.03f, 0.0f});
     GameObject* endSlot = Node("_cardEndPosInSlot", ca, {0.2f, cardY + 0.03f, 0.0f});
+    s.hintMarkers.push_back(
+        {Game::Controllers::TutorialMarker::CardStartSortAtm, &rest->transform(), {0, 0}});
+    s.hintMarkers.push_back(
+        {Game::Controllers::TutorialMarker::CardEndSortAtm, &inSlot->transform(), {0, 0}});
     auto looks = CreditCardMaterials();
     GameObject* cardGo = Part("CreditCard", CreditCardMesh(), looks.back(), rest->transform().localPosition(),
                               ca, {0.0f, 90.0f, 0.0f});
@@ -192,6 +196,12 @@ void BuildSortAtm(SceneParts& s) {
 
     // The row of bales across the front of the table.
     GameObject* left = Node("_baleCreateLeftBorder", m, {-2.0f, kTableTop + 0.02f, -0.9f});
+    // Notes go from the bales on the table up into the money slot.
+    GameObject* baleHint = Node("MoneyHintPos", m, {-0.2f, kTableTop + 0.2f, -0.9f});
+    s.hintMarkers.push_back(
+        {Game::Controllers::TutorialMarker::MoneySortAtm, &baleHint->transform(), {0, 0}});
+    s.hintMarkers.push_back(
+        {Game::Controllers::TutorialMarker::MoneyEndSortAtm, &moneyStart->transform(), {0, 0}});
     GameObject* right = Node("_baleCreateRightBorder", m, {1.6f, kTableTop + 0.02f, -0.9f});
 
     // The screen's panels, the price labels and the hint, shown in this state only.

@@ -151,6 +151,9 @@ void BuildSort(SceneParts& s) {
     GameObject* left = Node("_leftTargetBalePoint", p, {kDeskX - 2.45f, kDeskTop, kTargetZ});
     GameObject* right = Node("_rightTargetBalePoint", p, {kDeskX + 3.35f, kDeskTop, kTargetZ});
     GameObject* deskUp = Node("_deskUpPivot", p, {kDeskX, kDeskTop, kDeskZ});
+    // Until the machine names a loose bundle and its box, the hint drags from the desk to a box.
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::SortStart, &deskUp->transform(), {0, 0}});
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::SortEnd, &left->transform(), {0, 0}});
 
     // At the world origin: the boxes and bales it places keep their world positions as local.
     GameObject* controllerObject = Node("SortMachineController", m);

@@ -263,6 +263,21 @@ void SortMachineController::MeasureBaleHeight() {
         _baleYSize = filter->mesh()->bounds().size().y * first->transform().localScale().y;
 }
 
+bool SortMachineController::TutorialDragEnds(engine::Transform*& from, engine::Transform*& to) const {
+    for (const auto& b : AllSortBales) {
+        SortBale* bale = b.Get();
+        if (!bale || bale->IsSorted || !bale->gameObject().activeInHierarchy() ||
+            bale == _onMoveSortBale.Get())
+            continue;
+        if (TargetBale* target = TargetFor(bale->Value)) {
+            from = &bale->transform();
+            to = &target->transform();
+            return true;
+        }
+    }
+    return false;
+}
+
 TargetBale* SortMachineController::TargetFor(int value) const {
     for (const auto& t : AllTargetBale)
         if (t && t->Value == value) return t.Get();

@@ -65,6 +65,8 @@ public:
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
+    /// A loose bundle and the box of its kind.
+    bool TutorialDragEnds(engine::Transform*& from, engine::Transform*& to) const override;
     void Update() override;
 
     void InitSortMachine();
