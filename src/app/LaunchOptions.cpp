@@ -116,6 +116,11 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
         ->check(CLI::Range(0.0, 60.0));
     app.add_flag("--showcase", o.showcase,
                  "Show the engine's test scene (meshes, particles, UI) instead of the game");
+    app.add_option("--record", o.record,
+                   "Write this run (start, every input event, state hashes) to a replay file");
+    app.add_option("--replay", o.replay,
+                   "Play a replay file back and check that it reaches the recorded state")
+        ->check(CLI::ExistingFile);
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
     try {
         app.parse(argc, argv);
@@ -142,6 +147,27 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
             exitCode = 2;
             return std::nullopt;
         }
+    }
+    if (!o.replay.empty()) {
+        // The file holds the seed, the start and every input; anything else would make another run.
+        const char* clash = !o.record.empty()           ? "--record"
+                            : o.autoplay > 0            ? "--autoplay"
+                            : o.seed                    ? "--seed"
+                            : !o.dataDir.empty()        ? "--data-dir"
+                            : !o.remoteSettings.empty() ? "--remote-settings"
+                            : o.showcase                ? "--showcase"
+                                                        : nullptr;
+        if (clash) {
+            std::cerr << "mintline: --replay takes its seed, data and input from the file; leave out "
+                      << clash << "\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+    }
+    if (!o.record.empty() && o.showcase) {
+        std::cerr << "mintline: --record records the game, not the showcase\n";
+        exitCode = 2;
+        return std::nullopt;
     }
     exitCode = 0;
     return o;

@@ -32,6 +32,8 @@ struct LaunchOptions {
     bool autoplaySkipAds = false;     // the bot skips rewarded adverts instead of watching them
     std::string autoplayScreenshots;  // folder for the bot's screenshots of the screens it passes
     double autoplayIdle = 0.0;        // > 0: the bot keeps its finger off this long before each move
+    std::string record;               // write this run to a replay file
+    std::string replay;               // play a replay file back instead of taking input
 };
 
 /// Parses argv. On bad input prints the reason and returns the exit code (2) in `exitCode`;

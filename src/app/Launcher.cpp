@@ -10,6 +10,7 @@
 #include "app/MainLoop.h"
 #include "app/PrintLevel.h"
 #include "app/autoplay/AutoplayBot.h"
+#include "app/replay/ReplaySession.h"
 #include "config/EnvironmentType.h"
 #include "config/RemoteSettings.h"
 #include "content/scenes/StartupScenes.h"
@@ -64,10 +65,13 @@ bool ApplyPlatformOptions(const LaunchOptions& o) {
 // One windowed frame paced to the display: the game steps by the real time since the last frame,
 // the window shows a new picture only when one was drawn, and the rest of the frame is slept.
 // Returns whether a new picture was shown.
+// `fixedDt` (a replay's recorded step) replaces the measured time when it is not negative.
 bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::RenderSystem& render,
-                   engine::FramePacer& pacer) {
+                   engine::FramePacer& pacer, float fixedDt, float* steppedDt) {
     // A long stall (a dragged window, a debugger) must not fling the game forward.
-    const float dt = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
+    float dt = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
+    if (fixedDt >= 0.0f) dt = fixedDt;
+    if (steppedDt) *steppedDt = dt;
     if (window.TakeExposed()) render.RequestRedraw();
     runtime.Step(dt);
     const bool drew = render.drewLastFrame();
@@ -79,10 +83,12 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
 // The page's animation frames already come at the display's rate, and a sleep there would only
 // stall the page, so a browser frame never waits. `fixedStep` above 0 replaces the measured time.
 bool RunBrowserFrame(engine::Runtime& runtime, engine::Window& window, engine::RenderSystem& render,
-                     engine::FramePacer& pacer, float fixedStep) {
+                     engine::FramePacer& pacer, float fixedStep, float* steppedDt) {
     const float measured = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
+    const float dt = fixedStep > 0.0f ? fixedStep : measured;
+    if (steppedDt) *steppedDt = dt;
     if (window.TakeExposed()) render.RequestRedraw();
-    runtime.Step(fixedStep > 0.0f ? fixedStep : measured);
+    runtime.Step(dt);
     const bool drew = render.drewLastFrame();
     if (drew) window.Present();
     return drew;
@@ -113,6 +119,28 @@ int RunLauncher(int argc, char** argv) {
     int exitCode = 0;
     auto options = ParseCommandLine(argc, argv, exitCode);
     if (!options) return exitCode;
+
+    // A replay brings its own seed, environment and start files, and runs in a scratch data
+    // directory, so the player's own saves are never touched by it.
+    std::optional<ReplayFile> replay;
+    std::unique_ptr<ReplayDataDirectory> replayDir;
+    if (!options->replay.empty()) {
+        replay = LoadReplay(options->replay, exitCode);
+        if (!replay) return exitCode;
+        if (!Helpers::Config::TryParseEnvironmentType(replay->Environment)) {
+            std::cerr << "mintline: cannot replay '" << options->replay
+                      << "': the file is damaged (unknown environment)\n";
+            return 2;
+        }
+        replayDir = std::make_unique<ReplayDataDirectory>(*replay);
+        if (replayDir->path().empty()) {
+            std::cerr << "mintline: cannot make a scratch data directory for the replay\n";
+            return 1;
+        }
+        options->dataDir = replayDir->path();
+        options->seed = replay->Seed;
+        options->env = replay->Environment;
+    }
     const LaunchOptions& o = *options;
 
     engine::Log::SetMinimumLevel(o.verbose ? engine::LogLevel::Debug : ParseLogLevel(o.logLevel));
@@ -145,14 +173,39 @@ int RunLauncher(int argc, char** argv) {
                                          : engine::AudioSystem::Device::Auto);
 
     std::unique_ptr<engine::Window> window;
+    if (replay && o.headless) engine::Screen::SetSize(replay->ScreenWidth, replay->ScreenHeight);
     if (!o.headless) {
-        window = engine::Window::Open({});
+        engine::WindowOptions windowOptions;
+        if (replay) {
+            // The recorded screen in points, so the UI lays out as it did.
+            const glm::vec2 ppp = engine::Screen::pixelsPerPoint();
+            windowOptions.width = std::max(1, static_cast<int>(replay->ScreenWidth / std::max(ppp.x, 1.0f)));
+            windowOptions.height =
+                std::max(1, static_cast<int>(replay->ScreenHeight / std::max(ppp.y, 1.0f)));
+        }
+        window = engine::Window::Open(windowOptions);
         if (!window) {
             std::cerr << "mintline: no window could be opened (no display or no OpenGL 3.3); "
                          "run with --headless to play without one\n";
             return 1;
         }
     }
+    if (replay &&
+        (engine::Screen::width() != replay->ScreenWidth || engine::Screen::height() != replay->ScreenHeight))
+        engine::Log::Warning("The screen is " + std::to_string(engine::Screen::width()) + "x" +
+                             std::to_string(engine::Screen::height()) + " but the replay was recorded at " +
+                             std::to_string(replay->ScreenWidth) + "x" +
+                             std::to_string(replay->ScreenHeight) + "; the run will likely differ");
+    // After the window: the recording keeps the screen it ran on.
+    // Every game run is recorded; without --record the data directory keeps the last few.
+    std::unique_ptr<ReplayRecorder> recorder;
+    if (!replay && !o.showcase) {
+        recorder = std::make_unique<ReplayRecorder>(
+            input, seed, o.env, engine::Platform::DataDirectory(),
+            RemoteSettingsText(o.remoteSettings, engine::Platform::DataDirectory()));
+        if (o.record.empty()) recorder->SetFrameLimit(KeptReplays::kFrameLimit);
+    }
+    if (replay) input.SetReplaying(true);
     engine::RenderSystem render(window.get());
     engine::ui::UiSystem ui;
     engine::ui::UiInputBridge uiInput(ui);
@@ -200,22 +253,53 @@ int RunLauncher(int argc, char** argv) {
     pacer.SetRecording(o.frameStats && window);
     // The bot in a page keeps fixed frames, so it plays the same game as a headless run.
     const float browserStep = autoplay ? kHeadlessFrame : 0.0f;
+    size_t nextCheckpoint = 0;
+    int64_t firstDifference = 0;  // frame of the first hash that differs, 0 while all match
+    int64_t lastMatch = 0;        // the last checked frame that still matched
+    auto stateHash = [&] { return GameStateHash(scenes, Game::App::AutoplayBot::object()); };
     auto stepFrame = [&]() -> bool {
-        if (o.frames > 0 && frame >= o.frames) return false;
-        if (o.seconds > 0.0 && runtime.time().time >= o.seconds) return false;
-        if (autoplay && Game::App::AutoplayBot::finished()) return false;
-        // A headless run without limits or a bot would never end.
-        if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) return false;
+        if (replay) {
+            // The recorded frames are the run: no other limit applies.
+            if (frame >= static_cast<int64_t>(replay->Frames.size()) || firstDifference > 0) return false;
+        } else {
+            if (o.frames > 0 && frame >= o.frames) return false;
+            if (o.seconds > 0.0 && runtime.time().time >= o.seconds) return false;
+            if (autoplay && Game::App::AutoplayBot::finished()) return false;
+            // A headless run without limits or a bot would never end.
+            if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) return false;
+        }
+        float dt = kHeadlessFrame;
+        if (replay) {
+            const ReplayFile::Frame& f = replay->Frames[static_cast<size_t>(frame)];
+            dt = f.DeltaTime;
+            for (const engine::InputEvent& e : f.Events) input.Replay(e);
+        }
+        // The recorder's frame opens before the step: the step's input goes into it.
+        if (recorder) recorder->BeginFrame();
         if (window) {
             if (!window->PollEvents()) return false;
-            const bool drew = engine::WebPage::InBrowser()
-                                  ? RunBrowserFrame(runtime, *window, render, pacer, browserStep)
-                                  : RunPacedFrame(runtime, *window, render, pacer);
+            const bool drew =
+                engine::WebPage::InBrowser()
+                    ? RunBrowserFrame(runtime, *window, render, pacer, replay ? dt : browserStep, &dt)
+                    : RunPacedFrame(runtime, *window, render, pacer, replay ? dt : -1.0f, &dt);
             if (drew) ++drawn;
         } else {
-            runtime.Step(kHeadlessFrame);
+            runtime.Step(dt);
         }
         ++frame;
+        if (recorder) {
+            const double now = runtime.time().time;
+            recorder->EndFrame(dt, now, recorder->WantsHash(now) ? stateHash() : 0);
+            if (recorder->needsClose()) recorder->Close(stateHash());
+        }
+        if (replay && nextCheckpoint < replay->Checkpoints.size() &&
+            replay->Checkpoints[nextCheckpoint].Frame == static_cast<uint32_t>(frame)) {
+            if (stateHash() != replay->Checkpoints[nextCheckpoint].Hash)
+                firstDifference = frame;
+            else
+                lastMatch = frame;
+            ++nextCheckpoint;
+        }
         if (!o.screenshot.empty() && !screenshotTaken && o.screenshotFrame > 0 && frame == o.screenshotFrame)
             screenshotTaken = render.SaveScreenshot(o.screenshot);
         return true;
@@ -228,8 +312,55 @@ int RunLauncher(int argc, char** argv) {
         if (autoplay) {
             std::cout << Game::App::AutoplayBot::Summary() << std::endl;
             result = Game::App::AutoplayBot::finished() ? Game::App::AutoplayBot::exitCode() : 1;
-            Game::App::AutoplayBot::Stop();
         }
+        const std::string remoteText =
+            RemoteSettingsText(o.remoteSettings, engine::Platform::DataDirectory());
+        const uint64_t digest = ConfigDigest(o.env, o.configUrl, remoteText);
+        if (recorder) {
+            std::string error;
+            const std::string where =
+                o.record.empty() ? KeptReplays::Newest(engine::Platform::DataDirectory()) : o.record;
+            if (recorder->Finish(o.record, stateHash(), digest, engine::Platform::DataDirectory(), error)) {
+                engine::Log::Info("Replay written to " + where + " (" +
+                                  std::to_string(recorder->file().Frames.size()) + " frames)");
+            } else if (!o.record.empty()) {
+                std::cerr << "mintline: the replay could not be written to '" << o.record << "': " << error
+                          << "\n";
+                result = 1;
+            } else {
+                // The player asked for nothing: a recording that cannot be kept only costs a log line.
+                engine::Log::Warning("The run's replay could not be kept: " + error);
+            }
+        }
+        if (replay) {
+            const auto seconds = [](int64_t f, const ReplayFile& r) {
+                double t = 0.0;
+                for (int64_t i = 0; i < f && i < static_cast<int64_t>(r.Frames.size()); ++i)
+                    t += r.Frames[size_t(i)].DeltaTime;
+                return t;
+            };
+            if (digest != replay->ConfigDigest) {
+                std::cout
+                    << "replay differs: it was recorded with another configuration or other remote settings"
+                    << std::endl;
+                result = 1;
+            } else if (firstDifference > 0) {
+                std::cout << "replay differs from frame " << firstDifference << " (game time "
+                          << seconds(firstDifference, *replay) << " s); it still matched at frame "
+                          << lastMatch << std::endl;
+                result = 1;
+            } else if (frame < static_cast<int64_t>(replay->Frames.size())) {
+                std::cout << "replay stopped at frame " << frame << " of " << replay->Frames.size()
+                          << std::endl;
+                result = 1;
+            } else if (stateHash() != replay->FinalHash) {
+                std::cout << "replay differs from frame " << frame << " (the end)" << std::endl;
+                result = 1;
+            } else {
+                std::cout << "replay matches" << std::endl;
+            }
+        }
+        if (autoplay) Game::App::AutoplayBot::Stop();
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause

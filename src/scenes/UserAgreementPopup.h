@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace Game::UI::Popup {
 
@@ -17,6 +18,8 @@ public:
 
     /// Addresses from the settings.
     std::string TermsOfUseUrl;
+    /// The button that accepts (authored), for whoever needs to find it on screen.
+    engine::Ref<engine::GameObject> AcceptButton;
     std::string PrivacyPolicyUrl;
 
     void Start() override;

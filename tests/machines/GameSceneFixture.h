@@ -17,6 +17,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
 #include "feedback/HapticManager.h"
 #include "hud/GameView.h"
@@ -53,6 +54,8 @@ protected:
         input = std::make_unique<engine::InputSystem>();
         audio = std::make_unique<engine::AudioSystem>(engine::AudioSystem::Device::Null);
         ui = std::make_unique<engine::ui::UiSystem>();
+        // Touches reach the UI as in the game, so buttons can be tapped through the touch path.
+        uiInput = std::make_unique<engine::ui::UiInputBridge>(*ui);
         // The shipped start-up from the opening scene on (the splash and the agreement are
         // the player's, not the machines'): the same services, installers and loading scene.
         Game::App::StartupSettings settings;
@@ -63,6 +66,7 @@ protected:
 
     void TearDown() override {
         app.reset();
+        uiInput.reset();
         ui.reset();
         audio.reset();
         input.reset();
@@ -116,6 +120,7 @@ protected:
     std::unique_ptr<engine::InputSystem> input;
     std::unique_ptr<engine::AudioSystem> audio;
     std::unique_ptr<engine::ui::UiSystem> ui;
+    std::unique_ptr<engine::ui::UiInputBridge> uiInput;
     std::unique_ptr<Game::Content::StartupChain> app;
     Game::Managers::LevelManager* level = nullptr;
     Game::Managers::GameManager* game = nullptr;

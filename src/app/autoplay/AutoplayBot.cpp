@@ -22,6 +22,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "hud/GameView.h"
 #include "hud/SuccessPopup.h"
@@ -47,7 +48,8 @@ namespace {
 
 using System::LevelStates;
 constexpr const char* kLogName = "Game.App.AutoplayBot";
-constexpr int64_t kFinger = 4242;  // the bot's finger id at the device level
+constexpr int64_t kFinger = 4242;     // the bot's finger id at the device level
+constexpr int64_t kTapFinger = 4244;  // taps on buttons, apart from the finger that holds the machines
 
 struct LevelRecord {
     int Level = 0;
@@ -83,6 +85,11 @@ struct Run {
     bool FingerDown = false;
     /// Where the finger is, so a lift lands where it was pressed or moved (a tap on a button).
     glm::vec2 FingerAt{0.0f};
+    /// A button tap went down last frame and is lifted on this one, where it went down.
+    bool TapPending = false;
+    double NextAdTapAt = 0.0;
+    double AdSeenAt = -1.0;  // when the advert on screen was first seen
+    glm::vec2 TapAt{0.0f};
     bool ReleaseNextFrame = false;
     double StateSince = 0.0;
     double WaitUntil = 0.0;
@@ -170,6 +177,51 @@ void Release(Run& r) {
     r.FingerDown = false;
 }
 
+void InjectAt(engine::InputEvent::Kind kind, int64_t finger, glm::vec2 at) {
+    engine::InputSystem* input = engine::InputSystem::current();
+    if (!input) return;
+    engine::InputEvent e;
+    e.kind = kind;
+    e.source = finger;
+    e.position = at;
+    input->Inject(e);
+}
+
+/// Buttons are tapped through the touch path like a player's, so a recording of the run holds
+/// every press and replays without the bot. `at` in input pixels (origin bottom left).
+bool Tap(Run& r, glm::vec2 at) {
+    if (r.TapPending) return false;
+    InjectAt(engine::InputEvent::Kind::FingerDown, kTapFinger, at);
+    r.TapPending = true;
+    r.TapAt = at;
+    return true;
+}
+
+void LiftTap(Run& r) {
+    if (!r.TapPending) return;
+    InjectAt(engine::InputEvent::Kind::FingerUp, kTapFinger, r.TapAt);
+    r.TapPending = false;
+}
+
+bool TapObject(Run& r, engine::GameObject& object) {
+    if (!object.activeInHierarchy()) return false;
+    auto* rt = object.GetComponent<engine::ui::RectTransform>();
+    return rt && Tap(r, rt->worldBounds().center());
+}
+
+bool TapButton(Run& r, ButtonBase* button) {
+    return button && button->IsClickable() && TapObject(r, button->gameObject());
+}
+
+/// The rate-us dialog covers the menu when it shows: a player answers "later" to get on.
+bool DismissRateUs(Run& r, double now) {
+    auto* popup = engine::FindObjectOfType<Game::UI::Popup::RateUsPopup>();
+    if (!popup || !popup->gameObject().activeInHierarchy()) return false;
+    if (now >= r.NextTapAt && popup->_laterButton && TapObject(r, popup->_laterButton->gameObject()))
+        r.NextTapAt = now + 1.0;
+    return true;
+}
+
 void Screenshot(const Run& r, const char* file);
 
 }  // namespace
@@ -232,8 +284,19 @@ void AnswerAdverts(Run& r) {
     Helpers::Ads::EditorAds* ads = SimulatedAds();
     if (!ads) return;
     const Helpers::Ads::AdFormat pending = ads->PendingAd();
-    if (pending == Helpers::Ads::AdFormat::None) return;
-    if (!ads->Answer(!r.Options.SkipAds)) return;
+    if (pending == Helpers::Ads::AdFormat::None) {
+        r.AdSeenAt = -1.0;
+        return;
+    }
+    // The advert ignores taps for a moment after it opens; a player's first tap comes after it.
+    if (r.AdSeenAt < 0.0) r.AdSeenAt = r.Seconds;
+    if (r.Seconds - r.AdSeenAt < Helpers::Ads::EditorAds::kInputDelay + 0.1) return;
+    const glm::vec4 rect = r.Options.SkipAds && pending == Helpers::Ads::AdFormat::Rewarded
+                               ? ads->SkipButtonRect()
+                               : ads->CompleteButtonRect();
+    if (r.TapPending || r.Seconds < r.NextAdTapAt) return;
+    if (!Tap(r, {rect.x + rect.z * 0.5f, rect.y + rect.w * 0.5f})) return;
+    r.NextAdTapAt = r.Seconds + 0.3;  // the answer lands when the finger lifts
     if (pending == Helpers::Ads::AdFormat::Rewarded)
         (r.Options.SkipAds ? r.RewardedSkipped : r.RewardedWatched) += 1;
     else
@@ -264,9 +327,9 @@ void AnswerRateRequest(Run& r, engine::Container& c, double now) {
         r.ShotRate = true;
         Screenshot(r, "rate.png");
     }
-    if (now - r.RateSince < 1.0) return;
-    if (rate->_laterButton) rate->_laterButton->Click();
-    r.RateSince = -1.0;
+    if (now - r.RateSince < 1.0 || r.TapPending) return;
+    // A tap through the touch path, so a replay without the bot answers the same.
+    if (rate->_laterButton && TapObject(r, rate->_laterButton->gameObject())) r.RateSince = -1.0;
 }
 
 /// A first run asks for the user agreement: the bot reads for half a second, then accepts.
@@ -278,15 +341,16 @@ void AcceptAgreement(Run& r, double now) {
     }
     if (r.AgreementSince < 0.0) r.AgreementSince = now;
     if (now - r.AgreementSince < 0.5) return;
+    // Through the touch path like every other answer, so a replay without the bot accepts too.
+    if (r.TapPending || !agreement->AcceptButton || !TapObject(r, *agreement->AcceptButton)) return;
     LogSystem::LogManager::Log(kLogName, "Accepting the user agreement");
-    agreement->Accept();
 }
 
 /// Presses whichever start control the configuration shows.
 void PressStart(Run& r, Game::Views::GameView* view, double now) {
     if (!view || now < r.NextTapAt) return;
     for (ButtonBase* button : {view->_tapToStartButton.Get(), view->_tapToStartScreenButton.Get()})
-        if (button && button->IsClickable() && button->Click()) {
+        if (TapButton(r, button)) {
             r.NextTapAt = now + 1.0;
             return;
         }
@@ -300,7 +364,7 @@ bool VisitSettings(Run& r, Game::Views::GameView* view, engine::Container& c, do
     if (r.Options.ScreenshotDirectory.empty() || r.ShotSettings || !view) return false;
     if (inState < 1.2) return true;
     if (r.SettingsOpenedAt < 0.0) {
-        if (view->_settingsButton && view->_settingsButton->Click())
+        if (view->_settingsButton && TapButton(r, view->_settingsButton.Get()))
             r.SettingsOpenedAt = now;
         else
             r.ShotSettings = true;  // no settings button: nothing to show
@@ -370,11 +434,13 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
     }
     if (now - r.PopupSince < std::max(0.5, r.Options.IdleSeconds)) return;  // a moment to read the popup
     if (r.Options.TakeVideo && !r.VideoAsked && popup->VideoButtonReady()) {
-        r.VideoAsked = popup->WatchVideo();
+        r.VideoAsked = TapButton(r, popup->_earnButton.Get());
         return;
     }
-    if ((!r.Options.TakeVideo || r.VideoAsked) && popup->CollectButtonReady() && popup->Collect())
-        PlaySuccess(r, c, popup, now);  // the plain payout is made at once
+    // The payout is made when the tap lifts; it is counted on the frame that sees it.
+    if ((!r.Options.TakeVideo || r.VideoAsked) && popup->CollectButtonReady() && now >= r.NextTapAt &&
+        TapButton(r, popup->_skipButton.Get()))
+        r.NextTapAt = now + 0.5;
 }
 
 void Screenshot(const Run& r, const char* file) {
@@ -456,6 +522,7 @@ public:
         if (r.Finished) return;
         r.Frames += 1;
         r.Seconds = engine::Time::time();
+        LiftTap(r);
         if (r.ReleaseNextFrame) {
             r.ReleaseNextFrame = false;
             Release(r);
@@ -515,7 +582,8 @@ public:
                     Screenshot(r, "menu.png");
                 }
                 if (VisitSettings(r, c->TryResolve<Game::Views::GameView>(), *c, inState, now)) break;
-                if (inState > 1.0) PressStart(r, c->TryResolve<Game::Views::GameView>(), now);
+                if (inState > 1.0 && !DismissRateUs(r, now))
+                    PressStart(r, c->TryResolve<Game::Views::GameView>(), now);
                 break;
             case LevelStates::OnColorMachineState:
                 if (color) PlayColor(r, *level, *color, now);
@@ -645,6 +713,10 @@ bool AutoplayBot::finished() {
 
 int AutoplayBot::exitCode() {
     return TheRun().ExitCode;
+}
+
+const engine::GameObject* AutoplayBot::object() {
+    return BotObject().Get();
 }
 
 std::string AutoplayBot::Summary() {

@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+namespace engine {
+class GameObject;
+}
+
 namespace Game::App {
 
 struct AutoplayOptions {
@@ -46,6 +50,8 @@ public:
     /// One line of JSON: states entered in order, the colour machine's bad-note percentage,
     /// slices printed, the final level state, and per-level details.
     static std::string Summary();
+    /// The bot's own scene object while it runs, else null: state hashes leave it out.
+    static const engine::GameObject* object();
 };
 
 }  // namespace Game::App

@@ -121,9 +121,11 @@ void BuildUserAgreementScene(engine::Scene&, const Game::App::StartupSettings& s
         if (ref) ref->OnPrivacyPolicyClicked();
     };
     Label(&panel->transform(), "Tap ACCEPT to agree to both.", 40, kInk, {740, 80}, {0, -245});
-    Button(&panel->transform(), "button_green", "ACCEPT", {600, 150}, {0, -375})->OnClick = [ref] {
+    auto* accept = Button(&panel->transform(), "button_green", "ACCEPT", {600, 150}, {0, -375});
+    accept->OnClick = [ref] {
         if (ref) ref->Accept();
     };
+    popup->AcceptButton = &accept->gameObject();
 }
 
 void BuildOpeningScene(engine::Scene& scene, engine::Container& appContainer,

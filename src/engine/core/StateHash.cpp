@@ -14,11 +14,15 @@ void StateHash::Add(const void* data, size_t size) {
     }
 }
 
-uint64_t HashSceneTransforms(const SceneManager& scenes) {
+uint64_t HashSceneTransforms(const SceneManager& scenes, const GameObject* skip) {
     StateHash hash;
     for (const Scene* scene : scenes.loadedScenes()) {
-        hash.Add(scene->name());
+        // Named with its first object, so a scene that only held the skipped one leaves no trace.
+        bool named = false;
         for (const auto& object : scene->objects()) {
+            if (object.get() == skip) continue;
+            if (!named) hash.Add(scene->name());
+            named = true;
             const Transform& t = object->transform();
             hash.Add(object->name());
             hash.AddValue(object->activeSelf());

@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class GameObject;
 class SceneManager;
 
 /// A running 64-bit FNV-1a hash, for comparing runs bit for bit.
@@ -23,6 +24,7 @@ private:
 
 /// Every object of every loaded scene, in scene and creation order: its name, whether it is
 /// active, and its world position, rotation and scale, exactly as stored.
-uint64_t HashSceneTransforms(const SceneManager& scenes);
+/// `skip`, when given, is left out: an onlooker (the bot) that a replay does not have.
+uint64_t HashSceneTransforms(const SceneManager& scenes, const GameObject* skip = nullptr);
 
 }  // namespace engine

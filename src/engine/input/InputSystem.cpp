@@ -70,7 +70,7 @@ InputSystem* InputSystem::current() {
 }
 
 void InputSystem::Inject(const InputEvent& event) {
-    _pending.push_back(event);
+    if (!_replaying) _pending.push_back(event);
 }
 
 void InputSystem::OnSdlEvent(const SDL_Event& e) {
@@ -230,12 +230,15 @@ void InputSystem::BeginFrame() {
 
     // Swapped with a kept queue: a fresh deque allocates its map even when nothing waits.
     _deferred.clear();
+    if (onEventTaken)
+        for (size_t i = _carried; i < _pending.size(); ++i) onEventTaken(_pending[i]);
     while (!_pending.empty()) {
         InputEvent e = _pending.front();
         _pending.pop_front();
         if (!Apply(e)) _deferred.push_back(e);
     }
     std::swap(_pending, _deferred);
+    _carried = _pending.size();
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -27,9 +28,18 @@ public:
     /// The live instance, or null.
     static InputSystem* current();
 
-    /// Queues an event for the next frame.
+    /// Queues an event for the next frame. Ignored while a replay feeds the frames.
     void Inject(const InputEvent& event);
     void BeginFrame() override;
+
+    /// Sees every event once, at the frame that first takes it (deferred events are not seen
+    /// twice), whatever its source: SDL, scripts or the bot. For recording runs.
+    std::function<void(const InputEvent&)> onEventTaken;
+    /// While on, live events (SDL, scripts, Inject) are dropped: only Replay() reaches the frames.
+    void SetReplaying(bool on) { _replaying = on; }
+    bool replaying() const { return _replaying; }
+    /// Queues a recorded event for the next frame, in the place a live one would have taken.
+    void Replay(const InputEvent& event) { _pending.push_back(event); }
 
     const std::vector<Touch>& touches() const { return _touches; }
     bool multiTouchEnabled = true;
@@ -52,7 +62,9 @@ private:
     std::vector<int64_t> _sources;  // device finger id of each entry in _touches
     std::deque<InputEvent> _pending;
     std::deque<InputEvent> _deferred;  // kept between frames
-    std::set<int64_t> _fingersDone;    // fingers that already changed phase this frame
+    size_t _carried = 0;               // events at the front of _pending already taken by a frame
+    bool _replaying = false;
+    std::set<int64_t> _fingersDone;  // fingers that already changed phase this frame
     bool _mouseDone = false;
     std::array<bool, 5> _buttonChanged{};
     std::vector<ScriptedInput*> _scripts;

@@ -1,0 +1,93 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/replay/ReplayFile.h"
+
+namespace engine {
+class GameObject;
+class InputSystem;
+class SceneManager;
+}  // namespace engine
+
+namespace Game::App {
+
+/// The state a replay must reach bit for bit: every scene object's transform (leaving out
+/// `skip`, the bot, which a replay does not have) and the player record's JSON.
+uint64_t GameStateHash(const engine::SceneManager& scenes, const engine::GameObject* skip);
+
+/// The configuration and remote settings a run uses, as one digest.
+uint64_t ConfigDigest(const std::string& environment, const std::string& configUrl,
+                      const std::string& remoteSettingsText);
+
+/// The remote settings a run reads: the file given on the command line, else the data directory's.
+std::string RemoteSettingsText(const std::string& remoteSettingsOption, const std::string& dataDir);
+
+/// Writes a run down frame by frame. Created before the first frame, it notes the data
+/// directory's start files; then each frame's time step, input and, once a second, its hash.
+class ReplayRecorder {
+public:
+    ReplayRecorder(engine::InputSystem& input, uint32_t seed, std::string environment,
+                   const std::string& dataDir, const std::string& remoteSettingsText);
+    ~ReplayRecorder();
+    ReplayRecorder(const ReplayRecorder&) = delete;
+    ReplayRecorder& operator=(const ReplayRecorder&) = delete;
+
+    /// Before the frame's step, which brings the frame's input.
+    void BeginFrame();
+    /// After the step: whether a second of game time has passed, so the frame needs a hash.
+    bool WantsHash(double gameTime) const;
+    /// After the step: the time step it took, the game time now, and the hash when wanted.
+    void EndFrame(float deltaTime, double gameTime, uint64_t hash);
+    /// The run's end: writes the file. False (with the reason) when it cannot be written.
+    bool Finish(const std::string& path, uint64_t finalHash, uint64_t configDigest,
+                const std::string& dataDir, std::string& error);
+
+    /// Past this many frames the recording closes: the run goes on unrecorded.
+    void SetFrameLimit(size_t frames) { _frameLimit = frames; }
+    /// The limit was reached and the state there must be given as the recording's end.
+    bool needsClose() const { return !_closed && _file.Frames.size() >= _frameLimit; }
+    void Close(uint64_t finalHash);
+    bool closed() const { return _closed; }
+
+    const ReplayFile& file() const { return _file; }
+
+private:
+    engine::InputSystem& _input;
+    ReplayFile _file;
+    double _lastTime = 0.0;
+    size_t _frameLimit = SIZE_MAX;
+    bool _closed = false;
+};
+
+/// The recordings the game keeps of its own last runs, newest first: "replay_1.bin" to
+/// "replay_{kKeptRuns}.bin" in the data directory's "replays" folder.
+struct KeptReplays {
+    static constexpr int kKeptRuns = 5;
+    /// About thirty minutes at 60 frames a second; a longer run keeps its first half hour.
+    static constexpr size_t kFrameLimit = 60 * 60 * 30;
+    static std::string Folder(const std::string& dataDir);
+    static std::string Newest(const std::string& dataDir);
+    /// Drops the oldest, moves the rest down one and writes `bytes` as the newest.
+    static bool Keep(const std::string& dataDir, const std::string& bytes, std::string& error);
+};
+
+/// Reads and checks a replay file. On failure prints why and returns nothing; `exitCode` is 2.
+std::optional<ReplayFile> LoadReplay(const std::string& path, int& exitCode);
+
+/// A scratch data directory holding a replay's start files, removed with this object.
+class ReplayDataDirectory {
+public:
+    explicit ReplayDataDirectory(const ReplayFile& file);
+    ~ReplayDataDirectory();
+    ReplayDataDirectory(const ReplayDataDirectory&) = delete;
+    ReplayDataDirectory& operator=(const ReplayDataDirectory&) = delete;
+    /// Empty when it could not be made.
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+}  // namespace Game::App
