@@ -1,5 +1,5 @@
 #pragma once
-#include "mechanics/stubs/MechanicStub.h"
+#include "vault/MechanicStub.h"
 
 namespace Game::Controllers {
 

@@ -1,4 +1,4 @@
-#include "mechanics/stubs/MechanicStub.h"
+#include "vault/MechanicStub.h"
 
 #include "engine/core/Log.h"
 #include "level/LevelManager.h"
