@@ -20,6 +20,14 @@ struct Registry {
     std::vector<SaveWriter*> writers;
 };
 
+// A build without threads (the browser's) writes each save at once, in the same order and with
+// the same atomic rule; everywhere else one background thread does.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreaded = false;
+#else
+constexpr bool kThreaded = true;
+#endif
+
 Registry& Writers() {
     static Registry r;
     return r;
@@ -29,7 +37,7 @@ Registry& Writers() {
 
 SaveWriter::SaveWriter(std::string path, std::string backupPath, std::string directory)
     : _path(std::move(path)), _backupPath(std::move(backupPath)), _directory(std::move(directory)) {
-    _thread = std::thread([this] { Run(); });
+    if constexpr (kThreaded) _thread = std::thread([this] { Run(); });
     std::lock_guard lock(Writers().mutex);
     Writers().writers.push_back(this);
 }
@@ -52,7 +60,7 @@ SaveWriter::~SaveWriter() {
         _stopping = true;
     }
     _wake.notify_all();
-    _thread.join();
+    if (_thread.joinable()) _thread.join();
     std::lock_guard lock(_mutex);
     if (_pending)
         LogManager::LogError(kLogName, "The newest progress (" + _pending->summary +
@@ -64,10 +72,39 @@ void SaveWriter::Submit(std::string bytes, std::string summary) {
         std::lock_guard lock(_mutex);
         _pending = Job{std::move(bytes), std::move(summary), ++_submitted};
     }
+    if constexpr (!kThreaded) {
+        WritePendingNow();
+        return;
+    }
     _wake.notify_all();
 }
 
+void SaveWriter::WritePendingNow() {
+    std::unique_lock lock(_mutex);
+    if (!_pending) return;
+    Job job = *_pending;
+    const uint64_t attempt = ++_attempts;
+    lock.unlock();
+    const bool ok = Write(job);
+    lock.lock();
+    if (ok) {
+        _written = std::max(_written, job.serial);
+        if (_pending && _pending->serial == job.serial) _pending.reset();
+        _lastFailed = false;
+        _failedInARow = 0;
+    } else {
+        _lastFailed = true;
+        _lastFailedAttempt = attempt;
+        ++_failedInARow;
+    }
+}
+
 bool SaveWriter::Flush() {
+    if constexpr (!kThreaded) {
+        WritePendingNow();  // a failed save gets its next try here
+        std::lock_guard lock(_mutex);
+        return _written >= _submitted;
+    }
     std::unique_lock lock(_mutex);
     const uint64_t target = _submitted;
     uint64_t after = _attempts;
@@ -90,7 +127,7 @@ bool SaveWriter::healthy() const {
 void SaveWriter::Discard() {
     std::unique_lock lock(_mutex);
     _pending.reset();
-    _idle.wait(lock, [&] { return !_writing; });
+    if constexpr (kThreaded) _idle.wait(lock, [&] { return !_writing; });
     _written = _submitted;
     _lastFailed = false;
     _idle.notify_all();

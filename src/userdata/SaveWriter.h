@@ -42,6 +42,8 @@ private:
         uint64_t serial = 0;
     };
     void Run();
+    /// The threadless build's write of the pending record, on the caller's thread.
+    void WritePendingNow();
     bool Write(const Job& job);
 
     const std::string _path;

@@ -76,6 +76,8 @@ try {
   const expected = nativeRun(join(work, 'native'), 3);
   const first = await play(page, `?autoplay=3&seed=${seed}`, 10 * 60 * 1000);
   const errors = first.lines.filter((l) => l.startsWith('pageerror'));
+  // A run that never ended says where it stood.
+  if (first.state.state !== 'exited') console.log('web: last page lines:\n  ' + first.lines.slice(-12).join('\n  '));
   check('the page plays three days and exits cleanly', first.state.exitCode === 0,
     `state ${first.state.state}, exit ${first.state.exitCode}, ${first.seconds.toFixed(1)} s${errors.length ? ', ' + errors[0] : ''}`);
   check('payouts match the native build', JSON.stringify(payouts(first.lines)) === JSON.stringify(payouts(expected)),
