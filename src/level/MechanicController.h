@@ -50,4 +50,26 @@ public:
     virtual bool TutorialDragEnds(engine::Transform*& from, engine::Transform*& to) const { return false; }
 };
 
+/// For machines played by one dragged finger: a begin, its moves and its end go to the machine's
+/// `TouchBegin`, `TouchMoving` and `TouchEnded` with the touch's position. A cancelled touch ends
+/// the drag like a lifted finger, or what it holds would hang mid-drag.
+template <typename Machine>
+void RouteDrag(Machine& machine, Game::Managers::TouchEventKind kind, const engine::Touch& touch) {
+    using Game::Managers::TouchEventKind;
+    switch (kind) {
+        case TouchEventKind::Begin:
+            machine.TouchBegin(touch.position);
+            break;
+        case TouchEventKind::Moved:
+            machine.TouchMoving(touch.position);
+            break;
+        case TouchEventKind::Ended:
+        case TouchEventKind::Canceled:
+            machine.TouchEnded(touch.position);
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace Game::Controllers

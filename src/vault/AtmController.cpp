@@ -116,22 +116,7 @@ void AtmController::InitAtmMachine(const std::vector<engine::GameObject*>& allMo
 }
 
 void AtmController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) {
-    using Game::Managers::TouchEventKind;
-    switch (kind) {
-        case TouchEventKind::Begin:
-            TouchBegin(touch.position);
-            break;
-        case TouchEventKind::Moved:
-            TouchMoving(touch.position);
-            break;
-        // A cancelled touch lets go of the card like a lifted finger, or it would hang mid-drag.
-        case TouchEventKind::Ended:
-        case TouchEventKind::Canceled:
-            TouchEnded(touch.position);
-            break;
-        default:
-            break;
-    }
+    RouteDrag(*this, kind, touch);
 }
 
 void AtmController::TouchBegin(const glm::vec2& position) {

@@ -244,21 +244,7 @@ void SortAtmMachineController::CreateBalePoints(int n) {
 }
 
 void SortAtmMachineController::OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) {
-    using Game::Managers::TouchEventKind;
-    switch (kind) {
-        case TouchEventKind::Begin:
-            TouchBegin(touch.position);
-            break;
-        case TouchEventKind::Moved:
-            TouchMoving(touch.position);
-            break;
-        case TouchEventKind::Ended:
-        case TouchEventKind::Canceled:
-            TouchEnded(touch.position);
-            break;
-        default:
-            break;
-    }
+    RouteDrag(*this, kind, touch);
 }
 
 void SortAtmMachineController::TouchBegin(const glm::vec2& position) {
