@@ -664,8 +664,8 @@ private:
     }
     static BotContext Context(Run& r, engine::Container& c, Game::Managers::LevelManager& level, double now,
                               double inState) {
-        return BotContext{
-            c, level, now, inState, std::clamp(r.Options.Skill, 0.0f, 1.0f), r.Rng, r.Current.Machines};
+        return BotContext{c,     level, now, inState, std::clamp(r.Options.Skill, 0.0f, 1.0f),
+                          r.Rng, r.Current.Machines, r.Options.TakeVideo};
     }
     static void Leave(Run& r, LevelStates state, Game::Managers::LevelManager*,
                       Game::Controllers::ColorMachineController* color,

@@ -15,6 +15,11 @@
 #include "content/game/CounterScene.h"
 #include "content/game/CutterScene.h"
 #include "content/game/FligranScene.h"
+#include "content/game/AtmScene.h"
+#include "content/game/GiftScene.h"
+#include "vault/GiftController.h"
+#include "content/game/MoneyCatchScene.h"
+#include "content/game/SortAtmScene.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
 #include "content/game/LevelFlowInstaller.h"
@@ -876,16 +881,42 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildSeparate(s);
     BuildFligran(s);
     BuildSort(s);
+    BuildAtm(s);
+    BuildSortAtm(s);
+    BuildMoneyCatch(s);
+    BuildGift(s);
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.
     const UiPrefabs::PopupLayer popups = UiPrefabs::BuildPopupLayer();
     const Hud::HudParts hud = Hud::BuildGameHud(nullptr, popups.PopupParents);
+    BuildMoneyCatchHud(*hud.View);
     for (const auto& gift : GiftItemDatas()) hud.Success->_giftItemDatas.push_back(gift->Id);
     if (hud.ColorPieces && s.noteFrame) s.noteFrame->transform().SetParent(hud.ColorPieces, false);
     auto hooks = MakeHudServices(appContainer, popups.Controller);
     // Over every dialog; it asks at most once per run, when the configuration names a newer version.
     ::Helpers::UI::UpdatePopup::UpdatePopup* update = UiPrefabs::BuildUpdatePopup();
+    if (auto* gift = engine::FindObjectOfType<Game::Controllers::GiftController>(true)) {
+        // The gift's video goes through the same advert hooks as the HUD's.
+        std::weak_ptr<Game::Views::HudServices> weak = hooks;
+        gift->IsRewardedReady = [weak] {
+            auto h = weak.lock();
+            return h && h->IsRewardedReady && h->IsRewardedReady();
+        };
+        gift->ShowNoRewardedMessage = [weak] {
+            if (auto h = weak.lock(); h && h->ShowNoRewardedMessage) h->ShowNoRewardedMessage();
+        };
+        gift->ShowRewarded = [weak](int level, std::function<void(bool)> done) {
+            auto h = weak.lock();
+            if (!h || !h->ShowRewarded) {
+                if (done) done(false);
+                return;
+            }
+            h->ShowRewarded({"gift", "gift_claim_screen", level}, [done](Game::Views::RewardedOutcome outcome) {
+                if (done) done(outcome == Game::Views::RewardedOutcome::Completed);
+            });
+        };
+    }
 
     // Built once per run; kept to the end, since the pools' templates point into it.
     static const auto* content = new Game::Installers::LevelFlowContent(FlowContent());
