@@ -33,7 +33,7 @@ class UserDataManager;
 namespace Game::Controllers {
 class FligranMachineController;
 class MoneyCatchController;
-}
+}  // namespace Game::Controllers
 
 namespace Game::Views {
 

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <memory>
 
+#include "app/autoplay/ButtonTap.h"
 #include "app/autoplay/DialogsInTheWay.h"
 #include "app/autoplay/MachinePlayer.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +31,7 @@ public:
         _aimError = 0.0f;
         _aimFor.Reset();
         _loseItClicked = false;
+        _nextTapAt = 0.0;
     }
 
     void Play(BotContext& bot) override {
@@ -37,7 +39,6 @@ public:
         auto* view = bot.Scene.TryResolve<Game::Views::GameView>();
         if (!bonus || !view) return;
         if (view->IsBonusResultShown()) {
-            bot.Release();
             PlayResult(bot, *view, *bonus);
             return;
         }
@@ -85,16 +86,22 @@ private:
             if (!_recorded) Record(bot, view, &bonus);
             return;
         }
-        if (bot.Now - _panelSince < 1.8) return;  // the sum counts up
-        bot.Screenshot("bonus_result.png");
-        if (phase != Phase::Offered) return;  // a video is running
-        if (bot.TakeVideo && !_videoAsked && view._claimButtonSuccess &&
-            view._claimButtonSuccess->IsClickable()) {
-            _videoAsked = view._claimButtonSuccess->Click();
+        if (bot.FingerDown()) {
+            bot.Release();  // off the box, or the second half of a tap
             return;
         }
-        if (view._loseItButtonSuccess && view._loseItButtonSuccess->IsClickable())
-            _loseItClicked = view._loseItButtonSuccess->Click();
+        if (bot.Now - _panelSince < 1.8) return;  // the sum counts up
+        bot.Screenshot("bonus_result.png");
+        if (phase != Phase::Offered || bot.Now < _nextTapAt) return;  // a video is running
+        if (bot.TakeVideo && !_videoAsked) {
+            _videoAsked = TapButton(bot, view._claimButtonSuccess.Get());
+            if (_videoAsked) _nextTapAt = bot.Now + 0.5;
+            return;
+        }
+        if (TapButton(bot, view._loseItButtonSuccess.Get())) {
+            _loseItClicked = true;
+            _nextTapAt = bot.Now + 0.5;
+        }
     }
 
     void Record(BotContext& bot, Game::Views::GameView& view, MoneyCatchController* bonus) {
@@ -147,6 +154,7 @@ private:
     float _aimError = 0.0f;
     engine::Ref<SortBale> _aimFor;
     bool _loseItClicked = false;
+    double _nextTapAt = 0.0;
 };
 
 }  // namespace

@@ -15,14 +15,11 @@
 #include "content/game/CounterScene.h"
 #include "content/game/CutterScene.h"
 #include "content/game/FligranScene.h"
-#include "content/game/AtmScene.h"
-#include "content/game/GiftScene.h"
-#include "vault/GiftController.h"
-#include "content/game/MoneyCatchScene.h"
-#include "content/game/SortAtmScene.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
+#include "content/game/GiftScene.h"
 #include "content/game/LevelFlowInstaller.h"
+#include "content/game/MoneyCatchScene.h"
 #include "content/game/SceneParts.h"
 #include "content/game/SceneWidgets.h"
 #include "content/game/SeparateScene.h"
@@ -82,6 +79,7 @@
 #include "ui/messages/InfoText.h"
 #include "ui/popup/UpdatePopup.h"
 #include "userdata/UserDataManager.h"
+#include "vault/GiftController.h"
 
 namespace Game::Content {
 
@@ -881,8 +879,6 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildSeparate(s);
     BuildFligran(s);
     BuildSort(s);
-    BuildAtm(s);
-    BuildSortAtm(s);
     BuildMoneyCatch(s);
     BuildGift(s);
     EnsureAudioManager(appContainer);
@@ -912,9 +908,10 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
                 if (done) done(false);
                 return;
             }
-            h->ShowRewarded({"gift", "gift_claim_screen", level}, [done](Game::Views::RewardedOutcome outcome) {
-                if (done) done(outcome == Game::Views::RewardedOutcome::Completed);
-            });
+            h->ShowRewarded({"gift", "gift_claim_screen", level},
+                            [done](Game::Views::RewardedOutcome outcome) {
+                                if (done) done(outcome == Game::Views::RewardedOutcome::Completed);
+                            });
         };
     }
 

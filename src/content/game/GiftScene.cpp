@@ -14,10 +14,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "ui/widgets/ButtonBase.h"
 #include "level/MintMachine.h"
 #include "level/StateUI.h"
 #include "map/data/GiftItemData.h"
+#include "ui/widgets/ButtonBase.h"
 #include "vault/GiftController.h"
 
 namespace Game::Content {
