@@ -50,6 +50,8 @@ public:
     System::LevelStates State() const override { return System::LevelStates::OnMoneyCatchState; }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     bool ClearsSceneOnEnter() const override { return false; }
+    /// The tutorial's swipe hint belongs to the catch phase only, not to the result screen.
+    int TutorialStep() const override { return static_cast<int>(MoneyCatchState); }
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
     void Update() override;

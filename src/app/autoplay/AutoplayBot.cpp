@@ -650,7 +650,7 @@ public:
                     BotContext bot = Context(r, *c, *level, now, inState, state);
                     player->Play(bot);
                 } else {
-                    // Machines not built yet end by themselves; keep the finger off the screen.
+                    // A state no player plays (the gift between its screens): keep the finger off.
                     Release(r);
                 }
                 break;

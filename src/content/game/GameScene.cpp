@@ -680,10 +680,6 @@ void BuildPanels(SceneParts& s) {
         ui::RectTransform* spot =
             UiBuild::Node("DefaultHintPos", &hints->transform(), {0.5f, 0.45f}, {10, 10});
         s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Default, &spot->transform(), {0, 0}});
-        // The bonus box slides along the bottom of the screen.
-        ui::RectTransform* bonus =
-            UiBuild::Node("BonusHintPos", &hints->transform(), {0.5f, 0.22f}, {10, 10});
-        s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Bonus, &bonus->transform(), {0, 0}});
     }
 }
 

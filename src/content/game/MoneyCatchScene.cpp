@@ -63,7 +63,7 @@ GameObject* Solid(const std::string& name, vec3 size, const std::shared_ptr<engi
     return go;
 }
 
-void BuildBox(Transform* arena, Game::Controllers::MoneyCatchController::SceneRefs& refs) {
+void BuildBox(Transform* arena, Game::Controllers::MoneyCatchController::SceneRefs& refs, Transform*& hint) {
     auto shell = Lit("CatchBoxShell", Hex(0xE17055), 0.35f);
     auto rim = Lit("CatchBoxRim", Hex(0xFDCB6E), 0.6f);
     auto inner = Lit("CatchBoxInner", Hex(0xFAB1A0), 0.15f);
@@ -103,6 +103,8 @@ void BuildBox(Transform* arena, Game::Controllers::MoneyCatchController::SceneRe
     outerVolume->SetSize({w + 0.1f, h + 0.2f, d + 0.1f});
     outerObject->AddComponent<Game::Controllers::BoxObject>();
     refs.Box = b;
+    // The hint hand swipes on the box's rim, where the finger takes it.
+    hint = &Node("BonusHintPos", b, {0.0f, h + 0.1f, 0.0f})->transform();
 }
 
 void BuildBackdrop(Transform* arena) {
@@ -133,7 +135,9 @@ void BuildMoneyCatch(SceneParts& s) {
     BuildBackdrop(arena);
 
     Game::Controllers::MoneyCatchController::SceneRefs refs;
-    BuildBox(arena, refs);
+    Transform* hint = nullptr;
+    BuildBox(arena, refs, hint);
+    s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Bonus, hint, {0, 0}});
     GameObject* points = Node("MoneyCatchPoints", arena);
     Transform* p = &points->transform();
     refs.RightUpPoint = &Node("_rightUpPoint", p, {kArenaX + 2.1f, kDropY, 0.0f})->transform();
