@@ -53,6 +53,7 @@ void GameView::InstallBonus(engine::Container& container) {
 
 void GameView::OnMoneyCatchState(bool enabled) {
     _moneyCatchScreenShown = enabled;
+    if (enabled) _bonusCountFloated = 0;
     Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr;
     if (enabled && audio) audio->Play(AudioType::BonusScreenOpenning);
     Show(_loseItButtonSuccess, false);
@@ -70,7 +71,8 @@ void GameView::SetMoneyCatchTimerBar(float value) {
 }
 
 void GameView::BoxInsideCountChanged(int value) {
-    if (!_defaultMoneyText || !_moneyCatchView) return;
+    if (!_defaultMoneyText || !_moneyCatchView || value <= _bonusCountFloated) return;
+    _bonusCountFloated = value;
     engine::GameObject* go = engine::Instantiate(_defaultMoneyText, _moneyCatchView.Get());
     glm::vec3 at = go->transform().position();
     if (_leftUpPoint && _rightDownPoint) {
@@ -80,7 +82,9 @@ void GameView::BoxInsideCountChanged(int value) {
     }
     go->transform().SetPosition(at);
     go->SetActive(true);
-    if (auto* text = go->GetComponent<engine::ui::Text>()) text->text = CurrencyTyper::FormatNumber(value);
+    // The amount and its shadow copy.
+    for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true))
+        text->text = CurrencyTyper::FormatNumber(value);
 }
 
 bool GameView::IsBonusResultShown() const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTweens.h"
 
@@ -14,9 +15,13 @@ void MoneyTextAnimation::Start() {
     auto remove = [self] {
         if (self) engine::Destroy(self.Get());
     };
-    // One fade for the whole growth, not one per step of it, so the amount is removed once.
-    if (auto* text = gameObject().GetComponent<engine::ui::Text>())
-        engine::tween::Fade(*text, 0.0f, kSeconds).OnComplete(remove);
+    // One fade, not one per step of the growth, so the amount is removed once. It stays whole
+    // for the first part of its life, long enough to be read.
+    const float hold = kSeconds - kFadeSeconds;
+    if (auto* group = gameObject().GetComponent<engine::ui::CanvasGroup>())
+        engine::tween::Fade(*group, 0.0f, kFadeSeconds).SetDelay(hold).OnComplete(remove);
+    else if (auto* text = gameObject().GetComponent<engine::ui::Text>())
+        engine::tween::Fade(*text, 0.0f, kFadeSeconds).SetDelay(hold).OnComplete(remove);
     else
         engine::tween::DelayedCall(kSeconds, remove, this);
 }

@@ -669,11 +669,14 @@ private:
         }
         if (!tutorial) return;
         const auto& history = tutorial->History();
+        // The bonus comes after its day's payout, which already closed that day's record.
+        nlohmann::ordered_json& hints =
+            IsExtra(level.LevelState) && !r.Levels.empty() ? r.Levels.back().Hints : r.Current.Hints;
         for (; r.HintsSeen < history.size(); ++r.HintsSeen) {
             const auto& shown = history[r.HintsSeen];
-            r.Current.Hints.push_back({{"state", System::LevelStatesName(level.LevelState)},
-                                       {"hint", shown.Hint},
-                                       {"idle", shown.Idle}});
+            hints.push_back({{"state", System::LevelStatesName(level.LevelState)},
+                             {"hint", shown.Hint},
+                             {"idle", shown.Idle}});
             if (r.HintShot.empty()) {
                 r.HintShot = "hint_" + shown.Hint + ".png";
                 r.HintShotAt = now + 0.5;

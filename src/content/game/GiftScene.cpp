@@ -137,14 +137,15 @@ void BuildGift(SceneParts& s) {
     Transform* c = &canvas->transform();
     ui::RectTransform* ribbonUi = UiBuild::Node("GiftTitle", c, {0.5f, 1.0f}, {860, 170}, {0, -300});
     UiBuild::Picture(ribbonUi, "panel_header", Hex(0xFD79A8));
-    UiBuild::Label(&ribbonUi->transform(), "A GIFT FOR YOUR TOWN!", 60, vec4(1.0f), {0, 0}, {1, 1},
+    UiBuild::Label(&ribbonUi->transform(), "A GIFT FOR YOUR TOWN!", 52, vec4(1.0f), {0, 0}, {1, 1},
                    {-40, -20}, {0, 6});
     ui::RectTransform* open = UiBuild::Node("OpenButton", c, {0.5f, 0.0f}, {640, 200}, {0, 460});
     auto* openButton = Button(open, "button_long_green");
     ui::RectTransform* video = UiBuild::Node("VideoIcon", &open->transform(), {0, 0.5f}, {110, 110}, {90, 6});
     UiBuild::Picture(video, "icon_video");
     UiBuild::Label(&open->transform(), "OPEN", 72, vec4(1.0f), {0, 0}, {1, 1}, {0, 0}, {30, 6});
-    ui::RectTransform* claim = UiBuild::Node("ClaimButton", c, {0.5f, 0.0f}, {640, 200}, {0, 460});
+    // Lower than the open button: the opened gift stands on its pillow above it.
+    ui::RectTransform* claim = UiBuild::Node("ClaimButton", c, {0.5f, 0.0f}, {640, 200}, {0, 350});
     auto* claimButton = Button(claim, "button_long_green");
     UiBuild::Label(&claim->transform(), "CLAIM", 72, vec4(1.0f), {0, 0}, {1, 1}, {0, 0}, {0, 6});
     ui::RectTransform* lose = UiBuild::Node("LoseItButton", c, {0.5f, 0.0f}, {440, 130}, {0, 280});

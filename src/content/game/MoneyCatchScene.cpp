@@ -13,6 +13,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -176,31 +177,29 @@ void BuildMoneyCatchHud(Game::Views::GameView& v) {
     v._moneyCatchView = &view->transform();
     v._leftUpPoint = &Node("_leftUpPoint", pieces, {0.5f, 0.5f}, {10, 10}, {-300, 420})->transform();
     v._rightDownPoint = &Node("_rightDownPoint", pieces, {0.5f, 0.5f}, {10, 10}, {300, 120})->transform();
-    v._defaultMoneyText = {"MoneyText", [](GameObject& go) {
-                               ui::RectTransform* rt = ui::RectOf(go);
-                               rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-                               rt->SetSizeDelta({420, 110});
-                               auto* t = go.AddComponent<ui::Text>();
-                               t->fontSize = 84;
-                               t->fontStyle = ui::FontStyle::Bold;
-                               t->color = Hex(0xFFE066);
-                               t->alignment = ui::TextAnchor::MiddleCenter;
-                               t->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
-                               t->raycastTarget = false;
-                               go.AddComponent<Game::Controllers::MoneyTextAnimation>();
-                           }};
+    // Gold over a dark copy a little lower: the amounts stay readable on the light arena.
+    v._defaultMoneyText = {
+        "MoneyText", [ink](GameObject& go) {
+            ui::RectTransform* rt = ui::RectOf(go);
+            rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+            rt->SetSizeDelta({420, 110});
+            go.AddComponent<ui::CanvasGroup>();
+            Label(&go.transform(), "", 84, vec4(vec3(ink), 0.75f), {0, 0}, {1, 1}, {0, 0}, {0, -7});
+            Label(&go.transform(), "", 84, Hex(0xFFD32A), {0, 0}, {1, 1}, {0, 0}, {0, 0});
+            go.AddComponent<Game::Controllers::MoneyTextAnimation>();
+        }};
 
     // The timer bar across the top, under the money pill.
     ui::RectTransform* play = Node("PlayPieces", pieces, {0, 0}, {1, 1}, {0, 0}, {0, 0});
     v._moneyCatchPlayPieces = &play->transform();
-    ui::RectTransform* bar = Node("TimerBar", &play->transform(), {0.5f, 1}, {760, 64}, {0, -300});
+    ui::RectTransform* bar = Node("TimerBar", &play->transform(), {0.5f, 1}, {760, 64}, {0, -350});
     Picture(bar, "bar_background");
     ui::RectTransform* fill = Node("Fill", &bar->transform(), {0, 0}, {1, 1}, {-14, -14}, {0, 0});
     Picture(fill, "bar_fill_gold");
     v._timerSlider = fill->gameObject().AddComponent<Game::UI::TavoSlider>();
     Picture(Node("Clock", &bar->transform(), {0, 0.5f}, {100, 100}, {-20, 0}), "icon_coin");
     Label(&play->transform(), "SLIDE THE BOX, CATCH THE CASH!", 50, ink, {0.5f, 0}, {0.5f, 0}, {1000, 90},
-          {0, 250});
+          {0, 330});
 
     // The transition look: a bright card while the camera flies to the arena.
     ui::RectTransform* gecis = Node("BonusTransition", pieces, {0, 0}, {1, 1}, {0, 0}, {0, 0});
@@ -225,12 +224,12 @@ void BuildMoneyCatchHud(Game::Views::GameView& v) {
     Picture(result, "panel_popup");
     ui::RectTransform* header = Node("Header", r, {0.5f, 1}, {860, 160}, {0, 25});
     Picture(header, "panel_header");
-    Label(&header->transform(), "BONUS COLLECTED!", 70, Hex(0x8E1A33), {0, 0}, {1, 1}, {0, 0}, {0, 6});
+    Label(&header->transform(), "BONUS COLLECTED!", 60, Hex(0x8E1A33), {0, 0}, {1, 1}, {-60, 0}, {0, 6});
     Label(r, "YOU CAUGHT", 48, ink, {0.5f, 1}, {0.5f, 1}, {800, 80}, {0, -210});
     ui::RectTransform* pill = Node("AmountPill", r, {0.5f, 1}, {620, 170}, {0, -340});
     Picture(pill, "panel_money");
     Picture(Node("Coin", &pill->transform(), {0, 0.5f}, {120, 120}, {75, 0}), "icon_coin");
-    v._moneyValueTextBonus = Label(&pill->transform(), "0", 96, ink, {0, 0}, {1, 1}, {-120, 0}, {50, 4});
+    v._moneyValueTextBonus = Label(&pill->transform(), "0", 96, white, {0, 0}, {1, 1}, {-120, 0}, {50, 4});
     Picture(Node("Stack", r, {0.5f, 0.5f}, {260, 200}, {0, 40}), "icon_cash");
 
     ui::RectTransform* claim = Node("ClaimButton", r, {0.5f, 0}, {700, 210}, {0, 330});
