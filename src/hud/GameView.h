@@ -201,6 +201,7 @@ private:
     bool _moneyCatchScreenShown = false;
     /// The highest count floated this round: a bundle rocking on the rim floats nothing new.
     int _bonusCountFloated = 0;
+    bool _bonusFloatRight = false;
     glm::ivec2 _bannerLaidOutFor{-1, -1};
     /// Bottom-anchored pieces with their authored height above the bottom edge.
     std::vector<std::pair<engine::Ref<engine::ui::RectTransform>, float>> _aboveBanner;

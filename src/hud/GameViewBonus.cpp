@@ -61,7 +61,8 @@ void GameView::OnMoneyCatchState(bool enabled) {
     Show(_gecis, enabled);
     Show(_moneyAnimatorBonus, false);
     Show(_moneyCatchView, true);
-    Show(_moneyCatchPlayPieces, true);
+    // The timer bar and the how-to line come with the round, not under the transition card.
+    Show(_moneyCatchPlayPieces, !enabled);
     if (_moneyValueText && _userDataManager && _userDataManager->Progress)
         _moneyValueText->text = CurrencyTyper::FormatNumber(_userDataManager->Progress->CurrentMoney);
 }
@@ -76,8 +77,11 @@ void GameView::BoxInsideCountChanged(int value) {
     engine::GameObject* go = engine::Instantiate(_defaultMoneyText, _moneyCatchView.Get());
     glm::vec3 at = go->transform().position();
     if (_leftUpPoint && _rightDownPoint) {
+        // Each amount on the other half from the one before, so quick catches do not overlap.
         const glm::vec3 a = _leftUpPoint->position(), b = _rightDownPoint->position();
-        at.x = engine::Random::Range(std::min(a.x, b.x), std::max(a.x, b.x));
+        const float left = std::min(a.x, b.x), right = std::max(a.x, b.x), mid = (left + right) * 0.5f;
+        _bonusFloatRight = !_bonusFloatRight;
+        at.x = _bonusFloatRight ? engine::Random::Range(mid, right) : engine::Random::Range(left, mid);
         at.y = engine::Random::Range(std::min(a.y, b.y), std::max(a.y, b.y));
     }
     go->transform().SetPosition(at);

@@ -44,6 +44,8 @@ public:
         }
         if (DialogsInTheWay(bot)) return;
         if (!bonus->IsStarted() || bonus->IsTimeUp) {
+            if (!bonus->IsStarted() && !bonus->IsTimeUp && bot.InState > 1.0)
+                bot.Screenshot("bonus_intro.png");
             bot.Release();
             return;
         }

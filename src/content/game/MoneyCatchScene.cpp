@@ -203,7 +203,10 @@ void BuildMoneyCatchHud(Game::Views::GameView& v) {
 
     // The transition look: a bright card while the camera flies to the arena.
     ui::RectTransform* gecis = Node("BonusTransition", pieces, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-    Picture(gecis, "panel_dark", vec4(0.24f, 0.16f, 0.55f, 0.92f));
+    // A plain full-window colour: a sliced panel's rounded corners would show at the edges.
+    auto* card = gecis->gameObject().AddComponent<ui::Image>();
+    card->color = vec4(0.24f, 0.16f, 0.55f, 0.94f);
+    card->raycastTarget = false;
     Picture(Node("Rays", &gecis->transform(), {0.5f, 0.5f}, {1100, 1100}, {0, 80}), "rays",
             vec4(1, 0.9f, 0.5f, 0.45f));
     ui::RectTransform* ribbon = Node("Ribbon", &gecis->transform(), {0.5f, 0.5f}, {860, 200}, {0, 120});
