@@ -33,8 +33,10 @@
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
 #include "scenes/StartupSettings.h"
+#include "sdk/AnswerTape.h"
 #include "sdk/DesktopAnalytics.h"
 #include "sdk/NotificationService.h"
+#include "sdk/RecordedServices.h"
 
 namespace Game::App {
 namespace {
@@ -140,6 +142,7 @@ int RunLauncher(int argc, char** argv) {
         options->dataDir = replayDir->path();
         options->seed = replay->Seed;
         options->env = replay->Environment;
+        options->configUrl = replay->ConfigUrl;
     }
     const LaunchOptions& o = *options;
 
@@ -201,11 +204,20 @@ int RunLauncher(int argc, char** argv) {
     std::unique_ptr<ReplayRecorder> recorder;
     if (!replay && !o.showcase) {
         recorder = std::make_unique<ReplayRecorder>(
-            input, seed, o.env, engine::Platform::DataDirectory(),
+            input, seed, o.env, o.configUrl, engine::Platform::DataDirectory(),
             RemoteSettingsText(o.remoteSettings, engine::Platform::DataDirectory()));
         if (o.record.empty()) recorder->SetFrameLimit(KeptReplays::kFrameLimit);
     }
-    if (replay) input.SetReplaying(true);
+    // What the outside world answers goes on the tape: kept by a recording, given back by a
+    // replay, which then never asks the network at all.
+    sdk::AnswerTape& tape = sdk::AnswerTape::Get();
+    if (recorder || replay) sdk::RecordOutsideAnswers();
+    if (recorder) tape.StartRecording();
+    if (replay) {
+        input.SetReplaying(true);
+        tape.StartReplaying(replay->Answers);
+        engine::Platform::SetForcedOffline(true);
+    }
     engine::RenderSystem render(window.get());
     engine::ui::UiSystem ui;
     engine::ui::UiInputBridge uiInput(ui);
@@ -260,7 +272,9 @@ int RunLauncher(int argc, char** argv) {
     auto stepFrame = [&]() -> bool {
         if (replay) {
             // The recorded frames are the run: no other limit applies.
-            if (frame >= static_cast<int64_t>(replay->Frames.size()) || firstDifference > 0) return false;
+            if (frame >= static_cast<int64_t>(replay->Frames.size()) || firstDifference > 0 ||
+                tape.firstMismatch() > 0)
+                return false;
         } else {
             if (o.frames > 0 && frame >= o.frames) return false;
             if (o.seconds > 0.0 && runtime.time().time >= o.seconds) return false;
@@ -276,6 +290,7 @@ int RunLauncher(int argc, char** argv) {
         }
         // The recorder's frame opens before the step: the step's input goes into it.
         if (recorder) recorder->BeginFrame();
+        tape.BeginFrame(static_cast<uint32_t>(frame + 1));
         if (window) {
             if (!window->PollEvents()) return false;
             const bool drew =
@@ -339,7 +354,12 @@ int RunLauncher(int argc, char** argv) {
                     t += r.Frames[size_t(i)].DeltaTime;
                 return t;
             };
-            if (digest != replay->ConfigDigest) {
+            if (tape.firstMismatch() > 0) {
+                std::cout << "replay differs from frame " << tape.firstMismatch() << " (game time "
+                          << seconds(tape.firstMismatch(), *replay) << " s): " << tape.mismatch()
+                          << std::endl;
+                result = 1;
+            } else if (digest != replay->ConfigDigest) {
                 std::cout
                     << "replay differs: it was recorded with another configuration or other remote settings"
                     << std::endl;
@@ -356,6 +376,10 @@ int RunLauncher(int argc, char** argv) {
             } else if (stateHash() != replay->FinalHash) {
                 std::cout << "replay differs from frame " << frame << " (the end)" << std::endl;
                 result = 1;
+            } else if (tape.unused() > 0) {
+                std::cout << "replay differs: the run never asked for " << tape.unused()
+                          << " of the recording's outside answers" << std::endl;
+                result = 1;
             } else {
                 std::cout << "replay matches" << std::endl;
             }
@@ -366,6 +390,8 @@ int RunLauncher(int argc, char** argv) {
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
         scenes.UnloadAll();                   // scene objects go before the services they hold
         chain.reset();
+        tape.Stop();
+        sdk::StopRecordingOutsideAnswers();
         engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
         return result;
     };
