@@ -10,6 +10,7 @@
 #include "app/MainLoop.h"
 #include "app/PrintLevel.h"
 #include "app/autoplay/AutoplayBot.h"
+#include "app/replay/ReplayExporter.h"
 #include "app/replay/ReplaySession.h"
 #include "config/EnvironmentType.h"
 #include "config/RemoteSettings.h"
@@ -32,6 +33,7 @@
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
+#include "scenes/OpeningInstaller.h"
 #include "scenes/StartupSettings.h"
 #include "sdk/AnswerTape.h"
 #include "sdk/DesktopAnalytics.h"
@@ -240,6 +242,11 @@ int RunLauncher(int argc, char** argv) {
         settings.ConfigUrl = o.configUrl;
         settings.DataDirectory = engine::Platform::DataDirectory();
         settings.ReadEnvironment();
+        // Bound in replays too: the dialog must look the same as when the run was recorded.
+        Game::Installers::OpeningInstaller::BindMoreServices = [](engine::Container& app) {
+            app.BindInstance<Game::UI::Popup::ReplayExport>(
+                std::make_shared<Game::UI::Popup::ReplayExport>(ReplayExporter::ForThisRun()));
+        };
         chain = std::make_unique<Game::Content::StartupChain>(std::move(settings));
         chain->Start(scenes);
     }
@@ -390,6 +397,7 @@ int RunLauncher(int argc, char** argv) {
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
         scenes.UnloadAll();                   // scene objects go before the services they hold
         chain.reset();
+        Game::Installers::OpeningInstaller::BindMoreServices = nullptr;
         tape.Stop();
         sdk::StopRecordingOutsideAnswers();
         engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");

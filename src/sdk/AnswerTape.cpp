@@ -95,8 +95,8 @@ std::string AnswerTape::Ask(std::string_view source, std::string_view key,
         return std::string(fallback);
     }
     if (next->Key != key || next->Frame != _frame) {
-        Mismatch("the run asked for " + std::string(source) + " \"" + std::string(key) + "\" where the recording has \"" +
-                 next->Key + "\" of frame " + std::to_string(next->Frame));
+        Mismatch("the run asked for " + std::string(source) + " \"" + std::string(key) +
+                 "\" where the recording has \"" + next->Key + "\" of frame " + std::to_string(next->Frame));
         return std::string(fallback);
     }
     Consume(next);
@@ -105,7 +105,8 @@ std::string AnswerTape::Ask(std::string_view source, std::string_view key,
 
 bool AnswerTape::AskBool(std::string_view source, std::string_view key, const std::function<bool()>& ask,
                          bool fallback) {
-    return Ask(source, key, [&] { return std::string(ask() ? "1" : "0"); }, fallback ? "1" : "0") == "1";
+    return Ask(
+               source, key, [&] { return std::string(ask() ? "1" : "0"); }, fallback ? "1" : "0") == "1";
 }
 
 void AnswerTape::Note(std::string_view source, std::string_view key, std::string_view value) {

@@ -48,8 +48,8 @@ void RecordedAnalytics::CustomEvent(const std::string& name, int level) {
 
 int RecordedAnalytics::GetRemoteInt(const std::string& key, int def) {
     const std::string text = Tape().Ask(
-        AnswerTape::kRemoteSettings, "int:" + key, [&] { return std::to_string(_inner->GetRemoteInt(key, def)); },
-        std::to_string(def));
+        AnswerTape::kRemoteSettings, "int:" + key,
+        [&] { return std::to_string(_inner->GetRemoteInt(key, def)); }, std::to_string(def));
     try {
         return std::stoi(text);
     } catch (const std::exception&) {
@@ -71,7 +71,8 @@ void RecordedNotificationService::RegisterChannel(const NotificationChannel& cha
     if (!Tape().replaying()) _inner->RegisterChannel(channel);
 }
 
-int RecordedNotificationService::Schedule(const LocalNotification& notification, const std::string& channelId) {
+int RecordedNotificationService::Schedule(const LocalNotification& notification,
+                                          const std::string& channelId) {
     const std::string text = Tape().Ask(
         AnswerTape::kNotifications, "schedule",
         [&] { return std::to_string(_inner->Schedule(notification, channelId)); }, "-1");
@@ -113,8 +114,8 @@ void RecordOutsideAnswers() {
     Analytics::Set(std::make_shared<RecordedAnalytics>(WrappedAnalytics()));
     NotificationService::Set(std::make_shared<RecordedNotificationService>(WrappedNotifications()));
     engine::Platform::SetNetworkAnswer([] {
-        return Tape().AskBool(AnswerTape::kNetwork, "reachable", [] { return engine::Platform::AskNetwork(); },
-                              false);
+        return Tape().AskBool(
+            AnswerTape::kNetwork, "reachable", [] { return engine::Platform::AskNetwork(); }, false);
     });
 }
 

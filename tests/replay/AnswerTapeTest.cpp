@@ -36,8 +36,11 @@ protected:
 TEST_F(AnswerTapeTest, AReplayGetsTheRecordedAnswersAndNoticesWhereItLeavesThem) {
     tape.StartRecording();
     tape.BeginFrame(3);
-    EXPECT_EQ(tape.Ask("remote_settings", "int:inter_timer", [] { return std::string("45"); }, "0"), "45");
-    EXPECT_TRUE(tape.AskBool("network", "reachable", [] { return true; }, false));
+    EXPECT_EQ(tape.Ask(
+                  "remote_settings", "int:inter_timer", [] { return std::string("45"); }, "0"),
+              "45");
+    EXPECT_TRUE(tape.AskBool(
+        "network", "reachable", [] { return true; }, false));
     tape.BeginFrame(9);
     tape.Note("advert", "rewarded", "1");
     const std::vector<Answer> kept = tape.recorded();
@@ -52,7 +55,8 @@ TEST_F(AnswerTapeTest, AReplayGetsTheRecordedAnswersAndNoticesWhereItLeavesThem)
     tape.StartReplaying(kept);
     tape.BeginFrame(3);
     EXPECT_EQ(tape.Ask("remote_settings", "int:inter_timer", neverAsked, "0"), "45");
-    EXPECT_TRUE(tape.AskBool("network", "reachable", [] { return false; }, false));
+    EXPECT_TRUE(tape.AskBool(
+        "network", "reachable", [] { return false; }, false));
     tape.BeginFrame(8);
     EXPECT_FALSE(tape.TakeDue("advert")) << "not due before its frame";
     tape.BeginFrame(9);
@@ -155,7 +159,8 @@ TEST_F(AnswerTapeTest, ARunRecordedWithTheNetworkReplaysWithoutItAndWithoutAPlay
     sdk::RecordOutsideAnswers();
     // Whatever this machine's routes, the recorded run had a network.
     engine::Platform::SetNetworkAnswer([] {
-        return AnswerTape::Get().AskBool(AnswerTape::kNetwork, "reachable", [] { return true; }, false);
+        return AnswerTape::Get().AskBool(
+            AnswerTape::kNetwork, "reachable", [] { return true; }, false);
     });
 
     tape.StartRecording();
@@ -171,8 +176,8 @@ TEST_F(AnswerTapeTest, ARunRecordedWithTheNetworkReplaysWithoutItAndWithoutAPlay
     server.Stop();
     engine::Platform::SetForcedOffline(true);
     engine::Platform::SetNetworkAnswer([] {
-        return AnswerTape::Get().AskBool(AnswerTape::kNetwork, "reachable",
-                                         [] { return engine::Platform::AskNetwork(); }, false);
+        return AnswerTape::Get().AskBool(
+            AnswerTape::kNetwork, "reachable", [] { return engine::Platform::AskNetwork(); }, false);
     });
     settings->remote.SetValues({{"inter_timer", 90}});
     tape.StartReplaying(answers);

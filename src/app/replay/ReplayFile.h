@@ -15,6 +15,8 @@ namespace Game::App {
 /// state hashes it reached. Little-endian, behind a header with a length and a checksum.
 struct ReplayFile {
     static constexpr uint32_t kFormat = 2;
+    /// No real run comes near this; a larger file is not a replay.
+    static constexpr size_t kMaxFileBytes = (512ull << 20) + 64;
 
     struct Frame {
         float DeltaTime = 0.0f;

@@ -144,7 +144,7 @@ std::optional<ReplayFile> LoadReplay(const std::string& path, int& exitCode) {
         std::cerr << "mintline: cannot read the replay '" << path << "': " << ec.message() << "\n";
         return std::nullopt;
     }
-    if (size > (512ull << 20) + 64) {
+    if (size > ReplayFile::kMaxFileBytes) {
         std::cerr << "mintline: the replay '" << path << "' is too large to be one\n";
         return std::nullopt;
     }

@@ -138,25 +138,27 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
         layer.PopupParents = &parents->transform();
         layer.Controller->_popupParents = layer.PopupParents;
 
-        // Settings: four switches, a rate button, the legal links and the version.
+        // Settings: four switches, a rate button, the replay export, the legal links and the version.
         {
-            ui::RectTransform* panel = Frame(&parents->transform(), "SettingsPopup", {900, 1360}, "SETTINGS");
+            ui::RectTransform* panel = Frame(&parents->transform(), "SettingsPopup", {900, 1500}, "SETTINGS");
             auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::SettingsPopup>();
             engine::Transform* p = &panel->transform();
-            popup->_closeButton = MakeButton(p, "CloseButton", "button_close", {130, 130}, {405, 625}, "");
-            popup->_musicToggle = MakeToggle(p, "MusicToggle", "icon_music", "Music", {0, 400});
-            popup->_effectsToggle = MakeToggle(p, "EffectsToggle", "icon_sound", "Sound", {0, 230});
+            popup->_closeButton = MakeButton(p, "CloseButton", "button_close", {130, 130}, {405, 695}, "");
+            popup->_musicToggle = MakeToggle(p, "MusicToggle", "icon_music", "Music", {0, 470});
+            popup->_effectsToggle = MakeToggle(p, "EffectsToggle", "icon_sound", "Sound", {0, 300});
             popup->_vibrationToggle =
-                MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 60});
+                MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 130});
             popup->_notificationToggle =
-                MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -110});
+                MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -40});
             popup->_rateUsButton =
-                MakeButton(p, "RateUsButton", "button_green", {600, 170}, {0, -310}, "RATE US", "icon_star");
+                MakeButton(p, "RateUsButton", "button_green", {600, 170}, {0, -240}, "RATE US", "icon_star");
+            popup->_exportReplayButton = MakeButton(p, "ExportReplayButton", "button_blue", {600, 120},
+                                                    {0, -415}, "Export last replay");
             popup->_privacyButton =
-                MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -490}, "Privacy");
+                MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -570}, "Privacy");
             popup->_termsOfUseButton =
-                MakeButton(p, "TermsButton", "button_blue", {360, 110}, {200, -490}, "Terms");
-            popup->_versionText = Label(p, "", 36, Hex(0x8F7B6B), {600, 60}, {0, -610});
+                MakeButton(p, "TermsButton", "button_blue", {360, 110}, {200, -570}, "Terms");
+            popup->_versionText = Label(p, "", 36, Hex(0x8F7B6B), {600, 60}, {0, -680});
             layer.Settings = popup;
         }
         // Rate request: five stars over a friendly question.
@@ -231,6 +233,10 @@ Game::UI::InfoText* BuildInfoText(int sortingOrder) {
         Picture(box, "panel_dark", Hex(0xFFFFFF, 0.92f))->raycastTarget = false;
         info->_textRect = box;
         info->_text = Label(&box->transform(), "", 50, kWhite, {880, 130});
+        // A message naming a file's path is long: it shrinks to fit rather than lose its end.
+        info->_text->resizeTextForBestFit = true;
+        info->_text->resizeTextMinSize = 24;
+        info->_text->resizeTextMaxSize = 50;
     });
     return info;
 }
