@@ -289,6 +289,9 @@ int RunLauncher(int argc, char** argv) {
             // A headless run without limits or a bot would never end.
             if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) return false;
         }
+        // Before the recorder opens a frame: a window closed now ends the run with no frame
+        // left on the recording that was never stepped.
+        if (window && !window->PollEvents()) return false;
         float dt = kHeadlessFrame;
         if (replay) {
             const ReplayFile::Frame& f = replay->Frames[static_cast<size_t>(frame)];
@@ -299,7 +302,6 @@ int RunLauncher(int argc, char** argv) {
         if (recorder) recorder->BeginFrame();
         tape.BeginFrame(static_cast<uint32_t>(frame + 1));
         if (window) {
-            if (!window->PollEvents()) return false;
             const bool drew =
                 engine::WebPage::InBrowser()
                     ? RunBrowserFrame(runtime, *window, render, pacer, replay ? dt : browserStep, &dt)
