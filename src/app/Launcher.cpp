@@ -242,11 +242,13 @@ int RunLauncher(int argc, char** argv) {
         settings.ConfigUrl = o.configUrl;
         settings.DataDirectory = engine::Platform::DataDirectory();
         settings.ReadEnvironment();
-        // Bound in replays too: the dialog must look the same as when the run was recorded.
-        Game::Installers::OpeningInstaller::BindMoreServices = [](engine::Container& app) {
-            app.BindInstance<Game::UI::Popup::ReplayExport>(
-                std::make_shared<Game::UI::Popup::ReplayExport>(ReplayExporter::ForThisRun()));
-        };
+        // Bound in replays too: the dialog must look the same as when the run was recorded. A
+        // page has no folder its player could open, so it offers no export.
+        if (!engine::WebPage::InBrowser())
+            Game::Installers::OpeningInstaller::BindMoreServices = [](engine::Container& app) {
+                app.BindInstance<Game::UI::Popup::ReplayExport>(
+                    std::make_shared<Game::UI::Popup::ReplayExport>(ReplayExporter::ForThisRun()));
+            };
         chain = std::make_unique<Game::Content::StartupChain>(std::move(settings));
         chain->Start(scenes);
     }

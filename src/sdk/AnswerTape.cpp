@@ -130,8 +130,6 @@ std::optional<AnswerTape::Answer> AnswerTape::TakeDue(std::string_view source) {
 
 uint64_t AnswerTape::Await(std::string_view source, std::function<void(const Answer&)> deliver) {
     const uint64_t ticket = _nextTicket++;
-    if (_mode == Mode::Replaying && !Next(source))
-        Mismatch("the run waits for a " + std::string(source) + " answer the recording does not hold");
     _waiting.push_back({ticket, std::string(source), std::move(deliver)});
     return ticket;
 }

@@ -60,7 +60,8 @@ public:
     /// tape; nothing while it is for a later frame. One for an earlier frame is noted as missed.
     std::optional<Answer> TakeDue(std::string_view source);
     /// Replaying: `deliver` gets the next answer of `source` at the start of the frame it was
-    /// given in (from BeginFrame). Returns a ticket for Cancel.
+    /// given in (from BeginFrame); with none on the tape it waits, as the recorded run did.
+    /// Returns a ticket for Cancel.
     uint64_t Await(std::string_view source, std::function<void(const Answer&)> deliver);
     void Cancel(uint64_t ticket);
 
