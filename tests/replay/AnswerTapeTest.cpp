@@ -137,13 +137,14 @@ RunResult PlayShortRun(const std::string& prefix, bool player) {
     };
     const auto start = std::chrono::steady_clock::now();
     while ((!config.IsInitialized || frames.frame() < 60) &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
         frames.Step();
         if (frames.frame() == 10) ads.ShowRewardedAd({"success", "triple", 1});
         if (frames.frame() == 40 && player) editor->Answer(false);
         if (config.IsInitialized && !r.configFrame) r.configFrame = frames.frame();
         // The server answers in real time; headless frames must not run away from it.
-        if (!config.IsInitialized) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (!config.IsInitialized && !AnswerTape::Get().replaying())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     r.configVersion = config.GetConfig().ConfigVersion;
     engine::DestroyImmediate(&editor->gameObject());
@@ -187,6 +188,30 @@ TEST_F(AnswerTapeTest, ARunRecordedWithTheNetworkReplaysWithoutItAndWithoutAPlay
     EXPECT_EQ(replayed.interTimer, 45);
     EXPECT_EQ(replayed.advertFrame, 40u);
     EXPECT_EQ(replayed.advert, Helpers::Ads::AdResult::Skipped);
+    EXPECT_EQ(tape.firstMismatch(), 0u) << tape.mismatch();
+    EXPECT_EQ(tape.unused(), 0u);
+}
+
+TEST_F(AnswerTapeTest, ADownloadThatTimesOutByTheWallClockTimesOutAtTheSameFrameInTheReplay) {
+    testsupport::ConfigServer server;
+    if (!server.Start()) GTEST_SKIP() << "python3 is needed for the configuration server";
+    sdk::RecordOutsideAnswers();
+    engine::Platform::SetNetworkAnswer([] {
+        return AnswerTape::Get().AskBool(
+            AnswerTape::kNetwork, "reachable", [] { return true; }, false);
+    });
+    tape.StartRecording();
+    // The server takes the request and never answers: the download times out in real time.
+    const RunResult recorded = PlayShortRun(server.Prefix("hang"), true);
+    const std::vector<Answer> answers = tape.recorded();
+    ASSERT_GT(recorded.configFrame, 0u);
+    EXPECT_EQ(recorded.configVersion, "development:1") << "the built-in copy";
+
+    server.Stop();
+    tape.StartReplaying(answers);
+    const RunResult replayed = PlayShortRun(server.Prefix("hang"), false);
+    EXPECT_EQ(replayed.configFrame, recorded.configFrame);
+    EXPECT_EQ(replayed.configVersion, "development:1");
     EXPECT_EQ(tape.firstMismatch(), 0u) << tape.mismatch();
     EXPECT_EQ(tape.unused(), 0u);
 }
