@@ -34,7 +34,7 @@ pid=$!
 await() {
     local pattern="$1" seconds="$2"
     for _ in $(seq $((seconds * 10))); do
-        grep -q "$pattern" "$out/record.err" && return 0
+        grep -q "$pattern" "$out/record.err" 2>/dev/null && return 0
         sleep 0.1
     done
     echo "replay-window-check: gave up waiting for \"$pattern\"" >&2
@@ -59,9 +59,9 @@ drive() {
     sleep 1.5
     click 485 63               # the settings gear
     sleep 1.5
-    click 270 685              # Export last replay (nothing kept yet: a message says so)
+    click 270 655              # Export last replay (nothing kept yet: a message says so)
     sleep 1
-    click 472 131              # close the settings
+    click 472 167              # close the settings
     sleep 1
     click 270 745              # TAP TO START
     await "level_started level=0" 10 || return 1

@@ -140,25 +140,25 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
 
         // Settings: four switches, a rate button, the replay export, the legal links and the version.
         {
-            ui::RectTransform* panel = Frame(&parents->transform(), "SettingsPopup", {900, 1500}, "SETTINGS");
+            ui::RectTransform* panel = Frame(&parents->transform(), "SettingsPopup", {900, 1360}, "SETTINGS");
             auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::SettingsPopup>();
             engine::Transform* p = &panel->transform();
-            popup->_closeButton = MakeButton(p, "CloseButton", "button_close", {130, 130}, {405, 695}, "");
-            popup->_musicToggle = MakeToggle(p, "MusicToggle", "icon_music", "Music", {0, 470});
-            popup->_effectsToggle = MakeToggle(p, "EffectsToggle", "icon_sound", "Sound", {0, 300});
+            popup->_closeButton = MakeButton(p, "CloseButton", "button_close", {130, 130}, {405, 625}, "");
+            popup->_musicToggle = MakeToggle(p, "MusicToggle", "icon_music", "Music", {0, 420});
+            popup->_effectsToggle = MakeToggle(p, "EffectsToggle", "icon_sound", "Sound", {0, 265});
             popup->_vibrationToggle =
-                MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 130});
+                MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 110});
             popup->_notificationToggle =
-                MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -40});
+                MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -45});
             popup->_rateUsButton =
-                MakeButton(p, "RateUsButton", "button_green", {600, 170}, {0, -240}, "RATE US", "icon_star");
-            popup->_exportReplayButton = MakeButton(p, "ExportReplayButton", "button_blue", {600, 120},
-                                                    {0, -415}, "Export last replay");
+                MakeButton(p, "RateUsButton", "button_green", {600, 160}, {0, -210}, "RATE US", "icon_star");
+            popup->_exportReplayButton = MakeButton(p, "ExportReplayButton", "button_blue", {560, 100},
+                                                    {0, -355}, "Export last replay");
             popup->_privacyButton =
-                MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -570}, "Privacy");
+                MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -490}, "Privacy");
             popup->_termsOfUseButton =
-                MakeButton(p, "TermsButton", "button_blue", {360, 110}, {200, -570}, "Terms");
-            popup->_versionText = Label(p, "", 36, Hex(0x8F7B6B), {600, 60}, {0, -680});
+                MakeButton(p, "TermsButton", "button_blue", {360, 110}, {200, -490}, "Terms");
+            popup->_versionText = Label(p, "", 36, Hex(0x8F7B6B), {600, 60}, {0, -610});
             layer.Settings = popup;
         }
         // Rate request: five stars over a friendly question.
