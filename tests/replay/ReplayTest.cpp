@@ -169,18 +169,19 @@ TEST(ReplayBinary, ARecordedRunReplaysToTheSameStateAndBadFilesAreRefused) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string file = dir + "/r.bin";
 
-    // Forced plans put every machine in each of the first three days; the bonus comes after
-    // the second and the gift after the third, the map opens after them, and the bot takes
-    // every video, so adverts are on the recording too.
-    const std::string plan = "1:2:3:4:5:6:7:8:9";
-    WriteAll(dir + "/remote.json",
-             nlohmann::json{{"debug_level_stage_design",
-                             "level_1-" + plan + ".level_2-" + plan + ".level_3-" + plan + ".level_4-1:2"},
-                            {"bonus_per_level", 2},
-                            {"gift_per_level", 3}}
-                 .dump());
+    // Forced plans give every machine three days, half of them on each day so that no day runs
+    // long; the bonus comes every second day and the gift every third, the map opens after some,
+    // and the bot takes every video, so adverts are on the recording too.
+    const std::string first = "1:2:3:4:5", second = "6:7:8:9";
+    std::string plans;
+    for (int day = 1; day <= 6; ++day)
+        plans += (day > 1 ? ".level_" : "level_") + std::to_string(day) + "-" + (day % 2 ? first : second);
+    WriteAll(
+        dir + "/remote.json",
+        nlohmann::json{{"debug_level_stage_design", plans}, {"bonus_per_level", 2}, {"gift_per_level", 3}}
+            .dump());
     const GameRun rec =
-        RunGame("--autoplay 4 --autoplay-video --seed 3 --remote-settings \"" + dir +
+        RunGame("--autoplay 6 --autoplay-video --seed 3 --remote-settings \"" + dir +
                     "/remote.json\" --data-dir \"" + dir + "/data\" --record \"" + file + "\"",
                 dir);
     ASSERT_EQ(rec.Code, 0) << rec.Err;
