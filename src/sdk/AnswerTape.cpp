@@ -5,8 +5,8 @@
 namespace sdk {
 
 const std::vector<std::string>& AnswerTape::Sources() {
-    static const std::vector<std::string> names = {kNetwork, kConfigDownload, kRemoteSettings, kAdvert,
-                                                   kNotifications};
+    static const std::vector<std::string> names = {kNetwork, kConfigDownload, kRemoteSettings,
+                                                   kAdvert,  kAdvertReady,    kNotifications};
     return names;
 }
 
@@ -28,17 +28,31 @@ void AnswerTape::StartReplaying(std::vector<Answer> answers) {
 }
 
 void AnswerTape::Stop() {
+    // Answers a recording still held for the next frame are the game's all the same.
+    auto arrived = _mode == Mode::Recording ? std::move(_arrived) : decltype(_arrived){};
     _mode = Mode::Live;
     _frame = 0;
     _answers.clear();
     _used.clear();
     _waiting.clear();
+    _arrived.clear();
     _mismatchFrame = 0;
     _mismatch.clear();
+    for (auto& [answer, deliver] : arrived)
+        if (deliver) deliver(answer);
 }
 
 void AnswerTape::BeginFrame(uint32_t frame) {
     _frame = frame;
+    if (_mode == Mode::Recording && !_arrived.empty()) {
+        auto arrived = std::move(_arrived);
+        _arrived.clear();
+        for (auto& [answer, deliver] : arrived) {
+            answer.Frame = _frame;
+            _answers.push_back(answer);
+            if (deliver) deliver(answer);
+        }
+    }
     if (_mode != Mode::Replaying || _waiting.empty()) return;
     // Collected first: a delivery may start another wait or cancel one.
     std::vector<std::pair<std::function<void(const Answer&)>, Answer>> due;
@@ -126,6 +140,16 @@ std::optional<AnswerTape::Answer> AnswerTape::TakeDue(std::string_view source) {
     Answer answer = *next;
     Consume(next);
     return answer;
+}
+
+void AnswerTape::Arrive(std::string_view source, std::string_view key, std::string_view value,
+                        std::function<void(const Answer&)> deliver) {
+    Answer answer{_frame, std::string(source), std::string(key), std::string(value)};
+    if (_mode == Mode::Live) {
+        if (deliver) deliver(answer);
+    } else if (_mode == Mode::Recording) {
+        _arrived.emplace_back(std::move(answer), std::move(deliver));
+    }
 }
 
 uint64_t AnswerTape::Await(std::string_view source, std::function<void(const Answer&)> deliver) {

@@ -28,7 +28,8 @@ public:
     static constexpr const char* kNetwork = "network";
     static constexpr const char* kConfigDownload = "config_download";
     static constexpr const char* kRemoteSettings = "remote_settings";
-    static constexpr const char* kAdvert = "advert";
+    static constexpr const char* kAdvert = "advert";             // how a shown advert ended
+    static constexpr const char* kAdvertReady = "advert_ready";  // which adverts could be shown
     static constexpr const char* kNotifications = "notifications";
 
     /// The run's one tape.
@@ -65,6 +66,12 @@ public:
     uint64_t Await(std::string_view source, std::function<void(const Answer&)> deliver);
     void Cancel(uint64_t ticket);
 
+    /// An answer an SDK called back with. Live: `deliver` runs at once. Recording: it runs at
+    /// the start of the next frame, where a replay's Await delivers it too, and is kept with
+    /// that frame. Replaying: dropped (the replay's answer comes from Await).
+    void Arrive(std::string_view source, std::string_view key, std::string_view value,
+                std::function<void(const Answer&)> deliver);
+
     /// Recording: the answers so far, in the order they were given.
     const std::vector<Answer>& recorded() const { return _answers; }
     /// Replaying: answers never asked for; a run that matches leaves none.
@@ -89,6 +96,7 @@ private:
     std::vector<Answer> _answers;
     std::vector<bool> _used;
     std::vector<Waiting> _waiting;
+    std::vector<std::pair<Answer, std::function<void(const Answer&)>>> _arrived;
     uint64_t _nextTicket = 1;
     uint32_t _mismatchFrame = 0;
     std::string _mismatch;

@@ -14,6 +14,7 @@
 #include "sdk/testing/FakeSdks.h"
 #include "services/ads/AdManager.h"
 #include "services/ads/EditorAds.h"
+#include "services/ads/PelnarProvider.h"
 #include "support/ConfigServer.h"
 
 namespace {
@@ -214,6 +215,57 @@ TEST_F(AnswerTapeTest, ADownloadThatTimesOutByTheWallClockTimesOutAtTheSameFrame
     EXPECT_EQ(replayed.configVersion, "development:1");
     EXPECT_EQ(tape.firstMismatch(), 0u) << tape.mismatch();
     EXPECT_EQ(tape.unused(), 0u);
+}
+
+TEST_F(AnswerTapeTest, TheAdvertSdksAnswersComeBackAtTheirFramesWithoutTheSdk) {
+    using Helpers::Ads::AdResult;
+    struct Seen {
+        bool ready = false;
+        uint32_t resultFrame = 0;
+        AdResult result = AdResult::Completed;
+    };
+    // Ten frames: readiness asked and a video shown at frame 3; the SDK, when it answers, does
+    // so in the middle of frame 5.
+    auto play = [this](sdk::fakes::FakeAdvertSdk& fakeSdk, bool sdkAnswers) {
+        Seen seen;
+        Helpers::Ads::AdManager ads;
+        Helpers::Ads::PelnarProvider provider;
+        provider.OnInitialize(ads, "", Helpers::Config::EnvironmentType::Development);
+        provider.OnRewardedResult += [&](AdResult r) {
+            seen.resultFrame = tape.frame();
+            seen.result = r;
+        };
+        for (uint32_t f = 1; f <= 10; ++f) {
+            tape.BeginFrame(f);
+            if (f == 3) {
+                seen.ready = provider.IsRewardedReady();
+                provider.ShowRewardedAd("triple");
+            }
+            if (f == 5 && sdkAnswers) fakeSdk.FinishRewarded(sdk::RewardedAdResult::Skipped);
+        }
+        return seen;
+    };
+    auto liveSdk = std::make_shared<sdk::fakes::FakeAdvertSdk>();
+    sdk::AdvertSdk::Set(liveSdk);
+    tape.StartRecording();
+    const Seen recorded = play(*liveSdk, true);
+    EXPECT_TRUE(recorded.ready);
+    EXPECT_EQ(recorded.resultFrame, 6u) << "an SDK's answer is taken at the next frame's start";
+    EXPECT_EQ(recorded.result, AdResult::Skipped);
+    EXPECT_EQ(liveSdk->rewardedShows, 1);
+
+    auto silentSdk = std::make_shared<sdk::fakes::FakeAdvertSdk>();
+    silentSdk->rewardedReady = false;
+    sdk::AdvertSdk::Set(silentSdk);
+    tape.StartReplaying(tape.recorded());
+    const Seen replayed = play(*silentSdk, false);
+    EXPECT_TRUE(replayed.ready);
+    EXPECT_EQ(replayed.resultFrame, 6u);
+    EXPECT_EQ(replayed.result, AdResult::Skipped);
+    EXPECT_EQ(silentSdk->rewardedShows, 0) << "a replay shows no advert";
+    EXPECT_EQ(tape.firstMismatch(), 0u) << tape.mismatch();
+    EXPECT_EQ(tape.unused(), 0u);
+    sdk::AdvertSdk::Reset();
 }
 
 }  // namespace
