@@ -170,15 +170,15 @@ TEST(ReplayBinary, ARecordedRunReplaysToTheSameStateAndBadFilesAreRefused) {
     const std::string file = dir + "/r.bin";
 
     // Forced plans give every machine three days, half of them on each day so that no day runs
-    // long; the bonus comes every second day and the gift every third, the map opens after some,
-    // and the bot takes every video, so adverts are on the recording too.
+    // long; the bonus comes every second day and the gift on the others, the map opens after
+    // some, and the bot takes every video, so adverts are on the recording too.
     const std::string first = "1:2:3:4:5", second = "6:7:8:9";
     std::string plans;
     for (int day = 1; day <= 6; ++day)
         plans += (day > 1 ? ".level_" : "level_") + std::to_string(day) + "-" + (day % 2 ? first : second);
     WriteAll(
         dir + "/remote.json",
-        nlohmann::json{{"debug_level_stage_design", plans}, {"bonus_per_level", 2}, {"gift_per_level", 3}}
+        nlohmann::json{{"debug_level_stage_design", plans}, {"bonus_per_level", 2}, {"gift_per_level", 1}}
             .dump());
     const GameRun rec =
         RunGame("--autoplay 6 --autoplay-video --seed 3 --remote-settings \"" + dir +
@@ -199,8 +199,8 @@ TEST(ReplayBinary, ARecordedRunReplaysToTheSameStateAndBadFilesAreRefused) {
           "OnMoneySeparationState", "OnMoneyCounterMachineSate", "OnSortMachineState", "OnAtmMachineState",
           "OnSortAtmMachineState"})
         EXPECT_GE(states[machine], 3) << machine;
-    EXPECT_GE(states["OnMoneyCatchState"], 1);
-    EXPECT_GE(states["OnGiftState"], 1);
+    EXPECT_GE(states["OnMoneyCatchState"], 3);
+    EXPECT_GE(states["OnGiftState"], 3);
     EXPECT_GE(mapVisits, 1u);
 
     // The network is off for the replay: what it answered comes from the file.
