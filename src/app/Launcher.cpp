@@ -179,8 +179,13 @@ int RunLauncher(int argc, char** argv) {
 
     std::unique_ptr<engine::Window> window;
     if (replay && o.headless) engine::Screen::SetSize(replay->ScreenWidth, replay->ScreenHeight);
+    if (o.headless && o.windowWidth > 0) engine::Screen::SetSize(o.windowWidth, o.windowHeight);
     if (!o.headless) {
         engine::WindowOptions windowOptions;
+        if (o.windowWidth > 0) {
+            windowOptions.width = o.windowWidth;
+            windowOptions.height = o.windowHeight;
+        }
         if (replay) {
             // The recorded screen in points, so the UI lays out as it did.
             const glm::vec2 ppp = engine::Screen::pixelsPerPoint();
@@ -194,6 +199,15 @@ int RunLauncher(int argc, char** argv) {
                          "run with --headless to play without one\n";
             return 1;
         }
+#ifndef __EMSCRIPTEN__
+        // A display smaller than the window asked for may shrink it; say so, or a check at that
+        // size would silently look at another. (A page's canvas takes the page's size instead.)
+        if (const glm::ivec2 got = window->size();
+            got.x != windowOptions.width || got.y != windowOptions.height)
+            engine::Log::Warning("The window is " + std::to_string(got.x) + "x" + std::to_string(got.y) +
+                                 " points, not the " + std::to_string(windowOptions.width) + "x" +
+                                 std::to_string(windowOptions.height) + " asked for");
+#endif
     }
     if (replay &&
         (engine::Screen::width() != replay->ScreenWidth || engine::Screen::height() != replay->ScreenHeight))
