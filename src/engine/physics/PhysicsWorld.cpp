@@ -128,13 +128,20 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
 // Ray casts need a finite segment; beyond this nothing in a game scene is ever hit.
 constexpr float kLongestRay = 1e5f;
+constexpr int kPairPoolSize = 8192;
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
     assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
     g_world = this;
     _layerMatrix.fill(0xFFFFFFFFu);
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Room for the pairs of a heap of two hundred flat notes (near five thousand at its densest)
+    // in Bullet's own pools: past their size each new pair's algorithm and contact set come from
+    // the heap, every step the heap shifts.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
