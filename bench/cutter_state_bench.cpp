@@ -189,8 +189,9 @@ void BM_CutterStateFrame(benchmark::State& state) {
             ++frames;
             maxInFlight = std::max(maxInFlight, cutter->PiecesReleased() - cutter->PiecesInBox());
             maxManifolds = std::max(maxManifolds, physics.bulletWorld()->getDispatcher()->getNumManifolds());
-            maxPairs = std::max(maxPairs,
-                                physics.bulletWorld()->getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs());
+            maxPairs = std::max(
+                maxPairs,
+                physics.bulletWorld()->getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs());
         }
         uint64_t allocs = bench::Allocations() - allocsBefore;
         state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;

@@ -25,15 +25,25 @@ public:
     void OnEnter(BotContext&) override {
         _cuts = _released = _inBox = 0;
         _nextDragAt = 0.0;
+        _boxShot = false;
     }
 
     void Play(BotContext& bot) override {
         auto* cutter = bot.Level.Registry().FindAs<Game::Controllers::CutterMachineController>(State());
         if (!cutter || !cutter->IsStateReady || cutter->IsStateDone()) {
             bot.Release();
-            if (cutter) Sample(*cutter);
+            if (cutter) {
+                Sample(*cutter);
+                // The whole bale down in the box, just before the state ends.
+                if (cutter->IsStateDone() && !_boxShot && bot.Now - _doneAt > 0.8) {
+                    _boxShot = true;
+                    bot.Screenshot("cutter-box.png");
+                }
+                if (!cutter->IsStateDone()) _doneAt = bot.Now;
+            }
             return;
         }
+        _doneAt = bot.Now;
         Sample(*cutter);
         if (!bot.FingerDown()) {
             // The camera's flight first (1.5 s), as a player waits to see the blade.
@@ -75,6 +85,8 @@ private:
     float _y = 0.0f;
     float _giveUpAt = 2.0f;
     double _nextDragAt = 0.0;
+    double _doneAt = 0.0;
+    bool _boxShot = false;
     int _cuts = 0, _released = 0, _inBox = 0;
 };
 

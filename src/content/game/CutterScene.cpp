@@ -136,8 +136,11 @@ void BuildCutter(SceneParts& s) {
         {{0.0f, kBoxInner.y * 0.5f, -hz}, {kBoxInner.x + 2 * wall, kBoxInner.y, wall}},
         {{0.0f, kBoxInner.y * 0.5f, hz}, {kBoxInner.x + 2 * wall, kBoxInner.y, wall}},
     };
+    // The side facing the camera is glass, so the heap can be watched growing inside.
+    auto glass = Looks::Glass();
     for (const Side& side : sides) {
-        Part("BoxSide", rounded(side.size, 0.04f), boxWood, side.centre, b);
+        const bool front = side.centre.z < -0.5f * kBoxInner.z;
+        Part("BoxSide", rounded(side.size, 0.04f), front ? glass : boxWood, side.centre, b);
         Part("BoxRim", rounded(side.size * vec3(1.0f, 0.0f, 1.0f) + vec3(0.04f, 0.08f, 0.04f), 0.03f),
              boxTrim, side.centre + vec3(0.0f, side.size.y * 0.5f, 0.0f), b);
         // Thick outwards and down into the floor, like the floor itself: a heap leaning on a thin
@@ -151,8 +154,8 @@ void BuildCutter(SceneParts& s) {
                  side.centre + out * (kWallColliderDepth - wall) * 0.5f - vec3(0.0f, floorDepth * 0.5f, 0.0f),
                  thick);
     }
-    Part("BoxLabel", rounded({0.7f, 0.26f, 0.02f}, 0.05f), Lit("MoneyBoxLabel", Hex(0x55EFC4), 0.3f),
-         {0.0f, kBoxInner.y * 0.45f, -(kBoxInner.z + 2 * wall) * 0.5f - 0.01f}, b);
+    Part("BoxLabel", rounded({0.7f, 0.16f, 0.02f}, 0.05f), Lit("MoneyBoxLabel", Hex(0x55EFC4), 0.3f),
+         {0.0f, 0.12f, -(kBoxInner.z + 2 * wall) * 0.5f - 0.01f}, b);
 
     // Trimmings fall through the open floor before the box is in: they land out of sight.
     SolidBox("CatchUnderFloor", m, {0.5f, -1.1f, 0.0f}, {6.0f, 1.0f, 6.0f});
@@ -175,7 +178,7 @@ void BuildCutter(SceneParts& s) {
     cutter->SetSceneReferences(refs);
 
     AddMarkers(s, Game::Controllers::CameraController::Pose::Cutter, "_onCutterMachineState",
-               {kX + 1.3f, 4.6f, -14.6f}, {kX + 0.1f, 1.95f, 0.0f});
+               {kX + 1.5f, 4.5f, -17.0f}, {kX + 0.5f, 1.75f, 0.0f});
 
     // The hint under the machine.
     Floor::HintPill(Floor::StatePanel("CutterPanel", System::LevelStates::OnCutterMachineState),
