@@ -44,7 +44,8 @@ protected:
     }
 
     /// One drag from the top: down until the blade is at the bottom (or `frames` moves), then let go
-    /// and wait until the blade may be dragged again (or the state is over). `dy`: pixels a frame.
+    /// and wait until the blade may be dragged again (or every column is cut, or the state is over).
+    /// `dy`: pixels a frame.
     void Drag(int frames = 1000, float dy = -40.0f) {
         game->OnTouchBegin(engine::Touch{});
         for (int i = 0; i < frames && !cutter->BladeAtBottom(); ++i) {
@@ -54,8 +55,9 @@ protected:
         game->OnTouchMoved(Moving(dy));  // one move at the bottom: the hit sound
         Step(1);
         game->OnTouchEnded(engine::Touch{});
-        for (int i = 0;
-             i < 300 && !cutter->CanDrag() && level->LevelState == LevelStates::OnCutterMachineState; ++i)
+        for (int i = 0; i < 300 && !cutter->CanDrag() && cutter->CutsMade() < cutter->ColumnCount() &&
+                        level->LevelState == LevelStates::OnCutterMachineState;
+             ++i)
             Step(1);
     }
 
@@ -99,6 +101,10 @@ TEST_F(CutterMachine, NNotesTakeNCutsEachPieceReleasedOnceAndTheStateEndsOnce) {
         released = cutter->PiecesReleased();
     }
     EXPECT_EQ(released, cutter->PieceCount());
+    // A swing through the empty blade after the last column is no further cut.
+    EXPECT_FALSE(cutter->CanDrag());
+    Drag(30);
+    EXPECT_EQ(cutter->CutsMade(), n);
 
     Advance(3.0f);
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);

@@ -276,6 +276,12 @@ bool CutterMachineController::BladeAtBottom() const {
 void CutterMachineController::BladeReturned() {
     engine::Transform* blade = Blade();
     if (!blade || _isStateDone) return;
+    if (_moveCounter > _moneyCountOnSlice + 1) {
+        // Every column is cut already: a swing through the empty blade is no cut, and must not
+        // run the last column's moves a second time.
+        _isCutted = false;
+        return;
+    }
     const float bladeX = blade->position().x;
     for (const Piece& piece : _pieces) {
         engine::GameObject* obj = piece.Object.Get();

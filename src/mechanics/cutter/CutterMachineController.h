@@ -94,7 +94,11 @@ public:
     /// Released pieces lying inside the money box now.
     int PiecesInBox() const;
     /// The finger may drag the blade now (not returning, not stepping).
-    bool CanDrag() const { return IsStateReady && !_isCutted && _isCutterUp && !_isStateDone; }
+    bool CanDrag() const {
+        return IsStateReady && !_isCutted && _isCutterUp && !_isStateDone && _moveCounter <= ColumnCount();
+    }
+    /// Changes with every bale, so a watcher can tell two bales of one level apart.
+    unsigned BaleSession() const { return _session; }
     /// The blade is down at its lowest height.
     bool BladeAtBottom() const;
     bool IsTouched() const { return _isTouched; }
