@@ -116,7 +116,7 @@ TEST_F(LayoutDirtyTest, AScreenResizeLaysOutEverything) {
     Frame();
     EXPECT_NEAR(labels[1]->worldBounds().width, labelWidth * 0.5f, 0.01f);
     EXPECT_EQ(panel->worldBounds().width, 540.0f - 100.0f * canvas->scaleFactor());
-    EXPECT_EQ(Builds(), builds);  // same rectangles in canvas units, so the same meshes
+    EXPECT_EQ(Builds(), builds);      // same rectangles in canvas units, so the same meshes
     ui->SetScreenSize({1080, 1440});  // another shape: the stretched panel changes size
     Frame();
     EXPECT_NEAR(panel->rect().height, 1440.0f / canvas->scaleFactor() - 100.0f, 0.01f);

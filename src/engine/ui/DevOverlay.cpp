@@ -75,7 +75,7 @@ void DevOverlay::EndFrame() {
     for (Click& c : _clicks) ++c.age;
     std::swap(_lastBlocking, _blocking);  // swapped, not moved: both keep their capacity
     _blocking.clear();
-    _shown = std::move(_items);
+    std::swap(_shown, _items);  // the same: a moved-from list would regrow every frame
     _items.clear();
     _inFrame = false;
 }
