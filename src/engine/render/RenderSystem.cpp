@@ -1,7 +1,5 @@
 #include "engine/render/RenderSystem.h"
 
-#include <limits>
-
 #include <stb/stb_image_write.h>
 #include <algorithm>
 #include <cmath>
@@ -362,29 +360,19 @@ void RenderSystem::BuildCamera(Camera& camera) {
     auto pushInstance = [&](const Renderer::Pose& p) {
         _plan.instances.push_back({p.world, p.normal[0], p.normal[1], p.normal[2]});
     };
-    // Batches go nearest first, so the depth test rejects hidden pixels before they are shaded:
-    // on a software rasteriser shading is most of a frame's cost.
-    auto& opaqueOrder = _opaqueOrder;
-    opaqueOrder.clear();
     for (size_t i = 0; i < _opaque.size();) {
         const OpaqueItem& first = _opaque[i];
         MeshBatch batch{first.mesh, first.submesh, first.material,
                         static_cast<uint32_t>(_plan.instances.size()), 0};
-        float nearest = std::numeric_limits<float>::max();
         for (; i < _opaque.size() && _opaque[i].material == first.material && _opaque[i].mesh == first.mesh &&
                _opaque[i].submesh == first.submesh;
              ++i) {
-            const Bounds& b = _opaque[i].pose->bounds;
-            nearest = std::min(nearest, distanceTo(b.center) - glm::length(b.extents));
             pushInstance(*_opaque[i].pose);
             ++batch.instanceCount;
         }
-        opaqueOrder.emplace_back(nearest, static_cast<uint32_t>(_plan.meshBatches.size()));
+        _plan.steps.push_back({DrawStep::Mesh, static_cast<uint32_t>(_plan.meshBatches.size())});
         _plan.meshBatches.push_back(batch);
     }
-    std::stable_sort(opaqueOrder.begin(), opaqueOrder.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [distance, index] : opaqueOrder) _plan.steps.push_back({DrawStep::Mesh, index});
 
     pass.opaqueSteps = static_cast<uint32_t>(_plan.steps.size()) - pass.firstStep;
 

@@ -77,7 +77,6 @@ private:
     std::vector<Camera*> _cameras;
     std::vector<UiLayer*> _layers;
     std::vector<std::pair<float, uint32_t>> _depthOrder;
-    std::vector<std::pair<float, uint32_t>> _opaqueOrder;
     uint64_t _lastSignature = 0;
     bool _haveSignature = false;
     bool _redrawRequested = false;
