@@ -213,7 +213,7 @@ bool SamePass(const CameraPass& a, const CameraPass& b) {
 // The screen rectangles holding what changed, one per cluster of changes; `whole` once they
 // cannot be bounded.
 struct DamageArea {
-    static constexpr size_t kMostRects = 4;
+    static constexpr size_t kMostRects = 6;
     glm::vec2 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
     bool whole = false;
     std::vector<glm::ivec4>* rects = nullptr;
@@ -278,10 +278,24 @@ struct DamageArea {
                 }
         }
         rects->push_back(r);
-        if (rects->size() > kMostRects) {
-            glm::ivec4 all = (*rects)[0];
-            for (const glm::ivec4& x : *rects) all = Union(all, x);
-            rects->assign(1, all);
+        // Too many: join the two whose joint rectangle covers the least that neither did.
+        while (rects->size() > kMostRects) {
+            auto area = [](const glm::ivec4& x) { return int64_t(x.z) * x.w; };
+            size_t bi = 0, bj = 1;
+            int64_t best = std::numeric_limits<int64_t>::max();
+            for (size_t i = 0; i < rects->size(); ++i)
+                for (size_t j = i + 1; j < rects->size(); ++j) {
+                    int64_t extra =
+                        area(Union((*rects)[i], (*rects)[j])) - area((*rects)[i]) - area((*rects)[j]);
+                    if (extra < best) {
+                        best = extra;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            (*rects)[bi] = Union((*rects)[bi], (*rects)[bj]);
+            (*rects)[bj] = rects->back();
+            rects->pop_back();
         }
     }
 };
