@@ -72,6 +72,9 @@ void GameView::OnInstaller(engine::Container& container) {
     bind(_tapToStartScreenButton, &GameView::TapedToStart);
     bind(SortAtmResetButton, &GameView::SortAtmResetButtonClicked);
     bind(_settingsButton, &GameView::SettingsButtonClicked);
+    bind(_claimButtonSuccess, &GameView::ClaimSuccessButtonClicked);
+    bind(_loseItButtonSuccess, &GameView::LoseItSuccessButtonClicked);
+    InstallBonus(container);
 }
 
 void GameView::Start() {

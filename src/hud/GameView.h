@@ -19,6 +19,8 @@
 #include "hud/ProgressController.h"
 #include "level/GameHud.h"
 #include "ui/widgets/ButtonBase.h"
+#include "ui/widgets/TavoSlider.h"
+#include "vault/MoneyCatchRules.h"
 
 namespace Game::Managers {
 class LevelManager;
@@ -30,7 +32,8 @@ class UserDataManager;
 }
 namespace Game::Controllers {
 class FligranMachineController;
-}
+class MoneyCatchController;
+}  // namespace Game::Controllers
 
 namespace Game::Views {
 
@@ -54,8 +57,20 @@ public:
     void OnSortState() override;
     void OnSortAtmState() override {}
     void ShowSortAtmResetButton(bool shown) override;
-    void OnMoneyCatchState(bool enabled) override { _moneyCatchScreenShown = enabled; }
-    void SetMoneyCatchTimerBar(float) override {}
+    void OnMoneyCatchState(bool enabled) override;
+    void SetMoneyCatchTimerBar(float value) override;
+
+    // The bonus result screen.
+    /// A floating amount with the running count somewhere in the catch area.
+    void BoxInsideCountChanged(int value);
+    /// The bonus is over: the panel counts up to `moneyValue` and offers x5 or lose-it.
+    void MoneyCatchStateDone(int moneyValue);
+    void ClaimSuccessButtonClicked();
+    void LoseItSuccessButtonClicked();
+    bool IsBonusResultShown() const;
+    const Game::Rules::BonusPayout& BonusPayout() const { return _bonusPayout; }
+    /// What the last bonus added to the player's money (after saturation).
+    int64_t LastBonusPaid() const { return _lastBonusPaid; }
 
     /// One marker per mechanic of the level; a strip already built is kept.
     void CreateMechanicsProgressArea() override;
@@ -141,9 +156,32 @@ public:
     engine::Ref<engine::ui::Text> _levelTextOnProgress;
     std::shared_ptr<engine::Sprite> _defaultProgressSprite;
     std::shared_ptr<engine::Sprite> _completedProgressSprite;
+    // The bonus screen's pieces.
+    engine::Ref<engine::Transform> _moneyCatchView;
+    engine::Ref<engine::Transform> _gecis;
+    /// The timer bar and the hint: shown while the round runs, hidden on the result panel.
+    engine::Ref<engine::Transform> _moneyCatchPlayPieces;
+    engine::Ref<Game::UI::TavoSlider> _timerSlider;
+    engine::Ref<engine::Transform> _success;
+    engine::Ref<ButtonBase> _claimButtonSuccess;
+    engine::Ref<ButtonBase> _loseItButtonSuccess;
+    engine::Ref<engine::ui::Text> _moneyValueTextBonus;
+    engine::Ref<engine::ui::Text> _claimValueTextBonus;
+    engine::Ref<engine::Transform> _leftUpPoint;
+    engine::Ref<engine::Transform> _rightDownPoint;
+    /// A floating amount: a Text with a MoneyTextAnimation.
+    engine::Prefab _defaultMoneyText;
+    engine::Ref<engine::Animator> _moneyAnimatorBonus;
+    /// Banner strip height in reference units and bottom safe area in pixels.
+    float BannerHeight = 150.0f;
+    float BottomAreaHeight = 0.0f;
 
 private:
     void OnLevelFailed();
+    void InstallBonus(engine::Container& container);
+    void OnBonusVideoResult(RewardedOutcome outcome);
+    void PayBonus(int64_t amount);
+    void BonusStateDone();
     void Blink(engine::ui::Text* label);
     void CheckAnimation(engine::ui::Image& image);
     void OpenCheck(engine::ui::Image* image, engine::Animator* animator);
@@ -161,9 +199,16 @@ private:
     engine::RoutineHandle _badgeTimer;
     int _activeMarker = -1;
     bool _moneyCatchScreenShown = false;
+    /// The highest count floated this round: a bundle rocking on the rim floats nothing new.
+    int _bonusCountFloated = 0;
+    bool _bonusFloatRight = false;
     glm::ivec2 _bannerLaidOutFor{-1, -1};
     /// Bottom-anchored pieces with their authored height above the bottom edge.
     std::vector<std::pair<engine::Ref<engine::ui::RectTransform>, float>> _aboveBanner;
+    Game::Rules::BonusPayout _bonusPayout;
+    int64_t _lastBonusPaid = 0;
+    /// Counts bonus screens, so a timer of an earlier one does nothing on a later one.
+    int _bonusShowId = 0;
 };
 
 }  // namespace Game::Views

@@ -199,7 +199,11 @@ std::vector<Game::GameObjects::SortBale*>& BaleCreateController::CreateSortBales
     for (int i = 0; i < baleCount; ++i) {
         engine::GameObject* obj = pool->SpawnFromPool("SortBale", createPoint, kNoRotation);
         if (!obj) break;
-        if (auto* bale = obj->GetComponent<Game::GameObjects::SortBale>()) _allSortBales.push_back(bale);
+        if (auto* bale = obj->GetComponent<Game::GameObjects::SortBale>()) {
+            // A pooled bundle may come back from another machine still marked sorted or on target.
+            bale->ResetSortState();
+            _allSortBales.push_back(bale);
+        }
     }
     return _allSortBales;
 }

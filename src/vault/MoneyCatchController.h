@@ -1,15 +1,116 @@
 #pragma once
-#include "vault/MechanicStub.h"
+#include <functional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Container.h"
+#include "engine/core/Transform.h"
+#include "level/MechanicController.h"
+#include "level/SortBale.h"
+#include "vault/BoxInside.h"
+#include "vault/MoneyCatchState.h"
+
+namespace engine {
+class Rigidbody;
+class Material;
+}  // namespace engine
+namespace Game::Config {
+class LevelConfigManager;
+}
+namespace System {
+struct MoneyData;
+}
 
 namespace Game::Controllers {
 
-/// Stand-in until the money-catch bonus is built: entering its state ends it at once.
-class MoneyCatchController : public MechanicStub {
+class BaleCreateController;
+
+/// The money-catch bonus: for fifteen seconds bundles drop from above, left and right, and a
+/// box under the finger catches them. The caught sum goes to the HUD, which pays it out.
+/// Sits on its own arena object: hiding it at the end hides only the arena.
+class MoneyCatchController : public MechanicController {
 public:
     static constexpr const char* kLogName = "Game.Controllers.MoneyCatchController";
-    MoneyCatchController() : MechanicStub(System::LevelStates::OnMoneyCatchState, "Money-catch") {}
-    // Plays over what the level left on the desk.
+    using KindMaterial = std::function<std::shared_ptr<engine::Material>(const System::MoneyData&)>;
+
+    struct SceneRefs {
+        engine::Transform* Box = nullptr;
+        BoxInside* Inside = nullptr;
+        engine::Transform* MoneyBaleCreatePoint = nullptr;
+        engine::Transform* RightUpPoint = nullptr;
+        engine::Transform* LeftUpPoint = nullptr;
+        engine::Transform* RightMiddleUpPoint = nullptr;
+        engine::Transform* LeftMiddleUpPoint = nullptr;
+        KindMaterial Material;
+    };
+    void SetSceneReferences(SceneRefs refs);
+
+    void OnInstaller(engine::Container& container) override;
+    System::LevelStates State() const override { return System::LevelStates::OnMoneyCatchState; }
+    void EnterState(Game::Managers::LevelManager& levelManager) override;
     bool ClearsSceneOnEnter() const override { return false; }
+    /// The tutorial's swipe hint belongs to the catch phase only, not to the result screen.
+    int TutorialStep() const override { return static_cast<int>(MoneyCatchState); }
+    void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
+    void OnClearScene() override;
+    void Update() override;
+    void FixedUpdate() override;
+
+    void InitMoneyCatch();
+    void TouchBegin();
+    /// `pointer` in screen pixels, origin bottom-left; only its x is used.
+    void MovingTouch(const glm::vec2& pointer);
+    void TouchEnded();
+    glm::vec3 GetCreatePoint() const;
+
+    /// The payout base of a finished day, from the success rules (bound by the HUD, which owns
+    /// them); without it every unit of bundle value counts 1.
+    std::function<int(int completedLevel)> LevelBase;
+    /// Raised once per bonus with the final count; the HUD's result screen takes it.
+    std::function<void(int)> StateDoneEvent;
+
+    Game::Controllers::MoneyCatchState MoneyCatchState = Game::Controllers::MoneyCatchState::Success;
+    bool IsTimeUp = false;
+    bool IsStarted() const { return _stateStarted; }
+    float TimeLeft() const { return _timer; }
+    int Released() const { return _counter; }
+    int Factor() const;
+    int Count() const;
+    BoxInside* Inside() const { return _boxInside.Get(); }
+    engine::Transform* Box() const { return _box.Get(); }
+    std::vector<engine::Ref<Game::GameObjects::SortBale>> AllSortBales;
+    std::vector<engine::Ref<Game::GameObjects::SortBale>> AllSortBalesLimited;
+
+private:
+    void CreateSortBales(int targetCount);
+    void Release();
+    void CountChanged(int count);
+    void FallInBox();
+    void StateDone();
+    void ReturnBundles();
+
+    engine::Ref<engine::Transform> _box;
+    engine::Ref<engine::Rigidbody> _boxRigidBody;
+    engine::Ref<BoxInside> _boxInside;
+    engine::Ref<engine::Transform> _moneyBaleCreatePoint;
+    engine::Ref<engine::Transform> _rightUpPoint;
+    engine::Ref<engine::Transform> _leftUpPoint;
+    engine::Ref<engine::Transform> _rightMiddleUpPoint;
+    engine::Ref<engine::Transform> _leftMiddleUpPoint;
+    KindMaterial _kindMaterial;
+
+    int _counter = 0;
+    bool _isBoxMoving = false;
+    glm::vec3 _boxPosition{0.0f};
+    float _timer = 15.0f;
+    bool _stateStarted = false;
+    bool _ending = false;
+
+    engine::Ref<Game::Managers::LevelManager> _levelManager;
+    // Scene-wide services bound for the scene's whole life.
+    BaleCreateController* _baleCreateController = nullptr;
+    Game::Config::LevelConfigManager* _levelConfigManager = nullptr;
 };
 
 }  // namespace Game::Controllers

@@ -183,8 +183,9 @@ TEST(AdPacingEndToEnd, PatternsBAndELogTheirInterstitialsBetweenTheRightEvents) 
         } else {
             // None at completion; a state entry once each 30 s cool-down has run out.
             EXPECT_EQ(atCompletion, 0);
-            // How many cool-downs run out follows how long the bot takes over each machine.
-            EXPECT_EQ(shown, 5);
+            // How many cool-downs run out follows how long the bot takes over each machine (the
+            // bonus rounds after days 5 and 10 among them).
+            EXPECT_EQ(shown, 6);
         }
         // The bot answers each one; the last may still be on screen when the final payout ends the run.
         const int answered = run.Summary.value("interstitials", -1);

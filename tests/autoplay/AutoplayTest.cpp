@@ -135,35 +135,61 @@ TEST(AutoplayBinary, SixDaysPayOutInOrderAndASecondRunContinuesFromTheSave) {
 
     const BinaryRun first = RunBinary("--autoplay 6 " + data, tmpl);
     ASSERT_EQ(first.Code, 0) << first.Err;
-    // Through the start-up scenes, the gift after day 4, the bonus after day 5 and the map, where
-    // the fountain is bought for 5,000 after day 3.
-    EXPECT_EQ(first.PayoutLines,
+    // Through the start-up scenes and the map, where the fountain is bought for 5,000 after day 3;
+    // the free gift after day 4 opens the map again (the bench), and the bonus after day 5 pays
+    // its catch before the third visit. What the bonus catches follows the physics of its
+    // bundles, so the money after it is checked against the summary's own figures.
+    ASSERT_EQ(first.PayoutLines.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(first.PayoutLines.begin(), first.PayoutLines.begin() + 5),
               (std::vector<std::string>{
                   "Level 1: payout 7,500, money 7,500", "Level 2: payout 12,000, money 19,500",
                   "Level 3: payout 16,200, money 35,700", "Level 4: payout 20,000, money 50,700",
-                  "Level 5: payout 23,600, money 74,300", "Level 6: payout 27,000, money 101,300"}));
+                  "Level 5: payout 23,600, money 51,300"}));
+    EXPECT_EQ(first.PayoutLines[5].rfind("Level 6: payout 27,000, money ", 0), 0u) << first.PayoutLines[5];
     ASSERT_TRUE(first.Summary.is_object());
     EXPECT_EQ(first.Summary["result"], "completed");
     EXPECT_EQ(first.Summary["levels_ended"], 6);
-    ASSERT_EQ(first.Summary["map_visits"].size(), 1u);
+    const json& levels = first.Summary["levels"];
+    ASSERT_EQ(levels.size(), 6u);
+    EXPECT_EQ(levels[3]["gift_given"], 1);
+    EXPECT_EQ(levels[3]["gift_rewarded"], false);
+    const int64_t bonusPaid = levels[4]["bonus_paid"].get<int64_t>();
+    EXPECT_GT(bonusPaid, 0);
+    EXPECT_EQ(bonusPaid % levels[4]["bonus_factor"].get<int64_t>(), 0);
+    ASSERT_EQ(first.Summary["map_visits"].size(), 3u);
     EXPECT_EQ(first.Summary["map_visits"][0]["bought"], json::array({"fountain"}));
     EXPECT_EQ(first.Summary["map_visits"][0]["money_spent"], 5000);
+    EXPECT_EQ(first.Summary["map_visits"][1]["bought"], json::array({"bench"}));
+    const json& third = first.Summary["map_visits"][2];
+    EXPECT_EQ(third["money_before"], 51300 + bonusPaid);
+    const int64_t afterDay6 = levels[5]["money"].get<int64_t>();
+    EXPECT_EQ(afterDay6, third["money_after"].get<int64_t>() + 27000);
 
+    // Days 7 and 8 have neither bonus nor gift: each adds its payout to the saved money.
     const BinaryRun second = RunBinary("--autoplay 1 " + data, tmpl);
     ASSERT_EQ(second.Code, 0) << second.Err;
-    EXPECT_EQ(second.PayoutLines, (std::vector<std::string>{"Level 7: payout 30,100, money 131,400"}));
+    ASSERT_EQ(second.PayoutLines.size(), 1u);
+    EXPECT_EQ(second.PayoutLines[0].rfind("Level 7: payout 30,100, money ", 0), 0u) << second.PayoutLines[0];
+    EXPECT_EQ(second.Summary["levels"][0]["money"], afterDay6 + 30100);
 
     const BinaryRun video = RunBinary("--autoplay 1 --autoplay-video " + data, tmpl);
     ASSERT_EQ(video.Code, 0) << video.Err;
-    EXPECT_EQ(video.PayoutLines, (std::vector<std::string>{"Level 8: payout 99,300, money 230,700"}));
+    ASSERT_EQ(video.PayoutLines.size(), 1u);
+    EXPECT_EQ(video.PayoutLines[0].rfind("Level 8: payout 99,300, money ", 0), 0u) << video.PayoutLines[0];
+    EXPECT_EQ(video.Summary["levels"][0]["money"], afterDay6 + 30100 + 99300);
     EXPECT_EQ(video.Summary["rewarded_watched"], 1);
 
     const BinaryRun skipped = RunBinary("--autoplay 1 --autoplay-video --autoplay-skip-ads " + data, tmpl);
     ASSERT_EQ(skipped.Code, 0) << skipped.Err;
-    // The skipped video pays nothing; the plain collect that follows does.
-    EXPECT_EQ(skipped.Summary["rewarded_skipped"], 1);
+    // The skipped video pays nothing; the plain collect that follows does. Day 9's gift asks for
+    // a video too: skipped, the bot declines the gift.
+    EXPECT_EQ(skipped.Summary["rewarded_skipped"], 2);
     ASSERT_EQ(skipped.PayoutLines.size(), 1u);
     EXPECT_EQ(skipped.PayoutLines[0].rfind("Level 9: payout ", 0), 0u) << skipped.PayoutLines[0];
+    ASSERT_EQ(skipped.Summary["levels"].size(), 1u);
+    EXPECT_EQ(skipped.Summary["levels"][0]["gift_rewarded"], true);
+    EXPECT_EQ(skipped.Summary["levels"][0]["gift_given"], -1);
+    EXPECT_EQ(skipped.Summary["levels"][0]["gift_lose_it"], true);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
 }

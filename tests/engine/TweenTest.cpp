@@ -153,6 +153,29 @@ TEST_F(TweenTest, AnUpdateCallbackKeepsRunningAndATweenReusingTheSlotKeepsItsOwn
     EXPECT_TRUE(replacement.IsActive());
 }
 
+TEST_F(TweenTest, ACallbackKillingEveryTweenLeavesTheRestOfTheFrameAlone) {
+    int killerUpdates = 0, laterUpdates = 0, freshUpdates = 0;
+    Tween fresh;
+    tween::LocalMoveX(t, 1.0f, 1.0f).OnUpdate([&] {
+        if (++killerUpdates > 1) return;
+        tween::KillAll();
+        // Made inside the frame, it starts next frame like any other tween made in a callback.
+        fresh = tween::LocalMoveZ(t, 2.0f, 0.5f).OnUpdate([&] { ++freshUpdates; });
+    });
+    tween::LocalMoveY(t, 1.0f, 1.0f).OnUpdate([&] { ++laterUpdates; });
+    tween::LocalMoveY(t, 3.0f, 1.0f).OnUpdate([&] { ++laterUpdates; });
+    runtime.StepFrames(1, kFrame);
+    EXPECT_EQ(killerUpdates, 1);
+    EXPECT_EQ(laterUpdates, 0) << "killed tweens must not step in the frame they were killed";
+    EXPECT_EQ(freshUpdates, 0);
+    runtime.StepFrames(60, kFrame);
+    EXPECT_EQ(killerUpdates, 1);
+    EXPECT_EQ(laterUpdates, 0);
+    EXPECT_GE(freshUpdates, 29);
+    EXPECT_FLOAT_EQ(t.localPosition().z, 2.0f);
+    EXPECT_FALSE(fresh.IsActive());
+}
+
 TEST_F(TweenTest, FloatAndUnscaledTweensIgnoreTimeScaleZero) {
     float value = 0.0f;
     tween::Float(0.0f, 10.0f, 0.5f, [&](float v) { value = v; }).SetUpdate(true).SetEase(Ease::Linear);

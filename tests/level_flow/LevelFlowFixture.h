@@ -35,10 +35,10 @@
 #include "level/ObjectPooler.h"
 #include "level/SortBale.h"
 #include "level/TutorialController.h"
+#include "level_flow/MechanicStub.h"
 #include "sdk/testing/FakeSdks.h"
 #include "services/ads/AdManager.h"
 #include "userdata/UserDataManager.h"
-#include "vault/MechanicStub.h"
 
 namespace flowtest {
 

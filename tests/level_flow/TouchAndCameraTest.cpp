@@ -20,7 +20,8 @@ using FlowTouch = LevelFlowTest;
 /// Stands in for the sort machine and counts what reaches it, whatever machine the scene has.
 class RecordingMachine : public Game::Controllers::MechanicController {
 public:
-    System::LevelStates State() const override { return LevelStates::OnSortMachineState; }
+    LevelStates Plays = LevelStates::OnSortMachineState;
+    System::LevelStates State() const override { return Plays; }
     void EnterState(Game::Managers::LevelManager&) override {}
     void OnTouch(TouchEventKind, const engine::Touch&) override { ++_calls; }
     int CallCount() const { return _calls; }
@@ -33,7 +34,10 @@ TEST_F(FlowTouch, EveryEventReachesOnlyTheMachineOfTheCurrentStateAndHidesOrArms
     Build({{1, {}}});  // no machine waits to be skipped; the state is set by hand
     auto& sort = *engine::GameObject::Create("RecordingSort")->AddComponent<RecordingMachine>();
     scene.Resolve<Game::Managers::MechanicRegistry>().Register(sort);
-    auto& bonus = scene.Resolve<Game::Controllers::MoneyCatchController>();
+    // Stands in for the bonus, which must hear nothing of another state's touches.
+    auto& bonus = *engine::GameObject::Create("RecordingBonus")->AddComponent<RecordingMachine>();
+    bonus.Plays = LevelStates::OnMoneyCatchState;
+    scene.Resolve<Game::Managers::MechanicRegistry>().Register(bonus);
     level->LevelState = LevelStates::OnSortMachineState;
     engine::Touch t;
     t.position = {100, 200};

@@ -55,7 +55,9 @@ TEST(MapAutoplay, EightDaysBuyInOrderAndTheSaveAgrees) {
     }
     EXPECT_EQ(spent, prices);
     int64_t payouts = 0;
-    for (const json& level : summary["levels"]) payouts += level["payout"].get<int64_t>();
+    // The day's payouts and what the bonus paid.
+    for (const json& level : summary["levels"])
+        payouts += level["payout"].get<int64_t>() + level.value("bonus_paid", int64_t{0});
 
     engine::Runtime runtime;
     auto* env = engine::GameObject::Create("Env")->AddComponent<Helpers::Config::ClientEnvironment>();

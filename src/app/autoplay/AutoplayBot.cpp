@@ -13,6 +13,7 @@
 
 #include "app/autoplay/MachinePlayer.h"
 #include "app/autoplay/MachinePlayers.h"
+#include "config/GameRules.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupWidgets.h"
 #include "core/LogManager.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/Slider.h"
 #include "hud/GameView.h"
 #include "hud/SuccessPopup.h"
+#include "hud/SuccessRules.h"
 #include "level/LevelManager.h"
 #include "level/TutorialController.h"
 #include "mechanics/color/ColorMachineController.h"
@@ -41,6 +43,7 @@
 #include "ui/popup/PopupController.h"  // before the dialogs: PopupBase needs it whole
 #include "ui/popup/RateUsPopup.h"
 #include "userdata/UserDataManager.h"
+#include "userdata/UserProgress.h"
 
 namespace Game::App {
 
@@ -108,6 +111,8 @@ struct Run {
     // The payout's count-up, for its picture; the run ends after it when that was the last day.
     double PayoutAt = -1.0;
     bool FinishAfterPayout = false;
+    /// The last day ends in the bonus or a gift: the run ends once that screen is done.
+    bool FinishAfterExtra = false;
     double RateSince = -1.0;
     double SettingsOpenedAt = -1.0;
     // The success popup of this day: seen, money before it, video asked, payout counted.
@@ -379,6 +384,24 @@ bool VisitSettings(Run& r, Game::Views::GameView* view, engine::Container& c, do
     return false;
 }
 
+bool IsExtra(LevelStates state) {
+    return state == LevelStates::OnMoneyCatchState || state == LevelStates::OnGiftState;
+}
+
+/// Whether this day's end goes on to the bonus or a gift, by the same rule the popup follows.
+bool ExtraFollows(const Game::UI::Popup::SuccessPopup& popup, const Game::Managers::LevelManager* level) {
+    namespace Rules = Game::UI::Popup::SuccessRules;
+    Rules::LevelEndInput in;
+    in.Level = level && level->CurrentLevelData ? level->CurrentLevelData->Level : 1;
+    in.BonusPerLevel = Game::Config::GameRules::BonusPerLevel;
+    in.GiftPerLevel = Game::Config::GameRules::GiftPerLevel;
+    const Helpers::UserData::UserProgress* progress = level ? level->Progress() : nullptr;
+    in.OwnedGifts = progress ? static_cast<int>(progress->OwnedGiftItems.size()) : 0;
+    in.GiftCount = static_cast<int>(popup.GiftItemDatas().size());
+    const Rules::LevelEndStep step = Rules::DecideLevelEnd(in);
+    return step == Rules::LevelEndStep::MoneyCatch || step == Rules::LevelEndStep::Gift;
+}
+
 /// The day's end: the video when asked for (once; a skipped one falls back to the plain
 /// collect), else the plain collect once it is offered. A payout counts the day.
 void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* popup, double now) {
@@ -416,7 +439,9 @@ void PlaySuccess(Run& r, engine::Container& c, Game::UI::Popup::SuccessPopup* po
         r.Levels.push_back(r.Current);
         r.Current = LevelRecord{};
         r.LevelsEnded += 1;
-        if (r.LevelsEnded >= r.Options.Levels) {
+        if (r.LevelsEnded >= r.Options.Levels && ExtraFollows(*popup, level)) {
+            r.FinishAfterExtra = true;
+        } else if (r.LevelsEnded >= r.Options.Levels) {
             if (r.Options.ScreenshotDirectory.empty() || r.ShotPayout)
                 Finish(r, "completed", 0, LevelStates::OnNewMachineProgressState);
             else
@@ -535,6 +560,11 @@ public:
         }
         AcceptAgreement(r, r.Seconds);
         AnswerAdverts(r);
+        if (!level && r.FinishAfterExtra && r.HaveState && IsExtra(r.LastState)) {
+            // A claimed gift opens the map: the last day's gift is done.
+            Finish(r, "completed", 0, r.LastState);
+            return;
+        }
         LeaveMap(r, r.Seconds);
         if (!level) return;
         AnswerRateRequest(r, *c, r.Seconds);
@@ -552,8 +582,12 @@ public:
             if (r.HaveState) {
                 Leave(r, r.LastState, level, color, print);
                 if (MachinePlayer* player = PlayerOf(r, r.LastState)) {
-                    BotContext bot = Context(r, *c, *level, now, 0.0);
+                    BotContext bot = Context(r, *c, *level, now, 0.0, r.LastState);
                     player->OnLeave(bot);
+                }
+                if (r.FinishAfterExtra && IsExtra(r.LastState)) {
+                    Finish(r, "completed", 0, r.LastState);
+                    return;
                 }
             }
             r.HaveState = true;
@@ -564,7 +598,7 @@ public:
             r.WaitUntil = std::max(r.WaitUntil, now + 0.5);
             r.States.push_back(System::LevelStatesName(state));
             if (MachinePlayer* player = PlayerOf(r, state)) {
-                BotContext bot = Context(r, *c, *level, now, 0.0);
+                BotContext bot = Context(r, *c, *level, now, 0.0, state);
                 player->OnEnter(bot);
             }
         }
@@ -613,10 +647,10 @@ public:
                 break;
             default:
                 if (MachinePlayer* player = PlayerOf(r, state)) {
-                    BotContext bot = Context(r, *c, *level, now, inState);
+                    BotContext bot = Context(r, *c, *level, now, inState, state);
                     player->Play(bot);
                 } else {
-                    // Machines not built yet end by themselves; keep the finger off the screen.
+                    // A state no player plays (the gift between its screens): keep the finger off.
                     Release(r);
                 }
                 break;
@@ -635,11 +669,14 @@ private:
         }
         if (!tutorial) return;
         const auto& history = tutorial->History();
+        // The bonus comes after its day's payout, which already closed that day's record.
+        nlohmann::ordered_json& hints =
+            IsExtra(level.LevelState) && !r.Levels.empty() ? r.Levels.back().Hints : r.Current.Hints;
         for (; r.HintsSeen < history.size(); ++r.HintsSeen) {
             const auto& shown = history[r.HintsSeen];
-            r.Current.Hints.push_back({{"state", System::LevelStatesName(level.LevelState)},
-                                       {"hint", shown.Hint},
-                                       {"idle", shown.Idle}});
+            hints.push_back({{"state", System::LevelStatesName(level.LevelState)},
+                             {"hint", shown.Hint},
+                             {"idle", shown.Idle}});
             if (r.HintShot.empty()) {
                 r.HintShot = "hint_" + shown.Hint + ".png";
                 r.HintShotAt = now + 0.5;
@@ -663,9 +700,19 @@ private:
         return it == r.Players.end() ? nullptr : it->second.get();
     }
     static BotContext Context(Run& r, engine::Container& c, Game::Managers::LevelManager& level, double now,
-                              double inState) {
-        return BotContext{
-            c, level, now, inState, std::clamp(r.Options.Skill, 0.0f, 1.0f), r.Rng, r.Current.Machines};
+                              double inState, LevelStates state) {
+        // The bonus and the gift come after their level's payout, which already closed its record.
+        const bool afterPayout = state == LevelStates::OnMoneyCatchState || state == LevelStates::OnGiftState;
+        nlohmann::ordered_json& record =
+            afterPayout && !r.Levels.empty() ? r.Levels.back().Machines : r.Current.Machines;
+        return BotContext{c,
+                          level,
+                          now,
+                          inState,
+                          std::clamp(r.Options.Skill, 0.0f, 1.0f),
+                          r.Rng,
+                          record,
+                          r.Options.TakeVideo};
     }
     static void Leave(Run& r, LevelStates state, Game::Managers::LevelManager*,
                       Game::Controllers::ColorMachineController* color,

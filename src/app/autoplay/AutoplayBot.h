@@ -34,8 +34,9 @@ struct AutoplayOptions {
 /// Plays the game like a player watching the screen: presses the start control, holds each
 /// colour tube through the touch path and lets go at its mark, holds the print machine until the
 /// bale is printed, collects each day's money at the success popup, answers the simulated adverts
-/// and closes the map when it opens. Machines that are not built yet end by themselves. A day
-/// counts once its payout is made; each prints one line (payout and money after it) to stdout.
+/// and closes the map when it opens; every other machine, the bonus and the gift have a player
+/// of their own. A day counts once its payout is made; each prints one line (payout and money
+/// after it) to stdout. A last day that ends in the bonus or a gift ends the run after it.
 /// Everything runs on the main thread inside the frame loop.
 class AutoplayBot {
 public:

@@ -26,6 +26,8 @@ struct BotContext {
     std::mt19937& Rng;
     /// This level's entry in the summary's "levels" list: players add their own keys.
     nlohmann::ordered_json& Record;
+    /// The run takes the rewarded videos it is offered (--autoplay-video).
+    bool TakeVideo = false;
 
     /// The finger, in screen pixels (origin top-left, as the mouse reports). Press does nothing
     /// while the finger is already down; Release nothing while it is up.

@@ -2,6 +2,9 @@
 
 namespace Game::App {
 
+std::unique_ptr<MachinePlayer> MakeMoneyCatchPlayer();
+std::unique_ptr<MachinePlayer> MakeGiftPlayer();
+
 std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers() {
     std::vector<std::unique_ptr<MachinePlayer>> players;
     // Each machine's player is added here, one line per machine.
@@ -12,6 +15,8 @@ std::vector<std::unique_ptr<MachinePlayer>> MakeMachinePlayers() {
     players.push_back(MakeCounterPlayer());
     players.push_back(MakeAtmPlayer());
     players.push_back(MakeSortAtmPlayer());
+    players.push_back(MakeMoneyCatchPlayer());
+    players.push_back(MakeGiftPlayer());
     return players;
 }
 

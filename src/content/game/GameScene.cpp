@@ -17,7 +17,9 @@
 #include "content/game/FligranScene.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
+#include "content/game/GiftScene.h"
 #include "content/game/LevelFlowInstaller.h"
+#include "content/game/MoneyCatchScene.h"
 #include "content/game/SceneParts.h"
 #include "content/game/SceneWidgets.h"
 #include "content/game/SeparateScene.h"
@@ -77,6 +79,7 @@
 #include "ui/messages/InfoText.h"
 #include "ui/popup/UpdatePopup.h"
 #include "userdata/UserDataManager.h"
+#include "vault/GiftController.h"
 
 namespace Game::Content {
 
@@ -677,10 +680,6 @@ void BuildPanels(SceneParts& s) {
         ui::RectTransform* spot =
             UiBuild::Node("DefaultHintPos", &hints->transform(), {0.5f, 0.45f}, {10, 10});
         s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Default, &spot->transform(), {0, 0}});
-        // The bonus box slides along the bottom of the screen.
-        ui::RectTransform* bonus =
-            UiBuild::Node("BonusHintPos", &hints->transform(), {0.5f, 0.22f}, {10, 10});
-        s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Bonus, &bonus->transform(), {0, 0}});
     }
 }
 
@@ -876,16 +875,41 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildSeparate(s);
     BuildFligran(s);
     BuildSort(s);
+    BuildMoneyCatch(s);
+    BuildGift(s);
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.
     const UiPrefabs::PopupLayer popups = UiPrefabs::BuildPopupLayer();
     const Hud::HudParts hud = Hud::BuildGameHud(nullptr, popups.PopupParents);
+    BuildMoneyCatchHud(*hud.View);
     for (const auto& gift : GiftItemDatas()) hud.Success->_giftItemDatas.push_back(gift->Id);
     if (hud.ColorPieces && s.noteFrame) s.noteFrame->transform().SetParent(hud.ColorPieces, false);
     auto hooks = MakeHudServices(appContainer, popups.Controller);
     // Over every dialog; it asks at most once per run, when the configuration names a newer version.
     ::Helpers::UI::UpdatePopup::UpdatePopup* update = UiPrefabs::BuildUpdatePopup();
+    if (auto* gift = engine::FindObjectOfType<Game::Controllers::GiftController>(true)) {
+        // The gift's video goes through the same advert hooks as the HUD's.
+        std::weak_ptr<Game::Views::HudServices> weak = hooks;
+        gift->IsRewardedReady = [weak] {
+            auto h = weak.lock();
+            return h && h->IsRewardedReady && h->IsRewardedReady();
+        };
+        gift->ShowNoRewardedMessage = [weak] {
+            if (auto h = weak.lock(); h && h->ShowNoRewardedMessage) h->ShowNoRewardedMessage();
+        };
+        gift->ShowRewarded = [weak](int level, std::function<void(bool)> done) {
+            auto h = weak.lock();
+            if (!h || !h->ShowRewarded) {
+                if (done) done(false);
+                return;
+            }
+            h->ShowRewarded({"gift", "gift_claim_screen", level},
+                            [done](Game::Views::RewardedOutcome outcome) {
+                                if (done) done(outcome == Game::Views::RewardedOutcome::Completed);
+                            });
+        };
+    }
 
     // Built once per run; kept to the end, since the pools' templates point into it.
     static const auto* content = new Game::Installers::LevelFlowContent(FlowContent());

@@ -417,6 +417,7 @@ void TweenManager::KillCore(TweenCore& c, bool complete) {
 
 void TweenManager::Step(float delta, float unscaledDelta) {
     ++_frame;
+    _stepping = true;
     size_t count = _active.size();
     for (size_t i = 0; i < count; ++i) {
         TweenCore& c = *_cores[_active[i]];
@@ -431,6 +432,7 @@ void TweenManager::Step(float delta, float unscaledDelta) {
         double dt = c.unscaled ? unscaledDelta : delta;
         if (Advance(c, c.elapsed + dt) && c.alive) KillCore(c, false);
     }
+    _stepping = false;
     if (_dirty) Compact();
 }
 
@@ -488,7 +490,10 @@ void TweenManager::KillAll(bool complete) {
         TweenCore& c = *_cores[_active[i]];
         if (c.alive && c.parent == kNoParent) KillCore(c, complete);
     }
-    Compact();
+    if (_stepping)
+        _dirty = true;  // a callback inside Step: Step compacts once it has finished walking
+    else
+        Compact();
 }
 
 bool TweenManager::IsTweening(const Object* target) const {

@@ -132,6 +132,7 @@ private:
     std::vector<uint32_t> _free;
     std::vector<uint32_t> _active;  // top-level tweens in creation order
     bool _dirty = false;
+    bool _stepping = false;  // Step walks _active by index: compacting under it would skip or repeat tweens
     int64_t _frame = 0;
 };
 
