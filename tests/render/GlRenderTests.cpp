@@ -250,6 +250,11 @@ TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
     } panel;
     renderer->AddUiLayer(&panel);
     renderer->Render();
+    // A small animation running for a while: the renderer starts keeping its frames.
+    for (int i = 0; i < 40; ++i) {
+        panel.x = 20.0f + float(i % 2);
+        renderer->Render();
+    }
 
     struct Change {
         const char* what;

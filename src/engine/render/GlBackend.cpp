@@ -117,6 +117,19 @@ out vec4 fragColor;
 void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vY)); }
 )";
 
+// Copies the kept frame to the window pixel for pixel; a shader copy converts between the two
+// buffers' layouts far faster than a software blit does.
+const char* kCopyVs = R"(void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kCopyFs = R"(uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 const char* kUiVs = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -221,7 +234,7 @@ private:
     Window* _window;
     Delegate<> _onClosing;
     uint32_t _contextId;
-    GLuint _lit = 0, _quad = 0, _sky = 0, _ui = 0;
+    GLuint _lit = 0, _quad = 0, _sky = 0, _ui = 0, _copy = 0;
     LitUniforms _u{};
     GLint _quadViewProj = -1, _quadTex = -1, _skyTop = -1, _skyBottom = -1, _uiTarget = -1, _uiTex = -1;
     GLuint _instanceVbo = 0;
@@ -237,6 +250,8 @@ private:
     glm::ivec2 _keptSize{0};
     bool _keptHoldsFrame = false;
     bool _keptUnavailable = false;
+    static constexpr int kPartialRunForKept = 30;
+    int _partialRun = 0;
     glm::ivec4 _redraw{0};  // this frame's part of the target
 };
 
@@ -245,6 +260,7 @@ bool GlBackend::Init() {
     _lit = Link(kLitVs, kLitFs, "lit");
     _quad = Link(kQuadVs, kTexColorFs, "quad");
     _sky = Link(kSkyVs, kSkyFs, "sky");
+    _copy = Link(kCopyVs, kCopyFs, "copy");
     _ui = Link(kUiVs, kTexColorFs, "ui");
     if (!_lit || !_quad || !_sky || !_ui) return false;
     _u = {glGetUniformLocation(_lit, "uViewProj"),   glGetUniformLocation(_lit, "uUvST"),
@@ -319,7 +335,7 @@ void GlBackend::Shutdown() {
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {_quadVao, _uiVao, _emptyVao};
     glDeleteVertexArrays(3, vaos);
-    for (GLuint p : {_lit, _quad, _sky, _ui})
+    for (GLuint p : {_lit, _quad, _sky, _ui, _copy})
         if (p) glDeleteProgram(p);
     ReleaseKeptTarget();
     GpuResources::CloseContext(_contextId);
@@ -430,8 +446,8 @@ void GlBackend::ApplyBlend(BlendMode mode) {
 
 void GlBackend::ReleaseKeptTarget() {
     if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
-    GLuint rbs[] = {_keptColor, _keptDepth};
-    if (_keptColor || _keptDepth) glDeleteRenderbuffers(2, rbs);
+    if (_keptColor) glDeleteTextures(1, &_keptColor);
+    if (_keptDepth) glDeleteRenderbuffers(1, &_keptDepth);
     _keptFbo = _keptColor = _keptDepth = 0;
     _keptSize = {0, 0};
     _keptHoldsFrame = false;
@@ -439,18 +455,22 @@ void GlBackend::ReleaseKeptTarget() {
 
 bool GlBackend::BindKeptTarget(glm::ivec2 size) {
     // A multisampled window would need a multisampled copy; those frames are drawn whole.
-    if (_keptUnavailable || _window->msaaSamples() > 0) return false;
+    if (_keptUnavailable || !_copy || _window->msaaSamples() > 0) return false;
     if (_keptFbo && _keptSize != size) ReleaseKeptTarget();
     if (!_keptFbo) {
         glGenFramebuffers(1, &_keptFbo);
-        glGenRenderbuffers(1, &_keptColor);
+        glGenTextures(1, &_keptColor);
         glGenRenderbuffers(1, &_keptDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, _keptColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, size.x, size.y);
+        glBindTexture(GL_TEXTURE_2D, _keptColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
         glBindRenderbuffer(GL_RENDERBUFFER, _keptDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _keptColor);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _keptColor, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _keptDepth);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Warning("No kept frame buffer on this GL: every frame is drawn whole");
@@ -478,8 +498,14 @@ void GlBackend::Draw(const FramePlan& plan) {
     if (!_window) return;
     _window->MakeCurrent();
     ReleasePending();
-    const bool kept = BindKeptTarget(plan.target);
-    if (!kept) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The kept frame costs a copy per frame, so it is used only once a run of frames has changed
+    // in small parts (a still screen with a small animation); busy frames draw straight.
+    _partialRun = plan.redrawAll ? 0 : _partialRun + 1;
+    const bool kept = _partialRun >= kPartialRunForKept && BindKeptTarget(plan.target);
+    if (!kept) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        _keptHoldsFrame = false;
+    }
     // Only the changed parts, when the kept target holds the frame they changed from.
     const bool partial = kept && _keptHoldsFrame && !plan.redrawAll;
     const glm::ivec4 full(0, 0, plan.target.x, plan.target.y);
@@ -526,11 +552,18 @@ void GlBackend::Draw(const FramePlan& plan) {
     glDisable(GL_SCISSOR_TEST);
     if (kept) {
         _keptHoldsFrame = true;
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _keptFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, plan.target.x, plan.target.y, 0, 0, plan.target.x, plan.target.y,
-                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, plan.target.x, plan.target.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(_copy);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _keptColor);
+        glBindVertexArray(_emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 }
 

@@ -424,10 +424,10 @@ struct RenderSystem::DrawnFrame {
             }
         }
         if (area.whole) return false;
-        // Past half the target, one full draw is as cheap and simpler for the driver.
+        // Past a quarter of the target, one full draw costs less than the parts and the copy.
         int64_t pixels = 0;
         for (const glm::ivec4& r : out) pixels += int64_t(r.z) * r.w;
-        return 2 * pixels <= int64_t(now.target.x) * now.target.y;
+        return 4 * pixels <= int64_t(now.target.x) * now.target.y;
     }
 };
 
