@@ -41,6 +41,16 @@ void DropLeadingZeros(std::string& text) {
     text.erase(sign, end - sign);
 }
 
+// Digits, one 'x', digits: sscanf alone would take signs, spaces and "0x10".
+bool IsWindowSize(const std::string& text) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos || x == 0 || x + 1 == text.size() || x > 5 || text.size() - x - 1 > 5)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (i != x && (text[i] < '0' || text[i] > '9')) return false;
+    return true;
+}
+
 const CLI::Validator kWholeNumber(
     [](std::string& text) {
         if (!IsDecimal(text, false)) return "\"" + text + "\" is not a whole decimal number";
@@ -122,6 +132,9 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
                    "Play a replay file back and check that it reaches the recorded state")
         ->check(CLI::ExistingFile);
     app.add_option("--safe-area", o.safeArea, "Simulated safe-area insets: left,bottom,right,top in pixels");
+    std::string windowSize;
+    app.add_option("--window", windowSize,
+                   "Window size in points, WIDTHxHEIGHT (default 540x960); headless, the screen in pixels");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForVersion& e) {
@@ -148,6 +161,21 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
             return std::nullopt;
         }
     }
+    if (!windowSize.empty()) {
+        // Each side from 64 to 8192: a smaller window shows nothing usable, a larger one no GL takes.
+        int w = 0, h = 0;
+        char tail;
+        if (!IsWindowSize(windowSize) || std::sscanf(windowSize.c_str(), "%dx%d%c", &w, &h, &tail) != 2 ||
+            w < 64 || h < 64 || w > 8192 || h > 8192) {
+            std::cerr
+                << "mintline: --window wants WIDTHxHEIGHT, each from 64 to 8192 (such as 1080x1920), not \""
+                << windowSize << "\"\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+        o.windowWidth = w;
+        o.windowHeight = h;
+    }
     if (!o.replay.empty()) {
         // The file holds the seed, the start and every input; anything else would make another run.
         const char* clash = !o.record.empty()           ? "--record"
@@ -156,9 +184,10 @@ std::optional<LaunchOptions> ParseCommandLine(int argc, char** argv, int& exitCo
                             : !o.dataDir.empty()        ? "--data-dir"
                             : !o.remoteSettings.empty() ? "--remote-settings"
                             : o.showcase                ? "--showcase"
+                            : o.windowWidth > 0         ? "--window"
                                                         : nullptr;
         if (clash) {
-            std::cerr << "mintline: --replay takes its seed, data and input from the file; leave out "
+            std::cerr << "mintline: --replay takes its seed, data, screen and input from the file; leave out "
                       << clash << "\n";
             exitCode = 2;
             return std::nullopt;

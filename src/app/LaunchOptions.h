@@ -18,12 +18,14 @@ struct LaunchOptions {
     int screenshotFrame = 0;
     bool frameStats = false;  // windowed: print the frames' cost (mean, p95, worst) at exit
     std::string logFile;
-    bool verbose = false;             // debug lines too (the whole player record at each save)
-    std::string logLevel = "info";    // debug | info | warning | error
-    bool offline = false;             // every reachability check answers false
-    std::string remoteSettings;       // JSON object file standing in for the analytics remote settings
-    bool listNotifications = false;   // print the scheduled local notifications and exit
-    std::string safeArea;             // "left,bottom,right,top" insets in pixels, to simulate a notch
+    bool verbose = false;            // debug lines too (the whole player record at each save)
+    std::string logLevel = "info";   // debug | info | warning | error
+    bool offline = false;            // every reachability check answers false
+    std::string remoteSettings;      // JSON object file standing in for the analytics remote settings
+    bool listNotifications = false;  // print the scheduled local notifications and exit
+    std::string safeArea;            // "left,bottom,right,top" insets in pixels, to simulate a notch
+    int windowWidth = 0;             // --window WxH in points; 0: the portrait default (540 x 960)
+    int windowHeight = 0;
     bool showcase = false;            // the engine's test scene instead of the game
     int printLevel = 0;               // > 0: print the level record for this level as JSON and exit
     int autoplay = 0;                 // > 0: the bot plays this many levels through the touch path

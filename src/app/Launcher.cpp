@@ -10,6 +10,7 @@
 #include "app/MainLoop.h"
 #include "app/PrintLevel.h"
 #include "app/autoplay/AutoplayBot.h"
+#include "app/replay/ReplayExporter.h"
 #include "app/replay/ReplaySession.h"
 #include "config/EnvironmentType.h"
 #include "config/RemoteSettings.h"
@@ -32,9 +33,12 @@
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
+#include "scenes/OpeningInstaller.h"
 #include "scenes/StartupSettings.h"
+#include "sdk/AnswerTape.h"
 #include "sdk/DesktopAnalytics.h"
 #include "sdk/NotificationService.h"
+#include "sdk/RecordedServices.h"
 
 namespace Game::App {
 namespace {
@@ -140,6 +144,7 @@ int RunLauncher(int argc, char** argv) {
         options->dataDir = replayDir->path();
         options->seed = replay->Seed;
         options->env = replay->Environment;
+        options->configUrl = replay->ConfigUrl;
     }
     const LaunchOptions& o = *options;
 
@@ -174,8 +179,13 @@ int RunLauncher(int argc, char** argv) {
 
     std::unique_ptr<engine::Window> window;
     if (replay && o.headless) engine::Screen::SetSize(replay->ScreenWidth, replay->ScreenHeight);
+    if (o.headless && o.windowWidth > 0) engine::Screen::SetSize(o.windowWidth, o.windowHeight);
     if (!o.headless) {
         engine::WindowOptions windowOptions;
+        if (o.windowWidth > 0) {
+            windowOptions.width = o.windowWidth;
+            windowOptions.height = o.windowHeight;
+        }
         if (replay) {
             // The recorded screen in points, so the UI lays out as it did.
             const glm::vec2 ppp = engine::Screen::pixelsPerPoint();
@@ -189,6 +199,15 @@ int RunLauncher(int argc, char** argv) {
                          "run with --headless to play without one\n";
             return 1;
         }
+#ifndef __EMSCRIPTEN__
+        // A display smaller than the window asked for may shrink it; say so, or a check at that
+        // size would silently look at another. (A page's canvas takes the page's size instead.)
+        if (const glm::ivec2 got = window->size();
+            got.x != windowOptions.width || got.y != windowOptions.height)
+            engine::Log::Warning("The window is " + std::to_string(got.x) + "x" + std::to_string(got.y) +
+                                 " points, not the " + std::to_string(windowOptions.width) + "x" +
+                                 std::to_string(windowOptions.height) + " asked for");
+#endif
     }
     if (replay &&
         (engine::Screen::width() != replay->ScreenWidth || engine::Screen::height() != replay->ScreenHeight))
@@ -201,11 +220,20 @@ int RunLauncher(int argc, char** argv) {
     std::unique_ptr<ReplayRecorder> recorder;
     if (!replay && !o.showcase) {
         recorder = std::make_unique<ReplayRecorder>(
-            input, seed, o.env, engine::Platform::DataDirectory(),
+            input, seed, o.env, o.configUrl, engine::Platform::DataDirectory(),
             RemoteSettingsText(o.remoteSettings, engine::Platform::DataDirectory()));
         if (o.record.empty()) recorder->SetFrameLimit(KeptReplays::kFrameLimit);
     }
-    if (replay) input.SetReplaying(true);
+    // What the outside world answers goes on the tape: kept by a recording, given back by a
+    // replay, which then never asks the network at all.
+    sdk::AnswerTape& tape = sdk::AnswerTape::Get();
+    if (recorder || replay) sdk::RecordOutsideAnswers();
+    if (recorder) tape.StartRecording();
+    if (replay) {
+        input.SetReplaying(true);
+        tape.StartReplaying(replay->Answers);
+        engine::Platform::SetForcedOffline(true);
+    }
     engine::RenderSystem render(window.get());
     engine::ui::UiSystem ui;
     engine::ui::UiInputBridge uiInput(ui);
@@ -228,6 +256,13 @@ int RunLauncher(int argc, char** argv) {
         settings.ConfigUrl = o.configUrl;
         settings.DataDirectory = engine::Platform::DataDirectory();
         settings.ReadEnvironment();
+        // Bound in replays too: the dialog must look the same as when the run was recorded. A
+        // page has no folder its player could open, so it offers no export.
+        if (!engine::WebPage::InBrowser())
+            Game::Installers::OpeningInstaller::BindMoreServices = [](engine::Container& app) {
+                app.BindInstance<Game::UI::Popup::ReplayExport>(
+                    std::make_shared<Game::UI::Popup::ReplayExport>(ReplayExporter::ForThisRun()));
+            };
         chain = std::make_unique<Game::Content::StartupChain>(std::move(settings));
         chain->Start(scenes);
     }
@@ -260,7 +295,9 @@ int RunLauncher(int argc, char** argv) {
     auto stepFrame = [&]() -> bool {
         if (replay) {
             // The recorded frames are the run: no other limit applies.
-            if (frame >= static_cast<int64_t>(replay->Frames.size()) || firstDifference > 0) return false;
+            if (frame >= static_cast<int64_t>(replay->Frames.size()) || firstDifference > 0 ||
+                tape.firstMismatch() > 0)
+                return false;
         } else {
             if (o.frames > 0 && frame >= o.frames) return false;
             if (o.seconds > 0.0 && runtime.time().time >= o.seconds) return false;
@@ -268,6 +305,9 @@ int RunLauncher(int argc, char** argv) {
             // A headless run without limits or a bot would never end.
             if (o.frames == 0 && o.seconds == 0.0 && o.headless && !autoplay && frame >= 600) return false;
         }
+        // Before the recorder opens a frame: a window closed now ends the run with no frame
+        // left on the recording that was never stepped.
+        if (window && !window->PollEvents()) return false;
         float dt = kHeadlessFrame;
         if (replay) {
             const ReplayFile::Frame& f = replay->Frames[static_cast<size_t>(frame)];
@@ -276,8 +316,8 @@ int RunLauncher(int argc, char** argv) {
         }
         // The recorder's frame opens before the step: the step's input goes into it.
         if (recorder) recorder->BeginFrame();
+        tape.BeginFrame(static_cast<uint32_t>(frame + 1));
         if (window) {
-            if (!window->PollEvents()) return false;
             const bool drew =
                 engine::WebPage::InBrowser()
                     ? RunBrowserFrame(runtime, *window, render, pacer, replay ? dt : browserStep, &dt)
@@ -339,7 +379,12 @@ int RunLauncher(int argc, char** argv) {
                     t += r.Frames[size_t(i)].DeltaTime;
                 return t;
             };
-            if (digest != replay->ConfigDigest) {
+            if (tape.firstMismatch() > 0) {
+                std::cout << "replay differs from frame " << tape.firstMismatch() << " (game time "
+                          << seconds(tape.firstMismatch(), *replay) << " s): " << tape.mismatch()
+                          << std::endl;
+                result = 1;
+            } else if (digest != replay->ConfigDigest) {
                 std::cout
                     << "replay differs: it was recorded with another configuration or other remote settings"
                     << std::endl;
@@ -356,6 +401,10 @@ int RunLauncher(int argc, char** argv) {
             } else if (stateHash() != replay->FinalHash) {
                 std::cout << "replay differs from frame " << frame << " (the end)" << std::endl;
                 result = 1;
+            } else if (tape.unused() > 0) {
+                std::cout << "replay differs: the run never asked for " << tape.unused()
+                          << " of the recording's outside answers" << std::endl;
+                result = 1;
             } else {
                 std::cout << "replay matches" << std::endl;
             }
@@ -366,6 +415,9 @@ int RunLauncher(int argc, char** argv) {
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
         scenes.UnloadAll();                   // scene objects go before the services they hold
         chain.reset();
+        Game::Installers::OpeningInstaller::BindMoreServices = nullptr;
+        tape.Stop();
+        sdk::StopRecordingOutsideAnswers();
         engine::Log::Info("Mintline stopped after " + std::to_string(frame) + " frames");
         return result;
     };

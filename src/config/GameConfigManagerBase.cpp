@@ -106,9 +106,10 @@ engine::Routine GameConfigManagerBase::Request(std::string url) {
     const auto deadline =
         started + std::chrono::duration<double>(kRequestTimeoutSeconds + kWatchdogSlackSeconds);
     const float gameStarted = engine::Time::unscaledTime();
+    const bool wallClock = _fetcher->UsesWallClock();
     // A named awaitable: g++ 12 destroys a temporary one twice inside co_await.
-    engine::WaitUntil answered{[pending, deadline, started, gameStarted] {
-        if (pending->done) return true;
+    engine::WaitUntil answered{[pending, deadline, started, gameStarted, wallClock] {
+        if (pending->done || !wallClock) return pending->done;
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) return true;
         // Headless frames run faster than time; while the server has not answered, game time

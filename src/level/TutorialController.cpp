@@ -123,7 +123,9 @@ void TutorialController::ColorStateTutorial() {
 
 void TutorialController::PrintStateTutorial() {
     Stop();
-    if (!PlaceAt(TutorialMarker::Default)) return;
+    // Holding anywhere prints, but the hand shows the press's own button: that is what reads as
+    // "press here" on the machine.
+    if (!PlaceAt(OwnOr(TutorialMarker::PrintButton, TutorialMarker::Default))) return;
     Begin("PrintStateTutorial");
     ShowHand();
     PlayAnimation("tap");
@@ -150,7 +152,7 @@ void TutorialController::FligranStateTutorial() {
 
 void TutorialController::SeparateStateTutorial() {
     Stop();
-    if (!PlaceAt(TutorialMarker::Default)) return;
+    if (!PlaceAt(OwnOr(TutorialMarker::SeparateNote, TutorialMarker::Default))) return;
     Begin("SeparateStateTutorial");
     ShowHand();
     ResetPose();
@@ -332,6 +334,10 @@ bool TutorialController::PlaceAt(TutorialMarker marker) {
     _dragging = false;
     if (_tutorialHand) _tutorialHand->transform().SetPosition({at, 0.0f});
     return true;
+}
+
+TutorialMarker TutorialController::OwnOr(TutorialMarker own, TutorialMarker fallback) const {
+    return _markers[static_cast<size_t>(own)].Target.Get() ? own : fallback;
 }
 
 void TutorialController::DragTo(TutorialMarker from, TutorialMarker to, void (TutorialController::*again)()) {

@@ -25,7 +25,7 @@ namespace Game::Controllers {
 /// The places the hand goes to. Each one follows a scene object: a UI element (its rectangle's
 /// centre) or a 3D object seen through the game camera, so a marker is always where it shows.
 enum class TutorialMarker : int {
-    Default,  // print, separation and counting: the hold or swipe spot
+    Default,  // separation and counting (print without its button): the hold or swipe spot
     FillButton,
     CutStart,
     CutEnd,
@@ -39,6 +39,8 @@ enum class TutorialMarker : int {
     MoneySortAtm,
     MoneyEndSortAtm,
     Bonus,
+    PrintButton,   // the press's button; the print hint falls back to Default without it
+    SeparateNote,  // the note to swipe; the separation hint falls back to Default without it
     Count
 };
 
@@ -116,6 +118,8 @@ private:
     void ClearAnimation();
     /// Puts the hand on `marker`; false (logged once) when the marker is unset or off camera.
     bool PlaceAt(TutorialMarker marker);
+    /// `own` when the scene placed it, else `fallback`.
+    TutorialMarker OwnOr(TutorialMarker own, TutorialMarker fallback) const;
     /// Moves the hand from where it is to `to` in `kDragSeconds`, then runs `again`.
     void DragTo(TutorialMarker from, TutorialMarker to, void (TutorialController::*again)());
     void StartSeparate();

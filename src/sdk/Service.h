@@ -17,6 +17,11 @@ public:
         if (!p) p = MakeDesktopService<I>();
         return *p;
     }
+    /// The implementation itself, for a wrapper that forwards to it.
+    static std::shared_ptr<I> Shared() {
+        Get();
+        return Slot();
+    }
     static void Set(std::shared_ptr<I> impl) { Slot() = std::move(impl); }
     /// Back to the desktop stand-in, made afresh at the next Get.
     static void Reset() { Slot().reset(); }

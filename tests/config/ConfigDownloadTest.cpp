@@ -18,8 +18,7 @@
 #include "config/LogCapture.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Http.h"
-
-extern char** environ;
+#include "support/ConfigServer.h"
 
 using Game::Config::GameRules;
 using Helpers::Config::EnvironmentType;
@@ -27,46 +26,7 @@ using Helpers::Config::GameConfigManager;
 
 namespace {
 
-/// The python configuration server of tests/data, on 127.0.0.1 and a free port.
-class ConfigServer {
-public:
-    bool Start() {
-        if (access("/usr/bin/python3", X_OK) != 0) return false;
-        int out[2];
-        if (pipe(out) != 0) return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string script = MINTLINE_TEST_DATA "/config_server.py";
-        std::string doc = MINTLINE_TEST_DATA "/remote_config_good.json";
-        char* argv[] = {const_cast<char*>("python3"), script.data(), doc.data(), nullptr};
-        int rc = posix_spawn(&_pid, "/usr/bin/python3", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        if (rc != 0) {
-            close(out[0]);
-            return false;
-        }
-        FILE* f = fdopen(out[0], "r");
-        if (!f || fscanf(f, "%d", &_port) != 1) _port = 0;
-        if (f) fclose(f);
-        return _port > 0;
-    }
-    ~ConfigServer() {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            waitpid(_pid, nullptr, 0);
-        }
-    }
-    std::string Prefix(const std::string& kind) const {
-        return "http://127.0.0.1:" + std::to_string(_port) + "/" + kind;
-    }
-
-private:
-    pid_t _pid = -1;
-    int _port = 0;
-};
+using testsupport::ConfigServer;
 
 /// A port nothing listens on: bound, read and released again.
 int ClosedPort() {

@@ -85,10 +85,10 @@ TEST_F(TutorialHints, EachStateShowsItsHintOnItsMarkerAndOtherStatesShowNothing)
     };
     const Case cases[] = {
         {LevelStates::OnColorMachineState, "ColorStateTutorial", TutorialMarker::FillButton, "tap"},
-        {LevelStates::OnPrintMachineState, "PrintStateTutorial", TutorialMarker::Default, "tap"},
+        {LevelStates::OnPrintMachineState, "PrintStateTutorial", TutorialMarker::PrintButton, "tap"},
         {LevelStates::OnCutterMachineState, "CutStateTutorial", TutorialMarker::CutStart, "tap"},
         {LevelStates::OnFiligranMachineState, "FligranStateTutorial", TutorialMarker::Fligran, "separate"},
-        {LevelStates::OnMoneySeparationState, "SeparateStateTutorial", TutorialMarker::Default, "slide"},
+        {LevelStates::OnMoneySeparationState, "SeparateStateTutorial", TutorialMarker::SeparateNote, "slide"},
         {LevelStates::OnMoneyCounterMachineSate, "CounterStateTutorial", TutorialMarker::Default, "tap"},
         {LevelStates::OnSortMachineState, "SortStateTutorial", TutorialMarker::SortStart, ""},
         {LevelStates::OnMenuState, "", TutorialMarker::Default, ""},
@@ -233,6 +233,29 @@ TEST_F(TutorialHints, ADragStaysOnItsMarkersWhileTheyMoveAndRepeatsUntilHidden) 
     Advance(2.5f);
     EXPECT_FALSE(tutorial->IsHandShown());
     EXPECT_FALSE(tutorial->IsDragging());
+}
+
+TEST_F(TutorialHints, PrintAndSeparationUseTheirOwnMarkerAndTheDefaultSpotWithoutOne) {
+    const struct {
+        LevelStates state;
+        const char* hint;
+        TutorialMarker own;
+    } cases[] = {
+        {LevelStates::OnPrintMachineState, "PrintStateTutorial", TutorialMarker::PrintButton},
+        {LevelStates::OnMoneySeparationState, "SeparateStateTutorial", TutorialMarker::SeparateNote},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hint);
+        tutorial->DisableTutorialHand();
+        level->LevelState = c.state;
+        ASSERT_EQ(IdleHint(), c.hint);
+        EXPECT_LT(glm::length(tutorial->HandScreenPosition() - Screen(c.own)), 0.5f);
+        EXPECT_GT(glm::length(Screen(c.own) - Screen(TutorialMarker::Default)), 5.0f);
+        tutorial->DisableTutorialHand();
+        engine::DestroyImmediate(markers[static_cast<int>(c.own)]);
+        ASSERT_EQ(IdleHint(), c.hint);
+        EXPECT_LT(glm::length(tutorial->HandScreenPosition() - Screen(TutorialMarker::Default)), 0.5f);
+    }
 }
 
 TEST_F(TutorialHints, AMarkerThatIsMissingShowsNoHint) {

@@ -32,6 +32,7 @@ ReplayFile SmallFile() {
     down.source = 4242;
     down.position = {540.0f, 300.5f};
     f.Frames = {{1.0f / 60.0f, {}}, {1.0f / 60.0f, {down}}, {0.1f, {}}};
+    f.Answers = {{0, "network", "reachable", "1"}, {2, "advert", "rewarded", "1"}};
     f.Checkpoints = {{2, 99}};
     f.FinalHash = 7;
     return f;
@@ -59,6 +60,7 @@ TEST(ReplayFileTest, ARunComesBackAsItWasWritten) {
     EXPECT_EQ(g.Seed, 42u);
     EXPECT_EQ(g.ConfigDigest, 0x1234u);
     EXPECT_EQ(g.StartFiles, f.StartFiles);
+    EXPECT_EQ(g.Answers, f.Answers);
     ASSERT_EQ(g.Frames.size(), 3u);
     EXPECT_EQ(g.Frames[2].DeltaTime, 0.1f);
     ASSERT_EQ(g.Frames[1].Events.size(), 1u);
@@ -76,16 +78,17 @@ TEST(ReplayFileTest, BadBytesAreNamedForWhatTheyAre) {
     std::string flipped = good;
     flipped[good.size() - 20] ^= 0x10;
     std::string otherFormat = good;
-    otherFormat[8] = 2;
+    otherFormat[8] = 1;  // the first format, from before outside answers were kept
     std::string longer = good + "x";
     // Fields that pass the checksum but not their own checks.
     std::string hugeFrames = good;
     {
-        // The frame count sits after version, environment, seed, digest, screen and the start files.
+        // The frame count sits after version, environment, configuration address, seed, digest,
+        // screen and the start files.
         ReplayFile f = SmallFile();
         f.StartFiles.clear();
         hugeFrames = f.Serialize();
-        const size_t at = kHeader + (4 + 3) + (4 + 5) + 4 + 8 + 8 + 4;
+        const size_t at = kHeader + (4 + 3) + (4 + 5) + 4 + 4 + 8 + 8 + 4;
         const uint32_t count = 0xFFFFFFF0u;
         std::memcpy(hugeFrames.data() + at, &count, 4);
         hugeFrames = Reseal(hugeFrames);
@@ -94,6 +97,10 @@ TEST(ReplayFileTest, BadBytesAreNamedForWhatTheyAre) {
     pathName.StartFiles = {{"../../home/player/.bashrc", "echo"}};
     ReplayFile badDelta = SmallFile();
     badDelta.Frames[0].DeltaTime = -1.0f;
+    ReplayFile foreignAnswer = SmallFile();
+    foreignAnswer.Answers[0].Source = "clipboard";
+    ReplayFile answersBackwards = SmallFile();
+    std::swap(answersBackwards.Answers[0], answersBackwards.Answers[1]);
     ReplayFile badCheckpoint = SmallFile();
     badCheckpoint.Checkpoints = {{9, 1}};  // past the last frame
     const struct {
@@ -109,12 +116,14 @@ TEST(ReplayFileTest, BadBytesAreNamedForWhatTheyAre) {
         {"one byte short", good.substr(0, good.size() - 1), Problem::Truncated, "truncated"},
         {"a flipped bit", flipped, Problem::Damaged, "checksum"},
         {"bytes after the end", longer, Problem::Damaged, "after its end"},
-        {"another format", otherFormat, Problem::OtherFormat, "format 2"},
+        {"another format", otherFormat, Problem::OtherFormat, "format 1"},
         {"another kind of file", "PK\x03\x04 not a replay at all", Problem::NotAReplay,
          "not a Mintline replay"},
         {"a frame count past the file", hugeFrames, Problem::Damaged, "frame count"},
         {"a start file naming a path", pathName.Serialize(), Problem::Damaged, "unknown name"},
         {"a negative time step", badDelta.Serialize(), Problem::Damaged, "frame 1"},
+        {"an answer from an unknown source", foreignAnswer.Serialize(), Problem::Damaged, "answer 1"},
+        {"answers out of frame order", answersBackwards.Serialize(), Problem::Damaged, "answer 2"},
         {"a checkpoint past the end", badCheckpoint.Serialize(), Problem::Damaged, "checkpoint"},
     };
     for (const auto& c : cases) {
@@ -160,28 +169,66 @@ TEST(ReplayBinary, ARecordedRunReplaysToTheSameStateAndBadFilesAreRefused) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     const std::string file = dir + "/r.bin";
 
-    // Twenty days reach three levels or more of every machine built so far.
+    // Forced plans give every machine three days, half of them on each day so that no day runs
+    // long; the bonus comes every second day and the gift on the others, the map opens after
+    // some, and the bot takes every video, so adverts are on the recording too.
+    const std::string first = "1:2:3:4:5", second = "6:7:8:9";
+    std::string plans;
+    for (int day = 1; day <= 6; ++day)
+        plans += (day > 1 ? ".level_" : "level_") + std::to_string(day) + "-" + (day % 2 ? first : second);
+    WriteAll(
+        dir + "/remote.json",
+        nlohmann::json{{"debug_level_stage_design", plans}, {"bonus_per_level", 2}, {"gift_per_level", 1}}
+            .dump());
     const GameRun rec =
-        RunGame("--autoplay 20 --seed 3 --data-dir \"" + dir + "/data\" --record \"" + file + "\"", dir);
+        RunGame("--autoplay 6 --autoplay-video --seed 3 --remote-settings \"" + dir +
+                    "/remote.json\" --data-dir \"" + dir + "/data\" --record \"" + file + "\"",
+                dir);
     ASSERT_EQ(rec.Code, 0) << rec.Err;
     std::map<std::string, int> states;
+    size_t mapVisits = 0;
     std::istringstream lines(rec.Out);
     for (std::string line; std::getline(lines, line);)
         if (!line.empty() && line.front() == '{') {
             const nlohmann::json summary = nlohmann::json::parse(line);
             for (const auto& s : summary["states"]) states[s.get<std::string>()] += 1;
+            mapVisits += summary["map_visits"].size();
         }
-    for (const char* machine : {"OnColorMachineState", "OnPrintMachineState", "OnCutterMachineState",
-                                "OnMoneySeparationState", "OnMoneyCounterMachineSate"})
+    for (const char* machine :
+         {"OnColorMachineState", "OnPrintMachineState", "OnCutterMachineState", "OnFiligranMachineState",
+          "OnMoneySeparationState", "OnMoneyCounterMachineSate", "OnSortMachineState", "OnAtmMachineState",
+          "OnSortAtmMachineState"})
         EXPECT_GE(states[machine], 3) << machine;
+    EXPECT_GE(states["OnMoneyCatchState"], 3);
+    EXPECT_GE(states["OnGiftState"], 3);
+    EXPECT_GE(mapVisits, 1u);
 
-    const GameRun replay = RunGame("--replay \"" + file + "\"", dir);
+    // The network is off for the replay: what it answered comes from the file.
+    const GameRun replay = RunGame("--offline --replay \"" + file + "\"", dir);
     EXPECT_EQ(replay.Code, 0) << replay.Out << replay.Err;
     EXPECT_NE(replay.Out.find("replay matches"), std::string::npos) << replay.Out;
 
     const std::string good = ReadAll(file);
     auto parsed = ReplayFile::Parse(good);
     ASSERT_TRUE(parsed.File) << parsed.Message;
+    std::map<std::string, int> answered;
+    for (const auto& a : parsed.File->Answers) answered[a.Source + " " + a.Key] += 1;
+    EXPECT_GE(answered["advert rewarded"], 3) << "the videos the bot watched";
+    EXPECT_EQ(answered["remote_settings string:debug_level_stage_design"], 1);
+    EXPECT_GE(answered["network reachable"], 1);
+
+    // An advert that ended otherwise in the recording: the replay follows the file, not the
+    // buttons pressed, and so reaches another state.
+    ReplayFile skipped = *parsed.File;
+    for (auto& a : skipped.Answers)
+        if (a.Source == "advert" && a.Key == "rewarded") {
+            a.Value = "0";
+            break;
+        }
+    WriteAll(dir + "/skipped.bin", skipped.Serialize());
+    const GameRun skippedRun = RunGame("--replay \"" + dir + "/skipped.bin\"", dir);
+    EXPECT_EQ(skippedRun.Code, 1) << skippedRun.Out << skippedRun.Err;
+    EXPECT_NE(skippedRun.Out.find("replay differs from frame"), std::string::npos) << skippedRun.Out;
 
     // A touch taken out in the middle of the run (many machines take a hold anywhere, so a moved
     // one may change nothing): the replay finds where the state first differs.

@@ -52,6 +52,43 @@ TEST(LaunchOptions, NumericFlagsTakePlainDecimalsOnly) {
     EXPECT_EQ(o.seconds, 100.0);
 }
 
+TEST(LaunchOptions, TheWindowSizeIsWidthByHeightWithinBounds) {
+    struct Case {
+        const char* text;
+        int exitCode, width, height;
+    };
+    const Case cases[] = {
+        {"1080x1920", 0, 1080, 1920},
+        {"540x960", 0, 540, 960},
+        {"0810x0960", 0, 810, 960},
+        {"64x64", 0, 64, 64},
+        {"63x960", 2, 0, 0},
+        {"540x9000", 2, 0, 0},
+        {"540", 2, 0, 0},
+        {"540x", 2, 0, 0},
+        {"x960", 2, 0, 0},
+        {"-540x960", 2, 0, 0},
+        {"540 x960", 2, 0, 0},
+        {"540x960x1", 2, 0, 0},
+        {"0x10x960", 2, 0, 0},
+        {"540X960", 2, 0, 0},
+        {"99999999999x960", 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Game::App::LaunchOptions o;
+        EXPECT_EQ(Parse({"--window", c.text}, &o), c.exitCode);
+        if (c.exitCode != 0) continue;
+        EXPECT_EQ(o.windowWidth, c.width);
+        EXPECT_EQ(o.windowHeight, c.height);
+    }
+    Game::App::LaunchOptions o;
+    ASSERT_EQ(Parse({}, &o), 0);
+    EXPECT_EQ(o.windowWidth, 0) << "no flag keeps the portrait default";
+    // A replay keeps the screen it was recorded on.
+    EXPECT_EQ(Parse({"--replay", MINTLINE_BINARY, "--window", "1080x1920"}), 2);
+}
+
 TEST(LaunchOptions, ALogFileThatCannotBeOpenedEndsTheRunWithExitTwo) {
     const std::string dir = ::testing::TempDir() + "mintline_log_flag";
     const std::string command = std::string(MINTLINE_BINARY) + " --headless --frames 1 --data-dir " + dir +

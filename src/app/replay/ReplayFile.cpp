@@ -116,6 +116,7 @@ std::string ReplayFile::Serialize() const {
     Writer body;
     body.Text(GameVersion);
     body.Text(Environment);
+    body.Text(ConfigUrl);
     body.U32(Seed);
     body.U64(ConfigDigest);
     body.U32(static_cast<uint32_t>(ScreenWidth));
@@ -137,6 +138,13 @@ std::string ReplayFile::Serialize() const {
             body.U32(static_cast<uint32_t>(e.button));
             body.U32(static_cast<uint32_t>(e.key));
         }
+    }
+    body.U32(static_cast<uint32_t>(Answers.size()));
+    for (const sdk::AnswerTape::Answer& a : Answers) {
+        body.U32(a.Frame);
+        body.Text(a.Source);
+        body.Text(a.Key);
+        body.Text(a.Value);
     }
     body.U32(static_cast<uint32_t>(Checkpoints.size()));
     for (const Checkpoint& c : Checkpoints) {
@@ -186,6 +194,7 @@ ReplayFile::ParseResult ReplayFile::Parse(std::string_view bytes) {
     };
     f.GameVersion = in.Text(kMaxText);
     f.Environment = in.Text(kMaxText);
+    f.ConfigUrl = in.Text(kMaxText);
     f.Seed = in.U32();
     f.ConfigDigest = in.U64();
     f.ScreenWidth = static_cast<int32_t>(in.U32());
@@ -230,6 +239,23 @@ ReplayFile::ParseResult ReplayFile::Parse(std::string_view bytes) {
             frame.Events.push_back(e);
         }
         f.Frames.push_back(std::move(frame));
+    }
+    const uint32_t answers = in.U32();
+    // Each answer takes at least its frame and three text lengths.
+    if (!in.ok() || answers > in.left() / 16) return damaged("bad answer count");
+    f.Answers.reserve(answers);
+    const auto& sources = sdk::AnswerTape::Sources();
+    for (uint32_t i = 0; i < answers; ++i) {
+        sdk::AnswerTape::Answer a;
+        a.Frame = in.U32();
+        a.Source = in.Text(kMaxText);
+        a.Key = in.Text(kMaxText);
+        a.Value = in.Text(kMaxStartFile);
+        if (!in.ok() || a.Frame > frames ||
+            std::find(sources.begin(), sources.end(), a.Source) == sources.end() ||
+            (!f.Answers.empty() && a.Frame < f.Answers.back().Frame))
+            return damaged("bad answer " + std::to_string(i + 1));
+        f.Answers.push_back(std::move(a));
     }
     const uint32_t checkpoints = in.U32();
     if (!in.ok() || checkpoints > in.left() / 12) return damaged("bad checkpoint count");

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "engine/input/Touch.h"
+#include "sdk/AnswerTape.h"
 
 namespace Game::App {
 
 /// One run of the game as a file: what it started from, the input of every frame, and the
 /// state hashes it reached. Little-endian, behind a header with a length and a checksum.
 struct ReplayFile {
-    static constexpr uint32_t kFormat = 1;
+    static constexpr uint32_t kFormat = 2;
+    /// No real run comes near this; a larger file is not a replay.
+    static constexpr size_t kMaxFileBytes = (512ull << 20) + 64;
 
     struct Frame {
         float DeltaTime = 0.0f;
@@ -27,6 +30,8 @@ struct ReplayFile {
 
     std::string GameVersion;
     std::string Environment;
+    /// The configuration server's address the run used (it is part of the digest).
+    std::string ConfigUrl;
     uint32_t Seed = 0;
     /// The configuration and remote settings in force.
     uint64_t ConfigDigest = 0;
@@ -35,6 +40,8 @@ struct ReplayFile {
     /// Files of the data directory the run started from, by name (only StartFileNames()).
     std::vector<std::pair<std::string, std::string>> StartFiles;
     std::vector<Frame> Frames;
+    /// What the network, the remote settings, adverts and notifications answered, in order.
+    std::vector<sdk::AnswerTape::Answer> Answers;
     std::vector<Checkpoint> Checkpoints;
     uint64_t FinalHash = 0;
 

@@ -11,6 +11,7 @@
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Screen.h"
 #include "scenes/ContainerManager.h"
+#include "sdk/AnswerTape.h"
 #include "userdata/UserDataManager.h"
 
 namespace Game::App {
@@ -46,10 +47,12 @@ std::string RemoteSettingsText(const std::string& remoteSettingsOption, const st
 }
 
 ReplayRecorder::ReplayRecorder(engine::InputSystem& input, uint32_t seed, std::string environment,
-                               const std::string& dataDir, const std::string& remoteSettingsText)
+                               std::string configUrl, const std::string& dataDir,
+                               const std::string& remoteSettingsText)
     : _input(input) {
     _file.GameVersion = Helpers::Config::GameConfigManagerBase::ApplicationVersion();
     _file.Environment = std::move(environment);
+    _file.ConfigUrl = std::move(configUrl);
     _file.Seed = seed;
     _file.ScreenWidth = engine::Screen::width();
     _file.ScreenHeight = engine::Screen::height();
@@ -75,6 +78,10 @@ void ReplayRecorder::BeginFrame() {
 
 void ReplayRecorder::Close(uint64_t finalHash) {
     _file.FinalHash = finalHash;
+    if (!_closed && sdk::AnswerTape::Get().mode() == sdk::AnswerTape::Mode::Recording) {
+        _file.Answers = sdk::AnswerTape::Get().recorded();
+        sdk::AnswerTape::Get().Stop();
+    }
     _closed = true;
     _input.onEventTaken = nullptr;
 }
@@ -137,7 +144,7 @@ std::optional<ReplayFile> LoadReplay(const std::string& path, int& exitCode) {
         std::cerr << "mintline: cannot read the replay '" << path << "': " << ec.message() << "\n";
         return std::nullopt;
     }
-    if (size > (512ull << 20) + 64) {
+    if (size > ReplayFile::kMaxFileBytes) {
         std::cerr << "mintline: the replay '" << path << "' is too large to be one\n";
         return std::nullopt;
     }

@@ -28,7 +28,7 @@ std::string RemoteSettingsText(const std::string& remoteSettingsOption, const st
 /// directory's start files; then each frame's time step, input and, once a second, its hash.
 class ReplayRecorder {
 public:
-    ReplayRecorder(engine::InputSystem& input, uint32_t seed, std::string environment,
+    ReplayRecorder(engine::InputSystem& input, uint32_t seed, std::string environment, std::string configUrl,
                    const std::string& dataDir, const std::string& remoteSettingsText);
     ~ReplayRecorder();
     ReplayRecorder(const ReplayRecorder&) = delete;

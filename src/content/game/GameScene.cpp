@@ -554,6 +554,10 @@ void BuildPrintMachine(SceneParts& s) {
     for (float z : {-0.86f, 0.86f})
         Part("SidePlate", rounded({1.7f, 1.3f, 0.22f}, 0.08f), tealDark, {9.0f, 1.55f, z}, m);
     Part("Button", Mesh::Cylinder(0.24f, 0.14f, 24), red, {9.0f, 3.12f, 0.0f}, m);
+    // The hint hand presses the top of the button.
+    GameObject* buttonTop = Node("PrintHintPos", m, {9.0f, 3.19f, 0.0f});
+    s.hintMarkers.push_back(
+        {Game::Controllers::TutorialMarker::PrintButton, &buttonTop->transform(), {0, 0}});
     Part("Lamp", Mesh::Sphere(0.16f, 16, 12), Looks::Glow("Lamp", Hex(0x7CFFB2)), {9.55f, 3.05f, -0.5f}, m);
     Part("Slot", rounded({1.2f, 0.1f, 0.12f}, 0.04f), cream, {9.0f, 2.3f, -0.99f}, m);
 
@@ -675,8 +679,8 @@ void BuildPanels(SceneParts& s) {
         s.handPose = &pose->transform();
         s.pressRing = &ring->gameObject();
         s.separateAnimator = swipe;
-        // Print, separation and counting take a touch anywhere: the hand sits mid-screen, over the
-        // machine the camera frames.
+        // Counting takes a hold anywhere: the hand sits mid-screen, on the stack the camera frames.
+        // Print and separation fall back to it when their own markers are missing.
         ui::RectTransform* spot =
             UiBuild::Node("DefaultHintPos", &hints->transform(), {0.5f, 0.45f}, {10, 10});
         s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Default, &spot->transform(), {0, 0}});

@@ -108,6 +108,9 @@ void BuildSeparate(SceneParts& s) {
     GameObject* controllerObject = Node("SeparateMoneyController", m);
     auto* separate = controllerObject->AddComponent<Game::Controllers::SeparateMoneyController>();
     separate->SetScenePoints(&createPoint->transform(), &left->transform(), &right->transform());
+    // The hint swipes across the note on top of the stack.
+    s.hintMarkers.push_back(
+        {Game::Controllers::TutorialMarker::SeparateNote, &createPoint->transform(), {0, 0}});
 
     AddMarkers(s, Game::Controllers::CameraController::Pose::Separate, "_onMoneySeparateState",
                {kX, 2.75f, -4.3f}, {kX, 1.2f, 0.3f});

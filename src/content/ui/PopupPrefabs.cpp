@@ -138,20 +138,22 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
         layer.PopupParents = &parents->transform();
         layer.Controller->_popupParents = layer.PopupParents;
 
-        // Settings: four switches, a rate button, the legal links and the version.
+        // Settings: four switches, a rate button, the replay export, the legal links and the version.
         {
             ui::RectTransform* panel = Frame(&parents->transform(), "SettingsPopup", {900, 1360}, "SETTINGS");
             auto* popup = panel->gameObject().AddComponent<Game::UI::Popup::SettingsPopup>();
             engine::Transform* p = &panel->transform();
             popup->_closeButton = MakeButton(p, "CloseButton", "button_close", {130, 130}, {405, 625}, "");
-            popup->_musicToggle = MakeToggle(p, "MusicToggle", "icon_music", "Music", {0, 400});
-            popup->_effectsToggle = MakeToggle(p, "EffectsToggle", "icon_sound", "Sound", {0, 230});
+            popup->_musicToggle = MakeToggle(p, "MusicToggle", "icon_music", "Music", {0, 420});
+            popup->_effectsToggle = MakeToggle(p, "EffectsToggle", "icon_sound", "Sound", {0, 265});
             popup->_vibrationToggle =
-                MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 60});
+                MakeToggle(p, "VibrationToggle", "icon_vibration", "Vibration", {0, 110});
             popup->_notificationToggle =
-                MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -110});
+                MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -45});
             popup->_rateUsButton =
-                MakeButton(p, "RateUsButton", "button_green", {600, 170}, {0, -310}, "RATE US", "icon_star");
+                MakeButton(p, "RateUsButton", "button_green", {600, 160}, {0, -210}, "RATE US", "icon_star");
+            popup->_exportReplayButton = MakeButton(p, "ExportReplayButton", "button_blue", {560, 100},
+                                                    {0, -355}, "Export last replay");
             popup->_privacyButton =
                 MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -490}, "Privacy");
             popup->_termsOfUseButton =
@@ -231,6 +233,10 @@ Game::UI::InfoText* BuildInfoText(int sortingOrder) {
         Picture(box, "panel_dark", Hex(0xFFFFFF, 0.92f))->raycastTarget = false;
         info->_textRect = box;
         info->_text = Label(&box->transform(), "", 50, kWhite, {880, 130});
+        // A message naming a file's path is long: it shrinks to fit rather than lose its end.
+        info->_text->resizeTextForBestFit = true;
+        info->_text->resizeTextMinSize = 24;
+        info->_text->resizeTextMaxSize = 50;
     });
     return info;
 }

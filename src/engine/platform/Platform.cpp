@@ -21,6 +21,7 @@ namespace {
 struct PlatformState {
     std::string dataDir;
     bool forcedOffline = false;
+    std::function<bool()> networkAnswer;
     bool paused = false;
     std::function<bool(const std::string&)> opener;
     Multicast<bool> onPause;
@@ -119,6 +120,15 @@ std::string Platform::DataPath(const std::string& fileName) {
 }
 
 bool Platform::HasNetwork() {
+    if (auto& answer = State().networkAnswer) return answer();
+    return AskNetwork();
+}
+
+void Platform::SetNetworkAnswer(std::function<bool()> answer) {
+    State().networkAnswer = std::move(answer);
+}
+
+bool Platform::AskNetwork() {
     if (State().forcedOffline) return false;
     return WebPage::InBrowser() ? WebPage::Online() : HasDefaultRoute();
 }

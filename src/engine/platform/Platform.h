@@ -16,8 +16,14 @@ public:
     /// A file name inside the data directory.
     static std::string DataPath(const std::string& fileName);
 
-    /// Usable non-loopback route; false when forced offline.
+    /// Usable non-loopback route; false when forced offline. Answered by SetNetworkAnswer's
+    /// function when one is set.
     static bool HasNetwork();
+    /// The system's own answer, whatever answer is set.
+    static bool AskNetwork();
+    /// Replaces HasNetwork's answer (a recorded run keeps it, a replay gives the recorded one);
+    /// null restores the system's.
+    static void SetNetworkAnswer(std::function<bool()> answer);
     /// --offline: every reachability check answers false and HTTP requests fail at once.
     static void SetForcedOffline(bool offline);
     static bool forcedOffline();

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "sdk/AdvertSdk.h"
+#include "sdk/AnswerTape.h"
 #include "services/ads/EditorAds.h"
 #include "services/ads/PelnarProvider.h"
 #include "services/analytics/QuillonAnalyticManager.h"
@@ -56,8 +57,11 @@ void AdManager::Unsubscribe() {
 }
 
 void AdManager::Initialize(const std::string& userId, Helpers::Config::EnvironmentType environmentType) {
-    // The desktop stand-in has no adverts to show; a player there sees the simulated ones.
-    bool desktopStandIn = dynamic_cast<sdk::DesktopAdvertSdk*>(&sdk::AdvertSdk::Get()) != nullptr;
+    // The desktop stand-in has no adverts to show; a player there sees the simulated ones. A
+    // replay takes the provider its recording had, whatever this machine has.
+    const bool desktopStandIn = sdk::AnswerTape::Get().AskBool(
+        sdk::AnswerTape::kAdvertReady, "simulated",
+        [] { return dynamic_cast<sdk::DesktopAdvertSdk*>(&sdk::AdvertSdk::Get()) != nullptr; }, true);
     if (desktopStandIn && engine::Runtime::TryGet()) {
         Initialize(userId, environmentType, static_cast<IAdProvider*>(EditorAds::Create()));
         return;

@@ -1,11 +1,14 @@
 #include "services/ads/EditorAds.h"
 
+#include <cstdlib>
+
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/DevOverlay.h"
 #include "engine/ui/UiSystem.h"
+#include "sdk/AnswerTape.h"
 
 namespace Helpers::Ads {
 
@@ -50,6 +53,8 @@ AdFormat EditorAds::PendingAd() const {
 
 void EditorAds::Finish(AdResult result) {
     bool inter = _inter;
+    sdk::AnswerTape::Get().Note(sdk::AnswerTape::kAdvert, inter ? "interstitial" : "rewarded",
+                                std::to_string(static_cast<int>(result)));
     _inter = false;
     _rewarded = false;
     // Cleared first, so a handler that shows the next advert keeps it on screen.
@@ -86,6 +91,16 @@ glm::vec4 EditorAds::BannerRect() const {
 void EditorAds::LateUpdate() {
     // The event system keeps no selected object, so nothing needs claiming here while an advert shows.
     Draw();
+    // A replay's adverts end when and how the recorded ones did, whatever its buttons do.
+    if ((_inter || _rewarded) && sdk::AnswerTape::Get().replaying())
+        if (auto answer = sdk::AnswerTape::Get().TakeDue(sdk::AnswerTape::kAdvert)) {
+            const int result = std::atoi(answer->Value.c_str());
+            Finish(answer->Key == (_inter ? "interstitial" : "rewarded") &&
+                           result >= static_cast<int>(AdResult::Skipped) &&
+                           result <= static_cast<int>(AdResult::DisplayFailed)
+                       ? static_cast<AdResult>(result)
+                       : AdResult::DisplayFailed);
+        }
 }
 
 void EditorAds::Draw() {
@@ -98,7 +113,8 @@ void EditorAds::Draw() {
     DevOverlay::Label({0.0f, s.y * 0.75f - 100.0f, s.x, 100.0f}, _inter ? "Interstitial" : "Rewarded",
                       82.0f * _fontSizeMultiplier, glm::vec4(1.0f));
     // Drawn (and blocking) at once, answering only once the guard time has passed.
-    const bool ready = engine::Time::unscaledTime() - _shownAt >= kInputDelay;
+    const bool ready =
+        engine::Time::unscaledTime() - _shownAt >= kInputDelay && !sdk::AnswerTape::Get().replaying();
     bool completed = DevOverlay::Button(CompleteButtonRect(), "Complete") && ready;
     if (completed) {
         Finish(AdResult::Completed);

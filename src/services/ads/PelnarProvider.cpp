@@ -1,12 +1,24 @@
 #include "services/ads/PelnarProvider.h"
 
 #include "core/LogManager.h"
+#include "sdk/AnswerTape.h"
+
+#include <cstdlib>
 
 namespace Helpers::Ads {
 
 PelnarProvider::PelnarProvider(std::optional<AdUnitSettings> settings) : _settings(std::move(settings)) {}
 
+namespace {
+sdk::AnswerTape& Tape() {
+    return sdk::AnswerTape::Get();
+}
+constexpr const char* kRewarded = "rewarded";
+constexpr const char* kInterstitial = "interstitial";
+}  // namespace
+
 PelnarProvider::~PelnarProvider() {
+    if (_awaiting) Tape().Cancel(_awaiting);
     if (!_pelnarManager) return;
     _pelnarManager->OnRewardedResult -=
         engine::Delegate<sdk::RewardedAdResult>::Bind(this, &PelnarProvider::OnSdkRewardedResult);
@@ -28,17 +40,48 @@ void PelnarProvider::OnInitialize(AdManager&, const std::string&,
 }
 
 bool PelnarProvider::IsInterstitialReady() {
-    return _pelnarManager && _pelnarManager->IsInterstitialReady();
+    return Tape().AskBool(
+        sdk::AnswerTape::kAdvertReady, "interstitial",
+        [this] { return _pelnarManager && _pelnarManager->IsInterstitialReady(); }, false);
 }
 bool PelnarProvider::IsRewardedReady() {
-    return _pelnarManager && _pelnarManager->IsRewardedAvailable();
+    return Tape().AskBool(
+        sdk::AnswerTape::kAdvertReady, "rewarded",
+        [this] { return _pelnarManager && _pelnarManager->IsRewardedAvailable(); }, false);
 }
 
 void PelnarProvider::ShowRewardedAd(const std::string&) {
-    if (_pelnarManager) _pelnarManager->ShowRewarded();
+    if (Tape().replaying())
+        AwaitRecordedResult();
+    else if (_pelnarManager)
+        _pelnarManager->ShowRewarded();
 }
 void PelnarProvider::ShowInterstitialAd(const std::string&) {
-    if (_pelnarManager) _pelnarManager->ShowInterstitial();
+    if (Tape().replaying())
+        AwaitRecordedResult();
+    else if (_pelnarManager)
+        _pelnarManager->ShowInterstitial();
+}
+
+void PelnarProvider::AwaitRecordedResult() {
+    if (_awaiting) return;  // one advert at a time, as the SDK shows them
+    std::weak_ptr<bool> alive = _alive;
+    _awaiting = Tape().Await(sdk::AnswerTape::kAdvert, [this, alive](const sdk::AnswerTape::Answer& a) {
+        if (!alive.lock()) return;
+        _awaiting = 0;
+        const int result = std::atoi(a.Value.c_str());
+        Deliver(a.Key, result >= static_cast<int>(AdResult::Skipped) &&
+                               result <= static_cast<int>(AdResult::DisplayFailed)
+                           ? static_cast<AdResult>(result)
+                           : AdResult::DisplayFailed);
+    });
+}
+
+void PelnarProvider::Deliver(const std::string& key, AdResult result) {
+    if (key == kInterstitial)
+        OnInterstitialClosed.Invoke(result);
+    else
+        OnRewardedResult.Invoke(result);
 }
 void PelnarProvider::ShowBanner() {
     if (_pelnarManager) _pelnarManager->LoadAndShowBanner();
@@ -62,12 +105,25 @@ std::optional<AdResult> PelnarProvider::MapRewardedResult(sdk::RewardedAdResult 
     return std::nullopt;
 }
 
+// The SDK calls back whenever it likes; a recorded run takes its answer at the next frame's
+// start, where a replay gives it back.
 void PelnarProvider::OnSdkRewardedResult(sdk::RewardedAdResult result) {
-    if (auto mapped = MapRewardedResult(result)) OnRewardedResult.Invoke(*mapped);
+    auto mapped = MapRewardedResult(result);
+    if (!mapped) return;
+    std::weak_ptr<bool> alive = _alive;
+    Tape().Arrive(sdk::AnswerTape::kAdvert, kRewarded, std::to_string(static_cast<int>(*mapped)),
+                  [this, alive, r = *mapped](const sdk::AnswerTape::Answer&) {
+                      if (alive.lock()) Deliver(kRewarded, r);
+                  });
 }
 
 void PelnarProvider::OnSdkInterstitialClosed() {
-    OnInterstitialClosed.Invoke(AdResult::Completed);
+    std::weak_ptr<bool> alive = _alive;
+    Tape().Arrive(sdk::AnswerTape::kAdvert, kInterstitial,
+                  std::to_string(static_cast<int>(AdResult::Completed)),
+                  [this, alive](const sdk::AnswerTape::Answer&) {
+                      if (alive.lock()) Deliver(kInterstitial, AdResult::Completed);
+                  });
 }
 
 }  // namespace Helpers::Ads

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 
 #include "sdk/AdvertSdk.h"
@@ -8,7 +9,8 @@
 namespace Helpers::Ads {
 
 /// The adapter to the publisher's advert SDK. The SDK loads by itself, so loads do nothing
-/// here, and it knows nothing of placements.
+/// here, and it knows nothing of placements. What the SDK answers goes on the answer tape;
+/// a replay asks the SDK nothing and gets the recorded answers at their frames.
 class PelnarProvider : public IAdProvider {
 public:
     static constexpr const char* kLogName = "Helpers.Ads.PelnarProvider";
@@ -38,8 +40,14 @@ private:
     void OnSdkRewardedResult(sdk::RewardedAdResult result);
     void OnSdkInterstitialClosed();
 
+    void Deliver(const std::string& key, AdResult result);
+    void AwaitRecordedResult();
+
     std::optional<AdUnitSettings> _settings;
     sdk::IAdvertSdk* _pelnarManager = nullptr;
+    // Outlives nothing: an SDK answer held for the next frame finds the provider gone.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+    uint64_t _awaiting = 0;
 };
 
 }  // namespace Helpers::Ads

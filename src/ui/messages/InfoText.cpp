@@ -28,9 +28,17 @@ void InfoText::OnInstaller() {
 }
 
 void InfoText::Show(Type type) {
-    if (gameObject().activeSelf() && type == _prevType) return;
-    _prevType = type;
-    if (_text) _text->text = TextOf(type);
+    Play(TextOf(type), kHoldDuration);
+}
+
+void InfoText::ShowMessage(const std::string& text) {
+    Play(text, kLongHoldDuration);
+}
+
+void InfoText::Play(const std::string& text, float hold) {
+    if (gameObject().activeSelf() && text == _prevText) return;
+    _prevText = text;
+    if (_text) _text->text = text;
     if (_textRect) _textRect->SetAnchoredPosition({0.0f, kStartY});
     if (_canvasGroup) _canvasGroup->alpha = 1.0f;
     _anim.Kill();
@@ -40,7 +48,7 @@ void InfoText::Show(Type type) {
             engine::tween::AnchorPos(*_textRect, {_textRect->anchoredPosition().x, 0.0f}, kSlideDuration));
     else
         _anim.AppendInterval(kSlideDuration);
-    _anim.AppendInterval(kHoldDuration);
+    _anim.AppendInterval(hold);
     if (_canvasGroup)
         _anim.Append(engine::tween::Fade(*_canvasGroup, 0.0f, kFadeDuration));
     else

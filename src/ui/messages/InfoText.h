@@ -18,6 +18,8 @@ public:
 
     static constexpr float kSlideDuration = 0.4f;
     static constexpr float kHoldDuration = 0.5f;
+    /// A message of its own (a file's path) stays long enough to be read.
+    static constexpr float kLongHoldDuration = 4.0f;
     static constexpr float kFadeDuration = 0.4f;
     static constexpr float kStartY = -100.0f;
 
@@ -31,11 +33,15 @@ public:
     void OnInstaller();
     /// The same message while it is still on screen is not restarted; another one replaces it.
     void Show(Type type);
+    /// A message of the game's own wording, held kLongHoldDuration.
+    void ShowMessage(const std::string& text);
 
 private:
+    void Play(const std::string& text, float hold);
+
     static inline engine::Ref<InfoText> _instance;
     engine::Sequence _anim;
-    Type _prevType = Type::NoRewarded;
+    std::string _prevText;
 };
 
 }  // namespace Game::UI

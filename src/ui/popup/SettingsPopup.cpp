@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "feedback/AudioManager.h"
 #include "services/notifications/NotificationManager.h"
+#include "ui/messages/InfoText.h"
 #include "ui/popup/PopupController.h"
 #include "userdata/UserDataManager.h"
 
@@ -36,6 +37,13 @@ void SettingsPopup::OnInstaller(engine::Container& container) {
     if (ButtonBase* b = _termsOfUseButton.Get())
         b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::OpenTermsOfUse);
     if (_versionText && _gameConfigManager) _versionText->text = _gameConfigManager->GameVersion;
+    _infoText = container.TryResolve<Game::UI::InfoText>();
+    _replayExport = container.TryResolve<ReplayExport>();
+    if (_replayExport && !_replayExport->ExportLast) _replayExport = nullptr;
+    if (ButtonBase* b = _exportReplayButton.Get()) {
+        b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::ExportReplay);
+        b->gameObject().SetActive(_replayExport != nullptr);
+    }
 }
 
 void SettingsPopup::OnInitialize() {
@@ -99,6 +107,7 @@ void SettingsPopup::Show(Callback callback, const Parameters&) {
     add(_notificationToggle.Get());
     add(_vibrationToggle.Get());
     add(_privacyButton.Get());
+    if (_replayExport) add(_exportReplayButton.Get());
     engine::Transform* terms = _termsOfUseButton ? &_termsOfUseButton->transform() : nullptr;
     for (engine::Transform* t : items) t->SetLocalScale(glm::vec3(0.0f));
     if (terms) terms->SetLocalScale(glm::vec3(0.0f));
@@ -210,6 +219,19 @@ void SettingsPopup::OpenPrivacy() {
 }
 void SettingsPopup::OpenTermsOfUse() {
     StoreLinks::Open(_links.TermsOfUseUrl);
+}
+
+void SettingsPopup::ExportReplay() {
+    if (!_replayExport) return;
+    const ReplayExport::Outcome outcome = _replayExport->ExportLast();
+    const std::string message =
+        outcome.Saved ? "Replay saved to " + outcome.Text : "Replay not saved: " + outcome.Text;
+    if (outcome.Saved)
+        LogSystem::LogManager::Log(this, message);
+    else
+        LogSystem::LogManager::LogWarning(this, message);
+    Game::UI::InfoText* info = _infoText ? _infoText : Game::UI::InfoText::Instance();
+    if (info) info->ShowMessage(message);
 }
 
 }  // namespace Game::UI::Popup

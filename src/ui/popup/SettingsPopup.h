@@ -3,6 +3,7 @@
 #include "engine/core/Delegate.h"
 #include "engine/ui/Text.h"
 #include "ui/popup/PopupBase.h"
+#include "ui/popup/ReplayExport.h"
 #include "ui/popup/StoreLinks.h"
 #include "ui/widgets/ButtonBase.h"
 #include "ui/widgets/Toggle.h"
@@ -19,11 +20,14 @@ class GameConfigManager;
 namespace Game::Audio {
 class AudioManager;
 }
+namespace Game::UI {
+class InfoText;
+}
 
 namespace Game::UI::Popup {
 
-/// The settings dialog: the four switches, the rate button, the legal pages and the version.
-/// Each switch change is stored and saved at once.
+/// The settings dialog: the four switches, the rate button, the export of the last run's
+/// recording, the legal pages and the version. Each switch change is stored and saved at once.
 class SettingsPopup : public PopupSystem::PopupBase {
 public:
     static constexpr const char* kLogName = "Game.UI.Popup.SettingsPopup";
@@ -36,6 +40,8 @@ public:
     engine::Ref<ButtonBase> _rateUsButton;
     engine::Ref<ButtonBase> _privacyButton;
     engine::Ref<ButtonBase> _termsOfUseButton;
+    /// Shown only where runs are kept (a ReplayExport is bound).
+    engine::Ref<ButtonBase> _exportReplayButton;
     engine::Ref<Game::UI::Helpers::Toggle> _musicToggle;
     engine::Ref<Game::UI::Helpers::Toggle> _effectsToggle;
     engine::Ref<Game::UI::Helpers::Toggle> _notificationToggle;
@@ -63,6 +69,9 @@ public:
     void Rate();
     void OpenPrivacy();
     void OpenTermsOfUse();
+    /// Hands over the newest kept recording and says in an in-game message where it went or
+    /// why it could not.
+    void ExportReplay();
 
     /// Overrides whether turning notifications on must first ask the player (the iPhone does).
     void SetNeedsNotificationPermission(bool needs) { _needsPermission = needs; }
@@ -78,6 +87,8 @@ private:
     ::Helpers::MobileNotification::NotificationManager* _notificationManager = nullptr;
     ::Helpers::Config::GameConfigManager* _gameConfigManager = nullptr;
     Game::Audio::AudioManager* _audioManager = nullptr;
+    Game::UI::InfoText* _infoText = nullptr;
+    ReplayExport* _replayExport = nullptr;
     StoreLinks _links;
     bool _needsPermission = false;
 };
