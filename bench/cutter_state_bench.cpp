@@ -182,11 +182,16 @@ void BM_CutterStateFrame(benchmark::State& state) {
         uint64_t allocsBefore = bench::Allocations();
         int64_t frames = 0;
         int maxInFlight = 0;
+        int maxManifolds = 0, maxPairs = 0;
         for (auto _ : state) {
             finger.Frame(game, *cutter);
             runtime.Step(1.0f / 60.0f);
             ++frames;
             maxInFlight = std::max(maxInFlight, cutter->PiecesReleased() - cutter->PiecesInBox());
+            maxManifolds = std::max(maxManifolds, physics.bulletWorld()->getDispatcher()->getNumManifolds());
+            maxPairs = std::max(
+                maxPairs,
+                physics.bulletWorld()->getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs());
         }
         uint64_t allocs = bench::Allocations() - allocsBefore;
         state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / frames : 0.0;
@@ -194,6 +199,8 @@ void BM_CutterStateFrame(benchmark::State& state) {
         state.counters["released"] = cutter->PiecesReleased();
         state.counters["cuts"] = cutter->CutsMade();
         state.counters["in_box"] = cutter->PiecesInBox();
+        state.counters["manifolds_max"] = maxManifolds;
+        state.counters["pairs_max"] = maxPairs;
         state.counters["still_cutter_state"] = level.LevelState == System::LevelStates::OnCutterMachineState;
     }
     Game::Config::GameRules::Reset();

@@ -70,11 +70,14 @@ T Percentile(std::vector<T> v, double p) {
 void Print(const char* name, const Samples& s) {
     if (s.micros.empty()) return;
     size_t zero = static_cast<size_t>(std::count(s.allocs.begin(), s.allocs.end(), uint64_t{0}));
-    std::printf("%-28s %7zu %9.1f %9.1f %9.1f %8llu %8llu %8llu %6.1f%%\n", name, s.micros.size(),
+    double total = 0.0;
+    for (uint64_t a : s.allocs) total += static_cast<double>(a);
+    std::printf("%-28s %7zu %9.1f %9.1f %9.1f %8llu %8llu %8llu %8.2f %6.1f%%\n", name, s.micros.size(),
                 Percentile(s.micros, 0.5), Percentile(s.micros, 0.95), Percentile(s.micros, 1.0),
                 static_cast<unsigned long long>(Percentile(s.allocs, 0.5)),
                 static_cast<unsigned long long>(Percentile(s.allocs, 0.95)),
-                static_cast<unsigned long long>(Percentile(s.allocs, 1.0)), 100.0 * zero / s.micros.size());
+                static_cast<unsigned long long>(Percentile(s.allocs, 1.0)), total / s.micros.size(),
+                100.0 * zero / s.micros.size());
 }
 
 }  // namespace
@@ -151,8 +154,8 @@ int main(int argc, char** argv) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
 
-    std::printf("%-28s %7s %9s %9s %9s %8s %8s %8s %7s\n", "warm frames", "frames", "us p50", "us p95",
-                "us max", "alloc50", "alloc95", "allocmax", "zero");
+    std::printf("%-28s %7s %9s %9s %9s %8s %8s %8s %8s %7s\n", "warm frames", "frames", "us p50", "us p95",
+                "us max", "alloc50", "alloc95", "allocmax", "mean", "zero");
     for (auto& [name, s] : warm) Print(name.c_str(), s);
     std::printf("\n%-28s\n", "transition frames");
     Samples all;

@@ -1,5 +1,7 @@
 #include "level/BaleCreateController.h"
 
+#include <algorithm>
+
 #include "core/LogManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -18,6 +20,8 @@ using LogSystem::LogManager;
 namespace {
 
 const glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
+// How much of a note's top face its watermark overlay covers.
+constexpr float kWatermarkShare = 0.8f;
 // Large-bale notes lie face down: half a turn about the vertical axis.
 const glm::quat kHalfTurn = engine::Transform::EulerToQuat({0.0f, 180.0f, 0.0f});
 
@@ -112,6 +116,15 @@ void BaleCreateController::SetFligran(engine::GameObject& note) {
     if (!sprite) {
         picture->SetEnabled(false);
         return;
+    }
+    // Fitted to the note's top face whatever the picture's pixel size, or it would spread far
+    // past the note as a pale sheet over the whole bale.
+    const glm::vec2 pictureSize = sprite->size() / std::max(sprite->pixelsPerUnit, 1e-3f);
+    if (auto* filter = note.GetComponent<engine::MeshFilter>();
+        filter && filter->mesh() && pictureSize.x > 0.0f && pictureSize.y > 0.0f) {
+        const glm::vec3 face = filter->mesh()->bounds().size();
+        const float fit = kWatermarkShare * std::min(face.x / pictureSize.x, face.z / pictureSize.y);
+        picture->transform().SetLocalScale(glm::vec3(fit, fit, 1.0f));
     }
     picture->SetEnabled(true);
     picture->SetSprite(std::move(sprite));

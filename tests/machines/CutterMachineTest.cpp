@@ -44,18 +44,20 @@ protected:
     }
 
     /// One drag from the top: down until the blade is at the bottom (or `frames` moves), then let go
-    /// and wait until the blade may be dragged again (or the state is over).
-    void Drag(int frames = 1000) {
+    /// and wait until the blade may be dragged again (or every column is cut, or the state is over).
+    /// `dy`: pixels a frame.
+    void Drag(int frames = 1000, float dy = -40.0f) {
         game->OnTouchBegin(engine::Touch{});
         for (int i = 0; i < frames && !cutter->BladeAtBottom(); ++i) {
-            game->OnTouchMoved(Moving(-40.0f));
+            game->OnTouchMoved(Moving(dy));
             Step(1);
         }
-        game->OnTouchMoved(Moving(-40.0f));  // one move at the bottom: the hit sound
+        game->OnTouchMoved(Moving(dy));  // one move at the bottom: the hit sound
         Step(1);
         game->OnTouchEnded(engine::Touch{});
-        for (int i = 0;
-             i < 300 && !cutter->CanDrag() && level->LevelState == LevelStates::OnCutterMachineState; ++i)
+        for (int i = 0; i < 300 && !cutter->CanDrag() && cutter->CutsMade() < cutter->ColumnCount() &&
+                        level->LevelState == LevelStates::OnCutterMachineState;
+             ++i)
             Step(1);
     }
 
@@ -99,6 +101,10 @@ TEST_F(CutterMachine, NNotesTakeNCutsEachPieceReleasedOnceAndTheStateEndsOnce) {
         released = cutter->PiecesReleased();
     }
     EXPECT_EQ(released, cutter->PieceCount());
+    // A swing through the empty blade after the last column is no further cut.
+    EXPECT_FALSE(cutter->CanDrag());
+    Drag(30);
+    EXPECT_EQ(cutter->CutsMade(), n);
 
     Advance(3.0f);
     EXPECT_EQ(level->LevelState, LevelStates::OnNewMachineProgressState);
@@ -145,13 +151,67 @@ TEST_F(CutterMachine, TheFirstStepFallsWithOneSoundAndLaterStepsWithTheOtherAndP
     EXPECT_GE(cutter->PiecesInBox(), Game::Controllers::CutterMachineController::kSliceCount * n * 9 / 10);
     const glm::vec3 box = cutter->MoneyBox()->position();
     for (auto* piece : level->AllMoneyObject()) {
-        // Edge trims may fall through the open floor before the box is in; notes never do. (A
-        // note bounced over the rim off the heap is outside the box, not through its floor.)
+        // The box is in before the first cut, so edge trims land in it too.
         const glm::vec3 p = piece->transform().position() - box;
-        if (piece->name() != "Money" || std::abs(p.x) > 0.8f || std::abs(p.z) > 0.8f) continue;
+        if (std::abs(p.x) > 1.1f || std::abs(p.z) > 1.0f) continue;
         EXPECT_GT(p.y, -0.05f) << p.x << " " << p.z;
     }
 }
+
+/// Every cut piece, the edge trims of the first cut included, lands in the box and stays there:
+/// the whole bale, played as a player does, on the widest bale the configuration allows.
+struct Player {
+    uint32_t seed;
+    float dragPixelsPerFrame;  // from a slow thumb to a flick
+};
+class CutterLanding : public CutterMachine, public ::testing::WithParamInterface<Player> {};
+
+TEST_P(CutterLanding, EveryReleasedPieceEndsInsideTheBox) {
+    configure = [](Game::Config::ConfigData& config) {
+        config.LevelConfigData.MaxMoneyOnSlice = Game::Config::kMaxNotesOnSlice;
+        config.LevelConfigData.MoneyOnSliceIncreaseFreq = 1;
+    };
+    engine::Random::InitState(GetParam().seed);
+    OpenCutter({3}, 30);
+    const int n = level->MoneyCountOnSlice();
+    ASSERT_EQ(n, Game::Config::kMaxNotesOnSlice);
+    EXPECT_TRUE(cutter->IsBoxArrived()) << "the box is in place before the first cut";
+    for (int cut = 0; cut < n; ++cut) Drag(1000, GetParam().dragPixelsPerFrame);
+    // The state ends 1 s after the last pieces drop: look at the heap just before it does.
+    for (int i = 0;
+         i < 600 && level->LevelState == LevelStates::OnCutterMachineState && !cutter->IsStateDone(); ++i)
+        Step(1);
+    ASSERT_TRUE(cutter->IsStateDone());
+    Advance(0.9f);
+    ASSERT_EQ(level->LevelState, LevelStates::OnCutterMachineState);
+
+    const int pieces = cutter->PieceCount();
+    EXPECT_EQ(cutter->PiecesReleased(), pieces);
+    EXPECT_EQ(cutter->PiecesInBox(), pieces);
+    const engine::Transform* box = cutter->MoneyBox();
+    const glm::vec3 inner = box ? cutter->MoneyBoxInnerSize() : glm::vec3(0.0f);
+    ASSERT_NE(box, nullptr);
+    int outside = 0;
+    for (auto* piece : level->AllMoneyObject()) {
+        const glm::vec3 p = box->InverseTransformPoint(piece->transform().position());
+        // On the floor or the heap, within the walls (a note pressed into the floor by the heap
+        // sinks by less than its thickness), and below the rim.
+        const bool inside =
+            std::abs(p.x) < 0.5f * inner.x && std::abs(p.z) < 0.5f * inner.z && p.y > -0.02f && p.y < inner.y;
+        if (!inside) {
+            ++outside;
+            auto* mo = piece->GetComponent<Game::GameObjects::MoneyObject>();
+            ADD_FAILURE() << piece->name() << (mo && mo->IsLastPiece ? " last" : "") << " at " << p.x << ", "
+                          << p.y << ", " << p.z;
+            if (outside > 5) break;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Players, CutterLanding,
+                         ::testing::Values(Player{1, -8.0f}, Player{2, -25.0f}, Player{3, -40.0f},
+                                           Player{4, -120.0f}, Player{5, -250.0f}),
+                         [](const auto& param) { return "Seed" + std::to_string(param.param.seed); });
 
 TEST_F(CutterMachine, ASecondCutterBaleStandsUntilItIsCut) {
     OpenCutter({3, 3}, 5);

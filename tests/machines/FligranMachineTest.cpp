@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "machines/GameSceneFixture.h"
 #include "mechanics/fligran/FiligranCatalog.h"
@@ -128,6 +129,14 @@ TEST_F(FligranMachine, TheCutterBaleAfterTheWatermarkCarriesItsOverlay) {
         ++notes;
         auto* mark = note->transform().GetChild(0)->gameObject().GetComponent<engine::SpriteRenderer>();
         if (mark && mark->enabled() && mark->sprite() && mark->sprite()->name == overlay) ++stamped;
+        // On the note's face, not spread past it over its neighbours.
+        if (auto* face = note->GetComponent<engine::MeshRenderer>(); mark && face) {
+            const engine::Bounds m = mark->worldBounds(), n = face->worldBounds();
+            for (int axis : {0, 2}) {
+                EXPECT_GE(m.min()[axis], n.min()[axis] - 1e-3f);
+                EXPECT_LE(m.max()[axis], n.max()[axis] + 1e-3f);
+            }
+        }
     }
     EXPECT_GT(notes, 0);
     EXPECT_EQ(stamped, notes);

@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "config/ConfigData.h"
+#include "config/GameConfigManager.h"
 #include "config/GameRules.h"
 #include "content/game/GameInstaller.h"
 #include "content/scenes/StartupScenes.h"
@@ -91,6 +94,7 @@ protected:
         Game::Config::GameRules::TubeDifficulty = difficulty;
         Game::Config::GameRules::TubePlanePosition = planePosition;
         UserData().Progress->CompletedLevel = completedLevel;
+        if (configure) configure(app->container().Resolve<Helpers::Config::GameConfigManager>().GetConfig());
         runtime->scenes().LoadScene(SceneUtils::SceneName(SceneUtils::TavoScene::Game));  // with these rules
         Step(2);
         ASSERT_NE(Game::Installers::GameInstaller::MainContainer, nullptr);
@@ -115,6 +119,8 @@ protected:
     void Advance(float seconds) { Step(static_cast<int>(seconds / kFrame + 0.5f)); }
 
     std::string dataDir;
+    /// Changes the loaded configuration before `Open` builds the level (null: as shipped).
+    std::function<void(Game::Config::ConfigData&)> configure;
     std::shared_ptr<sdk::fakes::FakeAnalytics> analytics = std::make_shared<sdk::fakes::FakeAnalytics>();
     std::unique_ptr<engine::Runtime> runtime;
     std::unique_ptr<engine::InputSystem> input;

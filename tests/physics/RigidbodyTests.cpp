@@ -1,3 +1,5 @@
+#include <btBulletDynamicsCommon.h>
+
 #include "PhysicsTestSupport.h"
 
 using namespace engine;
@@ -65,6 +67,40 @@ TEST_F(RigidbodyTest, KinematicToDynamicKeepsPoseAndStartsAtRest) {
     Steps(20);
     EXPECT_EQ(go->transform().position(), stopped);
     EXPECT_EQ(rb->velocity(), glm::vec3(0.0f));
+}
+
+// The switch keeps the body's place in the broadphase and decides its pairs again: a body
+// switched while already touching something must get (or lose) that contact at once.
+TEST_F(RigidbodyTest, SwitchingKinematicWhileTouchingMakesAndDropsTheRightContacts) {
+    Floor();
+    // Resting on the floor and on each other, as a bale stands on its table, then released.
+    auto* low = Box("Low", {0, 0.1f, 0}, {0.4f, 0.2f, 0.4f});
+    auto* high = Box("High", {0, 0.3f, 0}, {0.4f, 0.2f, 0.4f});
+    auto* lowBody = Body(low, 1.0f, /*kinematic=*/true);
+    auto* highBody = Body(high, 1.0f, /*kinematic=*/true);
+    Steps(3);
+    lowBody->SetKinematic(false);
+    highBody->SetKinematic(false);
+    for (int i = 0; i < 100; ++i) {
+        Steps(1);
+        // Not even for a step: a contact found late lets the body sink first and jump back.
+        ASSERT_GT(low->transform().position().y, 0.095f) << "step " << i;
+    }
+    EXPECT_NEAR(low->transform().position().y, 0.1f, 0.01f) << "through the floor it touched when released";
+    EXPECT_NEAR(high->transform().position().y, 0.3f, 0.01f) << "through the body below it";
+
+    // Both kinematic again: no contact is worked out between them or with the floor.
+    lowBody->SetKinematic(true);
+    highBody->SetKinematic(true);
+    Steps(2);
+    btDispatcher* dispatcher = world->bulletWorld()->getDispatcher();
+    EXPECT_EQ(dispatcher->getNumManifolds(), 0);
+
+    // The lower one dynamic again: it stands on the floor and holds the kinematic one up.
+    lowBody->SetKinematic(false);
+    Steps(50);
+    EXPECT_NEAR(low->transform().position().y, 0.1f, 0.01f);
+    EXPECT_EQ(dispatcher->getNumManifolds(), 2);
 }
 
 TEST_F(RigidbodyTest, DynamicBodyUnderMovingParentFollowsItAndDetachesInPlace) {

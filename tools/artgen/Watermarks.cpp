@@ -124,11 +124,12 @@ Image Overlay(int k) {
     Canvas cv(S, S, 2);
     const vec2 c(S / 2.0f);
     Shape e = Emblem(k, c, 92);
-    // Pale and soft-edged like a watermark held to the light.
-    cv.Soft(e, 10, vec4(1, 1, 1, 0.25f));
-    cv.Fill(e, vec4(1, 1, 1, 0.42f));
-    cv.Fill(Outline(e, 1.5f), vec4(1, 1, 1, 0.55f));
-    cv.Fill(Ring(c, 118, 3), vec4(1, 1, 1, 0.3f));
+    // Soft-edged like a watermark held to the light, yet strong enough to read on a note seen
+    // from the cutter's camera; the note tints it.
+    cv.Soft(e, 10, vec4(1, 1, 1, 0.45f));
+    cv.Fill(e, vec4(1, 1, 1, 0.72f));
+    cv.Fill(Outline(e, 2.5f), vec4(1, 1, 1, 0.95f));
+    cv.Fill(Ring(c, 118, 5), vec4(1, 1, 1, 0.7f));
     return cv.Resolve();
 }
 

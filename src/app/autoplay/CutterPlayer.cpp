@@ -24,16 +24,29 @@ public:
 
     void OnEnter(BotContext&) override {
         _cuts = _released = _inBox = 0;
+        _cutsBefore = _releasedBefore = _inBoxBefore = 0;
+        _baleCuts = _baleReleased = _baleInBox = 0;
+        _session = 0;
         _nextDragAt = 0.0;
+        _boxShot = false;
     }
 
     void Play(BotContext& bot) override {
         auto* cutter = bot.Level.Registry().FindAs<Game::Controllers::CutterMachineController>(State());
         if (!cutter || !cutter->IsStateReady || cutter->IsStateDone()) {
             bot.Release();
-            if (cutter) Sample(*cutter);
+            if (cutter) {
+                Sample(*cutter);
+                // The whole bale down in the box, just before the state ends.
+                if (cutter->IsStateDone() && !_boxShot && bot.Now - _doneAt > 0.8) {
+                    _boxShot = true;
+                    bot.Screenshot("cutter-box.png");
+                }
+                if (!cutter->IsStateDone()) _doneAt = bot.Now;
+            }
             return;
         }
+        _doneAt = bot.Now;
         Sample(*cutter);
         if (!bot.FingerDown()) {
             // The camera's flight first (1.5 s), as a player waits to see the blade.
@@ -65,17 +78,33 @@ public:
     }
 
 private:
-    // Read while the state runs: once it ends, the pieces go back to the pool.
+    // Read while the state runs: once it ends, the pieces go back to the pool. A level may build
+    // a second bale straight after the first, in the same state: the first one's count is kept.
     void Sample(const Game::Controllers::CutterMachineController& cutter) {
-        _cuts = cutter.CutsMade();
-        _released = cutter.PiecesReleased();
-        _inBox = std::max(_inBox, cutter.PiecesInBox());
+        if (cutter.BaleSession() != _session) {
+            _session = cutter.BaleSession();
+            _cutsBefore += _baleCuts;
+            _releasedBefore += _baleReleased;
+            _inBoxBefore += _baleInBox;
+            _baleCuts = _baleReleased = _baleInBox = 0;
+        }
+        _baleCuts = cutter.CutsMade();
+        _baleReleased = cutter.PiecesReleased();
+        _baleInBox = std::max(_baleInBox, cutter.PiecesInBox());
+        _cuts = _cutsBefore + _baleCuts;
+        _released = _releasedBefore + _baleReleased;
+        _inBox = _inBoxBefore + _baleInBox;
     }
 
     float _y = 0.0f;
     float _giveUpAt = 2.0f;
     double _nextDragAt = 0.0;
+    double _doneAt = 0.0;
+    bool _boxShot = false;
     int _cuts = 0, _released = 0, _inBox = 0;
+    int _cutsBefore = 0, _releasedBefore = 0, _inBoxBefore = 0;
+    int _baleCuts = 0, _baleReleased = 0, _baleInBox = 0;
+    unsigned _session = 0;
 };
 
 }  // namespace

@@ -28,7 +28,11 @@ constexpr float kTableTop = 0.9f;
 constexpr float kBladeHeight = 1.0f;
 constexpr float kBladeRest = 3.85f;    // blade centre at rest; its edge clears the bale's top
 constexpr float kBladeLowest = 1.36f;  // blade centre at its lowest; its edge below the bottom slice
-constexpr vec3 kBoxInner{1.6f, 0.85f, 1.6f};
+// Inside of the money box: wide and deep enough for the widest bale's 200 pieces in a loose heap.
+// The y is the rim of the three tall sides; the side under the intake table stays below it.
+constexpr vec3 kBoxInner{2.2f, 1.25f, 2.0f};
+constexpr float kBoxLowWall = 0.85f;
+constexpr float kWallColliderDepth = 0.4f;
 
 /// A static solid box (box walls, the catch under the floor).
 GameObject* SolidBox(const std::string& name, Transform* parent, vec3 pos, vec3 size) {
@@ -104,8 +108,9 @@ void BuildCutter(SceneParts& s) {
 
     // The money box slides in from behind once the first column is cut; its floor holds the notes
     // only once it has arrived.
-    const vec3 boxTarget{0.75f, 0.02f, 0.0f};
-    GameObject* boxStart = Node("_moneyBoxStartPoint", m, boxTarget + vec3(0.0f, 0.0f, 3.0f));
+    // Its inner left face sits just short of the blade, so every trim drops inside.
+    const vec3 boxTarget{kBoxInner.x * 0.5f - 0.05f, 0.02f, 0.0f};
+    GameObject* boxStart = Node("_moneyBoxStartPoint", m, boxTarget + vec3(0.0f, 0.0f, 3.5f));
     GameObject* boxEnd = Node("_moneyBoxTargetPoint", m, boxTarget);
     GameObject* box = Node("_moneyBox", m, boxStart->transform().localPosition());
     Transform* b = &box->transform();
@@ -118,22 +123,39 @@ void BuildCutter(SceneParts& s) {
     GameObject* floorCollider = Node("_bottomBigCollider", b, {0.0f, -floorDepth * 0.5f, 0.0f});
     auto* bottom = floorCollider->AddComponent<engine::BoxCollider>();
     bottom->SetSize({kBoxInner.x + 2 * wall, floorDepth, kBoxInner.z + 2 * wall});
-    const vec3 sides[] = {{-(kBoxInner.x + wall) * 0.5f, kBoxInner.y * 0.5f, 0.0f},
-                          {(kBoxInner.x + wall) * 0.5f, kBoxInner.y * 0.5f, 0.0f},
-                          {0.0f, kBoxInner.y * 0.5f, -(kBoxInner.z + wall) * 0.5f},
-                          {0.0f, kBoxInner.y * 0.5f, (kBoxInner.z + wall) * 0.5f}};
-    const vec3 sizes[] = {{wall, kBoxInner.y, kBoxInner.z + 2 * wall},
-                          {wall, kBoxInner.y, kBoxInner.z + 2 * wall},
-                          {kBoxInner.x + 2 * wall, kBoxInner.y, wall},
-                          {kBoxInner.x + 2 * wall, kBoxInner.y, wall}};
-    for (int i = 0; i < 4; ++i) {
-        Part("BoxSide", rounded(sizes[i], 0.04f), boxWood, sides[i], b);
-        Part("BoxRim", rounded(sizes[i] * vec3(1.0f, 0.0f, 1.0f) + vec3(0.04f, 0.08f, 0.04f), 0.03f), boxTrim,
-             sides[i] + vec3(0.0f, kBoxInner.y * 0.5f, 0.0f), b);
-        SolidBox("BoxWallCollider", b, sides[i], sizes[i]);
+    // The side under the table is low (the table's end closes it above); the other three stand
+    // high, so notes landing on the heap slide back in rather than over the rim.
+    struct Side {
+        vec3 centre;
+        vec3 size;
+    };
+    const float hx = (kBoxInner.x + wall) * 0.5f, hz = (kBoxInner.z + wall) * 0.5f;
+    const Side sides[] = {
+        {{-hx, kBoxLowWall * 0.5f, 0.0f}, {wall, kBoxLowWall, kBoxInner.z + 2 * wall}},
+        {{hx, kBoxInner.y * 0.5f, 0.0f}, {wall, kBoxInner.y, kBoxInner.z + 2 * wall}},
+        {{0.0f, kBoxInner.y * 0.5f, -hz}, {kBoxInner.x + 2 * wall, kBoxInner.y, wall}},
+        {{0.0f, kBoxInner.y * 0.5f, hz}, {kBoxInner.x + 2 * wall, kBoxInner.y, wall}},
+    };
+    // The side facing the camera is glass, so the heap can be watched growing inside.
+    auto glass = Looks::Glass();
+    for (const Side& side : sides) {
+        const bool front = side.centre.z < -0.5f * kBoxInner.z;
+        Part("BoxSide", rounded(side.size, 0.04f), front ? glass : boxWood, side.centre, b);
+        Part("BoxRim", rounded(side.size * vec3(1.0f, 0.0f, 1.0f) + vec3(0.04f, 0.08f, 0.04f), 0.03f),
+             boxTrim, side.centre + vec3(0.0f, side.size.y * 0.5f, 0.0f), b);
+        // Thick outwards and down into the floor, like the floor itself: a heap leaning on a thin
+        // wall, or into the seam under it, would be pushed through.
+        // (Not the low side: a thick top there would be a shelf under the table that notes rest on.)
+        const bool low = side.size.y < kBoxInner.y;
+        const vec3 out = low ? vec3(0.0f) : glm::sign(side.centre * vec3(1.0f, 0.0f, 1.0f));
+        const vec3 thick =
+            side.size + glm::abs(out) * (kWallColliderDepth - wall) + vec3(0.0f, floorDepth, 0.0f);
+        SolidBox("BoxWallCollider", b,
+                 side.centre + out * (kWallColliderDepth - wall) * 0.5f - vec3(0.0f, floorDepth * 0.5f, 0.0f),
+                 thick);
     }
-    Part("BoxLabel", rounded({0.7f, 0.26f, 0.02f}, 0.05f), Lit("MoneyBoxLabel", Hex(0x55EFC4), 0.3f),
-         {0.0f, kBoxInner.y * 0.45f, -(kBoxInner.z + 2 * wall) * 0.5f - 0.01f}, b);
+    Part("BoxLabel", rounded({0.7f, 0.16f, 0.02f}, 0.05f), Lit("MoneyBoxLabel", Hex(0x55EFC4), 0.3f),
+         {0.0f, 0.12f, -(kBoxInner.z + 2 * wall) * 0.5f - 0.01f}, b);
 
     // Trimmings fall through the open floor before the box is in: they land out of sight.
     SolidBox("CatchUnderFloor", m, {0.5f, -1.1f, 0.0f}, {6.0f, 1.0f, 6.0f});
@@ -156,7 +178,7 @@ void BuildCutter(SceneParts& s) {
     cutter->SetSceneReferences(refs);
 
     AddMarkers(s, Game::Controllers::CameraController::Pose::Cutter, "_onCutterMachineState",
-               {kX + 1.3f, 4.6f, -14.6f}, {kX + 0.1f, 1.95f, 0.0f});
+               {kX + 1.5f, 4.5f, -17.0f}, {kX + 0.5f, 1.75f, 0.0f});
 
     // The hint under the machine.
     Floor::HintPill(Floor::StatePanel("CutterPanel", System::LevelStates::OnCutterMachineState),

@@ -753,7 +753,10 @@ Game::Installers::LevelFlowContent FlowContent() {
                          GameObject* mark = engine::CreateChild(go.transform(), "Watermark");
                          mark->transform().SetLocalPosition({0.0f, kNoteSize.y * 0.5f + 0.002f, 0.0f});
                          mark->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-                         mark->AddComponent<engine::SpriteRenderer>()->SetEnabled(false);
+                         auto* stamp = mark->AddComponent<engine::SpriteRenderer>();
+                         // The overlay is drawn pale; tinted gold it stands out on the green note.
+                         stamp->color = Hex(0xFFC928);
+                         stamp->SetEnabled(false);
                      }};
     content.MoneyEdge = {"MoneyEdge", [edgeMesh, edgeMaterial, addBody](GameObject& go) {
                              go.AddComponent<engine::MeshFilter>()->SetMesh(edgeMesh);

@@ -128,13 +128,20 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
 
 // Ray casts need a finite segment; beyond this nothing in a game scene is ever hit.
 constexpr float kLongestRay = 1e5f;
+constexpr int kPairPoolSize = 8192;
 }  // namespace
 
 PhysicsWorld::PhysicsWorld() {
     assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
     g_world = this;
     _layerMatrix.fill(0xFFFFFFFFu);
-    _config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Room for the pairs of a heap of two hundred flat notes (near five thousand at its densest)
+    // in Bullet's own pools: past their size each new pair's algorithm and contact set come from
+    // the heap, every step the heap shifts.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
+    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
     _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -350,6 +357,37 @@ void PhysicsWorld::Unlink(Rigidbody* b) {
     MarkDirty(b);
 }
 
+void PhysicsWorld::SwitchKinematic(Rigidbody* b) {
+    if (b->_world != this) return;
+    btRigidBody* body = b->_body.get();
+    btBroadphaseProxy* proxy = body ? body->getBroadphaseHandle() : nullptr;
+    if (!b->_inWorld || b->_dirty || !proxy) {
+        Unlink(b);  // rebuilt whole before the next step anyway
+        return;
+    }
+    b->ApplyMassAndFlags();
+    b->ApplyCcd();
+    body->setInterpolationWorldTransform(body->getWorldTransform());
+    b->_tag.dynamic = !b->_isKinematic;
+    _sweepTargetsStale = true;
+    // The filter accepted this body's pairs for what it was. A kinematic one loses the pairs it
+    // may no longer have (with static and kinematic things); either way, the pairs it may have
+    // now are offered again (the cache keeps the ones it has, with their contacts).
+    btOverlappingPairCache* cache = _broadphase->getOverlappingPairCache();
+    if (b->_isKinematic) cache->removeOverlappingPairsContainingProxy(proxy, _dispatcher.get());
+    struct Offer : btBroadphaseAabbCallback {
+        btBroadphaseProxy* self;
+        btOverlappingPairCache* cache;
+        bool process(const btBroadphaseProxy* other) override {
+            if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+            return true;
+        }
+    } offer;
+    offer.self = proxy;
+    offer.cache = cache;
+    _broadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, offer);
+}
+
 void PhysicsWorld::ResolveOwner(Collider* c, Rigidbody* excluded) {
     Rigidbody* owner = nullptr;
     for (Transform* t = &c->transform(); t && !owner; t = t->parent())
@@ -508,19 +546,24 @@ void PhysicsWorld::SyncParts(Rigidbody* b) {
 void PhysicsWorld::SyncStructure() {
     // Rebuilding one thing can queue another (a collider joining a body); run until quiet.
     for (int round = 0; round < 16 && (!_dirtyColliders.empty() || !_dirtyBodies.empty()); ++round) {
-        std::vector<Collider*> colliders;
+        // Swapped with kept lists, so neither side loses its capacity.
+        std::vector<Collider*>& colliders = _syncColliders;
+        colliders.clear();
         colliders.swap(_dirtyColliders);
         for (Collider* c : colliders) c->_dirty = false;
         for (Collider* c : colliders)
             if (c->_world == this) ResolveOwner(c);
         for (Collider* c : colliders)
             if (c->_world == this) RebuildCollider(c);
-        std::vector<Rigidbody*> bodies;
+        std::vector<Rigidbody*>& bodies = _syncBodies;
+        bodies.clear();
         bodies.swap(_dirtyBodies);
         for (Rigidbody* b : bodies) b->_dirty = false;
         for (Rigidbody* b : bodies)
             if (b->_world == this) RebuildBody(b);
     }
+    _syncColliders.clear();
+    _syncBodies.clear();
 }
 
 void PhysicsWorld::RebuildCollider(Collider* c) {
@@ -824,12 +867,10 @@ void PhysicsWorld::UpdateTriggers() {
     _scratch.erase(std::unique(_scratch.begin(), _scratch.end()), _scratch.end());
     if (_scratch == _pairs) return;
 
-    struct Event {
-        Ref<Collider> a, b;
-        uint64_t key;
-        bool enter;
-    };
-    std::vector<Event> events;
+    // Taken from the kept list and given back, so a step's events cost no allocation.
+    std::vector<TriggerEvent> events;
+    events.swap(_events);
+    events.clear();
     size_t i = 0, j = 0;
     while (i < _pairs.size() || j < _scratch.size()) {
         if (j == _scratch.size() || (i < _pairs.size() && _pairs[i].key < _scratch[j].key)) {
@@ -845,33 +886,47 @@ void PhysicsWorld::UpdateTriggers() {
     }
     _pairs.swap(_scratch);
     // Exits first, so a body moving from one volume straight into another leaves before entering.
-    std::stable_partition(events.begin(), events.end(), [](const Event& e) { return !e.enter; });
-    for (const Event& e : events) {
-        if (e.enter) {
-            // A callback may have removed the pair since (a collider disabled in a callback).
-            auto it = std::lower_bound(_pairs.begin(), _pairs.end(), TriggerPair{e.key, nullptr, nullptr});
-            if (it == _pairs.end() || it->key != e.key) continue;
+    // (Two passes rather than a stable partition, which would take a buffer from the heap.)
+    for (bool enter : {false, true})
+        for (const TriggerEvent& e : events) {
+            if (e.enter != enter) continue;
+            if (e.enter) {
+                // A callback may have removed the pair since (a collider disabled in a callback).
+                auto it =
+                    std::lower_bound(_pairs.begin(), _pairs.end(), TriggerPair{e.key, nullptr, nullptr});
+                if (it == _pairs.end() || it->key != e.key) continue;
+            }
+            if (e.a && e.b) Deliver(*e.a, *e.b, e.enter);
+            if (e.a && e.b) Deliver(*e.b, *e.a, e.enter);
         }
-        if (e.a && e.b) Deliver(*e.a, *e.b, e.enter);
-        if (e.a && e.b) Deliver(*e.b, *e.a, e.enter);
-    }
+    events.clear();
+    if (events.capacity() > _events.capacity()) events.swap(_events);
 }
 
 void PhysicsWorld::Deliver(Collider& self, Collider& other, bool enter) {
     GameObject& go = self.gameObject();
     if (!go.activeInHierarchy() || go.isDestroying()) return;
+    // Callbacks may add or remove components, so they run over a copy; the copies are kept.
     std::vector<Ref<Component>> receivers;
-    for (Component* c : go.GetComponents<Component>()) receivers.emplace_back(c);
+    if (!_receiverPool.empty()) {
+        receivers.swap(_receiverPool.back());
+        _receiverPool.pop_back();
+    }
+    receivers.clear();
+    for (const std::unique_ptr<Component>& c : go.components())
+        if (c) receivers.emplace_back(c.get());
     Ref<Collider> otherRef(&other);
     for (const Ref<Component>& r : receivers) {
         Component* c = r.Get();
         if (!c || !c->isActiveAndEnabled() || c->gameObject().isDestroying()) continue;
-        if (!otherRef) return;
+        if (!otherRef) break;
         if (enter)
             c->OnTriggerEnter(other);
         else
             c->OnTriggerExit(other);
     }
+    receivers.clear();
+    _receiverPool.push_back(std::move(receivers));
 }
 
 // ---- queries --------------------------------------------------------------------------------

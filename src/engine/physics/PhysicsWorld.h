@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/Physics.h"
 
@@ -68,6 +69,9 @@ public:
     void MarkDirty(Rigidbody* b);
     /// Takes a body out of the Bullet world until the next sync (for flag and shape changes).
     void Unlink(Rigidbody* b);
+    /// A body switched between kinematic and dynamic: changed where it stands, keeping its
+    /// broadphase entry (re-adding one costs Bullet allocations), with its pairs decided again.
+    void SwitchKinematic(Rigidbody* b);
 
 private:
     struct TriggerPair {
@@ -124,6 +128,17 @@ private:
     bool _tunnelGuard = true;
     std::vector<TriggerPair> _pairs;    // sorted
     std::vector<TriggerPair> _scratch;  // reused each step
+    // Kept between steps so their capacity is, too.
+    struct TriggerEvent {
+        Ref<Collider> a, b;
+        uint64_t key;
+        bool enter;
+    };
+    std::vector<TriggerEvent> _events;
+    std::vector<Collider*> _syncColliders;
+    std::vector<Rigidbody*> _syncBodies;
+    // Receiver lists for trigger callbacks, one per nesting level (a callback may cause another).
+    std::vector<std::vector<Ref<Component>>> _receiverPool;
     std::array<uint32_t, 32> _layerMatrix;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};
 };

@@ -61,8 +61,9 @@ void Rigidbody::SetKinematic(bool kinematic) {
     if (!_body) return;
     _body->setLinearVelocity(btVector3(0, 0, 0));
     _body->setAngularVelocity(btVector3(0, 0, 0));
-    // Bullet decides once, when a body is added, which pairs it takes part in: re-add it.
-    if (_world) _world->Unlink(this);
+    // Bullet decides once, when a pair is made, whether the body takes part in it: the world
+    // decides this body's pairs again.
+    if (_world) _world->SwitchKinematic(this);
 }
 
 void Rigidbody::SetUseGravity(bool use) {

@@ -75,7 +75,7 @@ void DevOverlay::EndFrame() {
     for (Click& c : _clicks) ++c.age;
     std::swap(_lastBlocking, _blocking);  // swapped, not moved: both keep their capacity
     _blocking.clear();
-    std::swap(_shown, _items);  // the same: a moved-from list would regrow every frame
+    std::swap(_shown, _items);  // swapped too: a move would leave the next frame's list without a buffer
     _items.clear();
     _inFrame = false;
 }

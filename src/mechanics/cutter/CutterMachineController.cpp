@@ -1,5 +1,6 @@
 #include "mechanics/cutter/CutterMachineController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/LogManager.h"
@@ -31,6 +32,12 @@ constexpr float kLastMoveSeconds = 0.3f;
 constexpr float kLastPieceSeconds = 0.7f;
 constexpr float kFallHapticSeconds = 0.6f;
 constexpr float kLastColumnSettle = 0.5f;
+// A cut piece hangs at its height until the bale has stepped, drifting from the push of the cut.
+// However fast the flick and however long the finger stays down, the drift stays short of the
+// box's far wall: the push counts a drag of at most this many pixels a frame, and the air slows
+// the drift (per second) until the piece drops.
+constexpr float kMaxPushDelta = 60.0f;
+constexpr float kHangingDrag = 2.0f;
 
 /// Width of a piece: its mesh's size along x times its own x scale.
 float WidthOf(engine::GameObject* piece) {
@@ -44,6 +51,7 @@ float WidthOf(engine::GameObject* piece) {
 /// at its height once the cut makes it a body of its own.
 void HoldInBale(engine::Rigidbody& body) {
     body.SetKinematic(true);
+    body.SetDrag(0.0f);
     body.SetConstraints(body.constraints() | RigidbodyConstraints::FreezePositionY);
 }
 
@@ -150,6 +158,12 @@ void CutterMachineController::InitCutterMachine(engine::Transform* baleObject,
 
     _moveCounter = 1;
     _isBaleMoved = false;
+    _isBoxArrived = false;
+    _isDropWaiting = false;
+    _lastColumnSlide.clear();
+    _lastPieceSlide.clear();
+    _lastColumnSlide.reserve(_pieces.size());
+    _lastPieceSlide.reserve(_pieces.size());
     if (engine::Transform* box = _moneyBox.Get()) {
         engine::tween::Kill(box);
         if (_moneyBoxStartPoint) box->SetPosition(_moneyBoxStartPoint->position());
@@ -170,6 +184,10 @@ void CutterMachineController::InitCutterMachine(engine::Transform* baleObject,
             this);
         return;
     }
+
+    // The box slides in with the bale, so it is in place before the first cut can drop anything
+    // (the entry takes longer than the box); a player expects the box to be there to catch.
+    MoveBox();
 
     baleObject->SetRotation(transform().rotation());
     baleObject->SetParent(&transform(), true);
@@ -258,6 +276,12 @@ bool CutterMachineController::BladeAtBottom() const {
 void CutterMachineController::BladeReturned() {
     engine::Transform* blade = Blade();
     if (!blade || _isStateDone) return;
+    if (_moveCounter > _moneyCountOnSlice + 1) {
+        // Every column is cut already: a swing through the empty blade is no cut, and must not
+        // run the last column's moves a second time.
+        _isCutted = false;
+        return;
+    }
     const float bladeX = blade->position().x;
     for (const Piece& piece : _pieces) {
         engine::GameObject* obj = piece.Object.Get();
@@ -322,39 +346,70 @@ void CutterMachineController::LastColumn() {
             if (self && self->_session == session) self->FallHaptic();
         },
         this);
-    for (Piece& piece : _pieces) {
-        Game::GameObjects::MoneyObject* money = piece.Money.Get();
-        engine::GameObject* obj = piece.Object.Get();
+    _lastColumnSlide.clear();
+    for (size_t i = 0; i < _pieces.size(); ++i) {
+        Game::GameObjects::MoneyObject* money = _pieces[i].Money.Get();
+        engine::GameObject* obj = _pieces[i].Object.Get();
         if (!money || !obj || money->IsMoving) continue;
         _isBaleMoved = false;
         if (money->IsLastPiece) continue;
-        engine::Transform& t = obj->transform();
-        engine::tween::MoveX(t, t.position().x + _moneyXScale, kLastMoveSeconds).OnComplete([self, session] {
+        _lastColumnSlide.push_back({i, obj->transform().position().x});
+    }
+    SlideTogether(_lastColumnSlide, _moneyXScale, kLastMoveSeconds,
+                  &CutterMachineController::LastColumnMoved);
+}
+
+void CutterMachineController::SlideTogether(std::vector<Slide>& group, float distance, float seconds,
+                                            void (CutterMachineController::*arrived)()) {
+    engine::Ref<CutterMachineController> self = this;
+    const unsigned session = _session;
+    std::vector<Slide>* slides = &group;
+    engine::tween::Float(
+        0.0f, 1.0f, seconds,
+        [self, session, slides, distance](float e) {
             CutterMachineController* c = self.Get();
             if (!c || c->_session != session) return;
-            engine::tween::DelayedCall(
-                kBoxDelay,
-                [self, session] {
-                    if (self && self->_session == session) self->MoveBox();
-                },
-                c);
-            if (!c->_isBeforeLastPieceSound) {
-                c->_isBeforeLastPieceSound = true;
-                c->PlayOnce(AudioType::MoneyFalling_2);
-            }
-            c->_isCutterUp = true;
-            engine::tween::DelayedCall(
-                kLastColumnSettle,
-                [self, session] {
-                    if (self && self->_session == session) self->_isBaleMoved = true;
-                },
-                c);
-            c->DropReleased();
+            for (const Slide& slide : *slides)
+                if (engine::GameObject* obj = c->_pieces[slide.Index].Object.Get()) {
+                    engine::Transform& t = obj->transform();
+                    const glm::vec3 p = t.position();
+                    t.SetPosition({slide.FromX + e * distance, p.y, p.z});
+                }
+        },
+        this)
+        .OnComplete([self, session, arrived] {
+            if (CutterMachineController* c = self.Get(); c && c->_session == session) (c->*arrived)();
         });
+}
+
+void CutterMachineController::LastColumnMoved() {
+    engine::Ref<CutterMachineController> self = this;
+    const unsigned session = _session;
+    engine::tween::DelayedCall(
+        kBoxDelay,
+        [self, session] {
+            if (self && self->_session == session) self->MoveBox();
+        },
+        this);
+    if (!_isBeforeLastPieceSound) {
+        _isBeforeLastPieceSound = true;
+        PlayOnce(AudioType::MoneyFalling_2);
     }
+    _isCutterUp = true;
+    engine::tween::DelayedCall(
+        kLastColumnSettle,
+        [self, session] {
+            if (self && self->_session == session) self->_isBaleMoved = true;
+        },
+        this);
+    DropReleased();
 }
 
 void CutterMachineController::DropReleased() {
+    if (!_isBoxArrived && _moneyBox) {
+        _isDropWaiting = true;  // held at their height until the box is there to catch them
+        return;
+    }
     for (size_t index : _allRigidAddedMoney) {
         // The last pieces slide over the blade first and drop when they are past it: a body
         // carried by a tween while falling would be set down through the box floor.
@@ -365,8 +420,10 @@ void CutterMachineController::DropReleased() {
 }
 
 void CutterMachineController::Drop(Piece& piece) {
-    if (engine::Rigidbody* body = piece.Body.Get())
+    if (engine::Rigidbody* body = piece.Body.Get()) {
+        body->SetDrag(0.0f);
         body->SetConstraints(body->constraints() & ~RigidbodyConstraints::FreezePositionY);
+    }
 }
 
 void CutterMachineController::MoneyFalled() {
@@ -379,10 +436,20 @@ void CutterMachineController::MoveBox() {
     _isBoxMoved = true;
     engine::Transform* box = _moneyBox.Get();
     if (!box || !_moneyBoxTargetPoint) return;
-    engine::Ref<engine::Collider> floor = _bottomBigCollider;
-    engine::tween::Move(*box, _moneyBoxTargetPoint->position(), kBoxSeconds).OnComplete([floor] {
-        if (engine::Collider* f = floor.Get()) f->SetTrigger(false);
+    engine::Ref<CutterMachineController> self = this;
+    const unsigned session = _session;
+    engine::tween::Move(*box, _moneyBoxTargetPoint->position(), kBoxSeconds).OnComplete([self, session] {
+        if (self && self->_session == session) self->BoxArrived();
     });
+}
+
+void CutterMachineController::BoxArrived() {
+    if (engine::Collider* floor = _bottomBigCollider.Get()) floor->SetTrigger(false);
+    _isBoxArrived = true;
+    if (_isDropWaiting) {
+        _isDropWaiting = false;
+        DropReleased();
+    }
 }
 
 void CutterMachineController::FallHaptic() {
@@ -408,7 +475,8 @@ void CutterMachineController::Release(Piece& piece, bool lastPiece) {
     if (engine::Rigidbody* body = piece.Body.Get()) {
         body->SetKinematic(false);
         body->SetCollisionDetectionMode(engine::CollisionDetectionMode::Discrete);
-        const float push = std::abs(_deltaTouchPositionY) * 0.5f;
+        body->SetDrag(kHangingDrag);
+        const float push = std::min(std::abs(_deltaTouchPositionY), kMaxPushDelta) * 0.5f;
         body->AddForce(glm::vec3(lastPiece ? -0.2f : 1.0f, 0.0f, 0.0f) * push);
     }
     HapticManager::MediumImpact();
@@ -439,6 +507,7 @@ void CutterMachineController::FixedUpdate() {
         }
     }
 
+    const size_t sliding = _lastPieceSlide.size();
     for (size_t index : _allRigidAddedMoney) {
         Piece& piece = _pieces[index];
         Game::GameObjects::MoneyObject* money = piece.Money.Get();
@@ -448,20 +517,26 @@ void CutterMachineController::FixedUpdate() {
             _isCutted = false;
             continue;
         }
-        engine::GameObject* obj = piece.Object.Get();
-        if (!obj) continue;
-        engine::Transform& t = obj->transform();
-        engine::Ref<CutterMachineController> self = this;
-        const unsigned session = _session;
-        engine::tween::MoveX(t, t.position().x + 2.0f * _moneyXScale, kLastPieceSeconds)
-            .OnComplete([self, session, index] {
-                if (self && self->_session == session) self->LastPieceArrived(index);
-            });
+        // Carried as a kinematic body: it sweeps into notes still falling from the column before it
+        // and pushes them on into the box, where a carried dynamic one would be set down inside
+        // them and throw them back out under the table.
+        if (engine::Rigidbody* body = piece.Body.Get()) body->SetKinematic(true);
+        if (engine::GameObject* obj = piece.Object.Get())
+            _lastPieceSlide.push_back({index, obj->transform().position().x});
     }
+    // The pieces behind the blade slide over it together, then drop.
+    if (sliding == 0 && !_lastPieceSlide.empty())
+        SlideTogether(_lastPieceSlide, 2.0f * _moneyXScale, kLastPieceSeconds,
+                      &CutterMachineController::LastPiecesArrived);
 }
 
-void CutterMachineController::LastPieceArrived(size_t index) {
-    if (index < _pieces.size()) Drop(_pieces[index]);
+void CutterMachineController::LastPiecesArrived() {
+    for (const Slide& slide : _lastPieceSlide) {
+        Piece& piece = _pieces[slide.Index];
+        if (engine::Rigidbody* body = piece.Body.Get()) body->SetKinematic(false);
+        Drop(piece);
+    }
+    _lastPieceSlide.clear();
     if (!_isLastPieceSound) {
         _isLastPieceSound = true;
         FallHaptic();
@@ -501,6 +576,8 @@ void CutterMachineController::OnClearScene() {
         }
     _pieces.clear();
     _allRigidAddedMoney.clear();
+    _lastColumnSlide.clear();
+    _lastPieceSlide.clear();
     _baleObject.Reset();
     IsStateReady = false;
     _isTouched = false;

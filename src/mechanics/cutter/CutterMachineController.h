@@ -94,15 +94,22 @@ public:
     /// Released pieces lying inside the money box now.
     int PiecesInBox() const;
     /// The finger may drag the blade now (not returning, not stepping).
-    bool CanDrag() const { return IsStateReady && !_isCutted && _isCutterUp && !_isStateDone; }
+    bool CanDrag() const {
+        return IsStateReady && !_isCutted && _isCutterUp && !_isStateDone && _moveCounter <= ColumnCount();
+    }
+    /// Changes with every bale, so a watcher can tell two bales of one level apart.
+    unsigned BaleSession() const { return _session; }
     /// The blade is down at its lowest height.
     bool BladeAtBottom() const;
     bool IsTouched() const { return _isTouched; }
     bool IsStateDone() const { return _isStateDone; }
     bool IsBoxMoved() const { return _isBoxMoved; }
+    bool IsBoxArrived() const { return _isBoxArrived; }
     engine::Transform* Blade() const;
     engine::Transform* BladeEdge() const { return _cutterEdge.Get(); }
     engine::Transform* MoneyBox() const { return _moneyBox.Get(); }
+    /// Inside of the box (width, wall height, depth) from the centre of its floor.
+    glm::vec3 MoneyBoxInnerSize() const { return _moneyBoxInnerSize; }
 
 private:
     struct Piece {
@@ -110,6 +117,11 @@ private:
         engine::Ref<engine::Rigidbody> Body;
         engine::Ref<Game::GameObjects::MoneyObject> Money;
         bool InBale = true;  // not cut loose yet
+    };
+    /// A piece carried sideways with others by one shared tween.
+    struct Slide {
+        size_t Index;
+        float FromX;
     };
 
     void Release(Piece& piece, bool lastPiece);
@@ -121,7 +133,11 @@ private:
     void MoneyFalled();
     void MoveBox();
     void FallHaptic();
-    void LastPieceArrived(size_t index);
+    void LastColumnMoved();
+    void LastPiecesArrived();
+    void SlideTogether(std::vector<Slide>& group, float distance, float seconds,
+                       void (CutterMachineController::*arrived)());
+    void BoxArrived();
     void StateDone();
     Game::Audio::AudioManager* Audio() const;
     void PlayOnce(Game::Audio::AudioType type);
@@ -149,6 +165,14 @@ private:
     bool _isLastPieceSound = false;
     bool _isStateDone = true;
     bool _isBoxMoved = false;
+    /// The box is in place and its floor solid: released pieces may drop.
+    bool _isBoxArrived = false;
+    /// Pieces were to drop before the box was in place; they drop when it arrives.
+    bool _isDropWaiting = false;
+    // The last column's notes past the blade, and the pieces behind it, each group carried by one
+    // tween (a tween for each piece would cost an allocation each).
+    std::vector<Slide> _lastColumnSlide;
+    std::vector<Slide> _lastPieceSlide;
     /// Bumped by every entry: delayed steps of an earlier bale do nothing.
     unsigned _session = 0;
     /// The mixer playing this machine's looping ambience, until it is stopped.
