@@ -143,7 +143,10 @@ struct BareWorld {
         info.m_angularSleepingThreshold = 0.2f;
         auto b = std::make_unique<btRigidBody>(info);
         if (kinematic) {
-            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            // The kinematic flag alone, as in the engine: a zero mass also marks a body static,
+            // and a static body never joins the world's list of moving bodies.
+            b->setCollisionFlags((b->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
             b->setActivationState(DISABLE_DEACTIVATION);
         }
         world.addRigidBody(b.get(), -1, -1);
@@ -152,10 +155,38 @@ struct BareWorld {
         bodies.push_back(raw);
         return raw;
     }
-    // Like the engine: every released body leaves the world first, then all come back in order.
+    // Like the engine: each released body switches in place, in order, and the pairs it may
+    // have now are offered to the pair cache again (which asks the filter).
     void MakeAllDynamic(float mass) {
-        for (btRigidBody* b : bodies) world.removeRigidBody(b);
-        for (btRigidBody* b : bodies) MakeDynamic(b, mass);
+        for (btRigidBody* b : bodies) {
+            b->setCollisionFlags(b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
+            btVector3 inertia;
+            b->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            b->setMassProps(mass, inertia);
+            b->forceActivationState(ACTIVE_TAG);
+            b->setDeactivationTime(0);
+            b->updateInertiaTensor();
+            b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            b->setGravity(world.getGravity());
+            if (ccd) {
+                b->setCcdMotionThreshold(0.005f);
+                b->setCcdSweptSphereRadius(0.0045f);
+            }
+            b->setInterpolationWorldTransform(b->getWorldTransform());
+            btBroadphaseProxy* proxy = b->getBroadphaseHandle();
+            struct Offer : btBroadphaseAabbCallback {
+                btBroadphaseProxy* self;
+                btOverlappingPairCache* cache;
+                bool process(const btBroadphaseProxy* other) override {
+                    if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+                    return true;
+                }
+            } offer;
+            offer.self = proxy;
+            offer.cache = broadphase.getOverlappingPairCache();
+            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, offer);
+        }
     }
     void MakeDynamic(btRigidBody* b, float mass) {
         btVector3 inertia;
