@@ -13,7 +13,7 @@ cmake -S fuzz -B build/fuzz -G Ninja "${compiler[@]}" >/dev/null
 cmake --build build/fuzz -j "${FUZZ_JOBS:-4}" >/dev/null
 
 status=0
-for target in save_stream record config plans; do
+for target in save_stream record config plans replay; do
   found=build/fuzz/found/$target
   mkdir -p "$found"
   if [ ${#compiler[@]} -gt 0 ]; then

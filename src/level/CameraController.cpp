@@ -8,6 +8,8 @@
 #include "level/GameHud.h"
 #include "level/GameManager.h"
 #include "level/LevelManager.h"
+#include "level/MechanicController.h"
+#include "level/MechanicRegistry.h"
 
 namespace Game::Controllers {
 
@@ -57,16 +59,25 @@ void CameraController::SetFieldOfView(float value) {
     if (engine::Camera* cam = _mainCamera.Get()) cam->fieldOfView = value;
 }
 
-void CameraController::TweenFieldOfView(float to) {
+void CameraController::TweenFieldOfView(float to, Arrival arrival) {
     engine::Camera* cam = _mainCamera.Get();
-    if (!cam) return;
+    if (!cam) {
+        Arrive(arrival);  // nothing to wait for
+        return;
+    }
     engine::Ref<engine::Camera> ref = cam;
+    engine::Ref<CameraController> self = this;
+    const LevelStates state = _levelManager ? _levelManager->LevelState : LevelStates{};
     engine::tween::To<float>([ref] { return ref ? ref->fieldOfView : 0.0f; },
                              [ref](float v) {
                                  if (ref) ref->fieldOfView = v;
                              },
                              to, 1.0f, cam)
-        .SetEase(engine::Ease::Linear);
+        .SetEase(engine::Ease::Linear)
+        .OnComplete([self, arrival, state] {
+            if (self && self->_levelManager && self->_levelManager->LevelState == state)
+                self->Arrive(arrival);
+        });
 }
 
 void CameraController::SetMenuCamera() {
@@ -118,6 +129,12 @@ void CameraController::Arrive(Arrival arrival) {
             break;
         case Arrival::Tutorial:
         case Arrival::CounterFov:
+            if (_gameManager) _gameManager->StartTutorial();
+            break;
+        case Arrival::Machine:
+            if (_levelManager)
+                if (MechanicController* machine = _levelManager->Registry().Find(_levelManager->LevelState))
+                    machine->OnCameraArrived();
             if (_gameManager) _gameManager->StartTutorial();
             break;
         case Arrival::None:
@@ -181,7 +198,7 @@ void CameraController::UpdateCameraPositon() {
         case LevelStates::OnMoneyCatchState:
             PlaceAt(Pose::MoneyCatch);
             LookAtTarget();
-            TweenFieldOfView(_onMoneyCatchFieldOfView);
+            TweenFieldOfView(_onMoneyCatchFieldOfView, Arrival::Machine);
             break;
         case LevelStates::OnGiftState:
             PlaceAt(Pose::Gift);

@@ -80,13 +80,15 @@ private:
         engine::Ref<engine::Transform> Cam;
         engine::Ref<engine::Transform> Target;
     };
-    enum class Arrival { None, Color, Tutorial, CounterFov };
+    /// Machine: the state's machine waits for the camera itself (`OnCameraArrived`), then its hint.
+    enum class Arrival { None, Color, Tutorial, CounterFov, Machine };
 
     void EnsureCamera();
     /// Tweens camera and target to a pose; `arrival` runs when the target's tween completes.
     void Move(Pose pose, float duration, Arrival arrival, bool fovEveryUpdate = false);
     void PlaceAt(Pose pose);
-    void TweenFieldOfView(float to);
+    /// `arrival` runs when the zoom ends, if the level is still in the state it began in.
+    void TweenFieldOfView(float to, Arrival arrival = Arrival::None);
     void SetFieldOfView(float value);
     void LookAtTarget();
     void Arrive(Arrival arrival);

@@ -379,7 +379,7 @@ void LevelManager::StartMoneyCatchState() {
     Helpers::Utils::TavoCoroutine::Instance().Timer(kMoneyCatchDelay, [self] {
         LevelManager* lm = self.Get();
         if (!lm) return;
-        if (lm->_gameManager) lm->_gameManager->StartTutorial();
+        // The round and its hint start once the camera has settled on the arena.
         if (lm->_hud) lm->_hud->OnMoneyCatchState(false);
         lm->EnterMachine(LevelStates::OnMoneyCatchState);
     });

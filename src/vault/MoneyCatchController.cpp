@@ -95,9 +95,24 @@ void MoneyCatchController::InitMoneyCatch() {
     _isBoxMoving = false;
     _ending = false;
     if (_box) _boxPosition = _box->position();
+    _stateStarted = false;
+    _awaitingCamera = true;
     CreateSortBales(MoneyCatchRules::kKindCount);
-    _stateStarted = true;
     if (auto* hud = _levelManager ? _levelManager->Hud() : nullptr) hud->SetMoneyCatchTimerBar(1.0f);
+}
+
+void MoneyCatchController::OnCameraArrived() {
+    // A second arrival (the camera asked twice) or one after the round must not restart it.
+    if (!_awaitingCamera) return;
+    _awaitingCamera = false;
+    _stateStarted = true;
+    engine::Ref<MoneyCatchController> self = this;
+    engine::tween::DelayedCall(
+        MoneyCatchRules::kFirstReleaseDelay,
+        [self] {
+            if (self) self->Release();
+        },
+        this);
 }
 
 void MoneyCatchController::CreateSortBales(int targetCount) {
@@ -176,13 +191,6 @@ void MoneyCatchController::CreateSortBales(int targetCount) {
         go.SetActive(false);
         AllSortBales.emplace_back(bale);
     }
-    engine::Ref<MoneyCatchController> self = this;
-    engine::tween::DelayedCall(
-        MoneyCatchRules::kFirstReleaseDelay,
-        [self] {
-            if (self) self->Release();
-        },
-        this);
 }
 
 void MoneyCatchController::Release() {
@@ -344,6 +352,7 @@ void MoneyCatchController::OnClearScene() {
     if (BoxInside* inside = _boxInside.Get()) inside->Counting = false;
     ReturnBundles();
     _stateStarted = false;
+    _awaitingCamera = false;
     _isBoxMoving = false;
 }
 

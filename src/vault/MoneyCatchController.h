@@ -54,9 +54,12 @@ public:
     int TutorialStep() const override { return static_cast<int>(MoneyCatchState); }
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
+    /// The round, its timer and the first bundle wait for the camera to settle on the arena.
+    void OnCameraArrived() override;
     void Update() override;
     void FixedUpdate() override;
 
+    /// Readies the arena for a round; the round itself starts on the camera's arrival.
     void InitMoneyCatch();
     void TouchBegin();
     /// `pointer` in screen pixels, origin bottom-left; only its x is used.
@@ -73,6 +76,8 @@ public:
     Game::Controllers::MoneyCatchState MoneyCatchState = Game::Controllers::MoneyCatchState::Success;
     bool IsTimeUp = false;
     bool IsStarted() const { return _stateStarted; }
+    /// Entered, with the camera still on its way to the arena.
+    bool AwaitsCamera() const { return _awaitingCamera; }
     float TimeLeft() const { return _timer; }
     int Released() const { return _counter; }
     int Factor() const;
@@ -105,6 +110,7 @@ private:
     glm::vec3 _boxPosition{0.0f};
     float _timer = 15.0f;
     bool _stateStarted = false;
+    bool _awaitingCamera = false;
     bool _ending = false;
 
     engine::Ref<Game::Managers::LevelManager> _levelManager;

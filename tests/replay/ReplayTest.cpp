@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/replay/ReplayChecksum.h"
 #include "app/replay/ReplayFile.h"
 #include "engine/core/StateHash.h"
 
@@ -42,9 +43,7 @@ ReplayFile SmallFile() {
 /// the field checks stand between it and the game.
 std::string Reseal(std::string bytes) {
     const std::string body = bytes.substr(kHeader);
-    engine::StateHash h;
-    h.Add(body);
-    uint64_t length = body.size(), sum = h.value();
+    uint64_t length = body.size(), sum = Game::App::ReplayChecksum(body);
     std::memcpy(bytes.data() + 12, &length, 8);
     std::memcpy(bytes.data() + 20, &sum, 8);
     return bytes;
@@ -71,6 +70,17 @@ TEST(ReplayFileTest, ARunComesBackAsItWasWritten) {
     EXPECT_EQ(g.Checkpoints[0].Frame, 2u);
     EXPECT_EQ(g.Checkpoints[0].Hash, 99u);
     EXPECT_EQ(g.FinalHash, 7u);
+}
+
+// Files written before the checksum had a file of its own were sealed with the engine's state
+// hash; they must still read.
+TEST(ReplayFileTest, TheChecksumIsTheOneEarlierFilesWereSealedWith) {
+    const std::string body = SmallFile().Serialize().substr(kHeader);
+    engine::StateHash h;
+    h.Add(body);
+    EXPECT_EQ(Game::App::ReplayChecksum(body), h.value());
+    // Pinned: the basis is not FNV's published one, and a "fix" would refuse every kept file.
+    EXPECT_EQ(Game::App::ReplayChecksum("a"), 4953267810257967366ull);
 }
 
 TEST(ReplayFileTest, BadBytesAreNamedForWhatTheyAre) {

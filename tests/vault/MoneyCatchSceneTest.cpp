@@ -4,6 +4,7 @@
 
 #include "VaultFixture.h"
 #include "hud/GameView.h"
+#include "level/CameraController.h"
 #include "level/LevelManager.h"
 #include "level/MechanicRegistry.h"
 #include "level/TutorialController.h"
@@ -24,12 +25,22 @@ protected:
     void EnterBonus() {
         Open({{1, {1}}});
         level->StartMoneyCatchState();
-        Advance(2.3f);  // the transition card, then the round and its first-time hint
+        tutorial = &Game::Installers::GameInstaller::MainContainer->Resolve<TutorialController>();
+        Advance(2.3f);  // the transition card; the camera is still zooming onto the arena
         ASSERT_EQ(level->LevelState, LevelStates::OnMoneyCatchState);
         bonus = level->Registry().FindAs<MoneyCatchController>(LevelStates::OnMoneyCatchState);
         ASSERT_NE(bonus, nullptr);
+        // Nothing runs while the arena is still settling: no timer, no bundle, no hint.
+        ASSERT_TRUE(bonus->AwaitsCamera());
+        EXPECT_FALSE(bonus->IsStarted());
+        EXPECT_FLOAT_EQ(bonus->TimeLeft(), Game::Rules::MoneyCatchRules::kRoundSeconds);
+        EXPECT_EQ(bonus->Released(), 0);
+        EXPECT_FALSE(tutorial->IsHandShown());
+        Advance(1.0f);  // the zoom ends: the round and its first-time hint start
+        EXPECT_FLOAT_EQ(engine::Camera::main()->fieldOfView,
+                        Game::Controllers::CameraController::_onMoneyCatchFieldOfView);
         ASSERT_TRUE(bonus->IsStarted());
-        tutorial = &Game::Installers::GameInstaller::MainContainer->Resolve<TutorialController>();
+        EXPECT_FALSE(bonus->AwaitsCamera());
     }
     MoneyCatchController* bonus = nullptr;
     TutorialController* tutorial = nullptr;

@@ -10,6 +10,7 @@
 #include "level/LevelManager.h"
 #include "level/MechanicRegistry.h"
 #include "vault/MoneyCatchController.h"
+#include "vault/MoneyCatchRules.h"
 
 namespace Game::App {
 namespace {
@@ -44,11 +45,16 @@ public:
         }
         if (DialogsInTheWay(bot)) return;
         if (!bonus->IsStarted() || bonus->IsTimeUp) {
-            if (!bonus->IsStarted() && !bonus->IsTimeUp && bot.InState > 1.0)
+            // The round waits for the camera's zoom onto the arena; so does the finger.
+            if (bonus->AwaitsCamera())
+                bot.Screenshot("bonus_zoom.png");
+            else if (!bonus->IsStarted() && !bonus->IsTimeUp && bot.InState > 1.0)
                 bot.Screenshot("bonus_intro.png");
             bot.Release();
             return;
         }
+        if (bonus->TimeLeft() > Game::Rules::MoneyCatchRules::kRoundSeconds - 0.6f)
+            bot.Screenshot("bonus_start.png");
         if (bonus->TimeLeft() < 7.5f) bot.Screenshot("bonus_play.png");
         engine::Camera* camera = engine::Camera::main();
         engine::Transform* box = bonus->Box();

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/core/StateHash.h"
+#include "app/replay/ReplayChecksum.h"
 
 namespace Game::App {
 namespace {
@@ -18,12 +18,6 @@ constexpr uint32_t kMaxStartFile = 16u << 20;
 constexpr uint32_t kMaxEventsPerFrame = 4096;
 constexpr size_t kEventSize = 1 + 8 + 4 + 4 + 4 + 4;
 constexpr int kLastKind = static_cast<int>(engine::InputEvent::Kind::KeyUp);
-
-uint64_t Checksum(std::string_view body) {
-    engine::StateHash h;
-    h.Add(body);
-    return h.value();
-}
 
 class Writer {
 public:
@@ -157,7 +151,7 @@ std::string ReplayFile::Serialize() const {
     head.out().append(kMagic, sizeof kMagic);
     head.U32(kFormat);
     head.U64(body.out().size());
-    head.U64(Checksum(body.out()));
+    head.U64(ReplayChecksum(body.out()));
     return head.out() + body.out();
 }
 
@@ -183,7 +177,7 @@ ReplayFile::ParseResult ReplayFile::Parse(std::string_view bytes) {
         return Bad(P::Truncated, "the file is truncated (" + std::to_string(body.size()) + " of " +
                                      std::to_string(length) + " bytes after the header)");
     if (body.size() > length) return Bad(P::Damaged, "the file is damaged (bytes after its end)");
-    if (Checksum(body) != checksum)
+    if (ReplayChecksum(body) != checksum)
         return Bad(P::Damaged, "the file is damaged (its checksum does not match)");
 
     // The checksum only proves the bytes are as written; every field is still checked.
