@@ -3,15 +3,14 @@
 // released at once into a money box, and 100 bundles (each with a trigger) dropping into a
 // moving catch box that counts them.
 //
-// A bare world on the thin money-box floor loses notes through it and then simulates fewer
-// bodies, so beside it the note scene also reports the bare world on a floor so thick that
-// nothing tunnels (same inside, same bodies): the fair yardstick for the engine. Piles of notes
-// are chaotic, so each iteration releases the bale with a different push, the same in every world.
-//
-// Equal work on both sides: the bare world lets static parts sleep and decides pairs by the same
-// rule as the engine (a pair needs a dynamic body, a trigger pair a moving side), and every run
-// reports how far the final heights of the two worlds lie apart, so a cheaper run that simulated
-// something else shows up. Each benchmark repeats for a median.
+// Equal work on both sides: the same bodies added and released in the same order (Bullet's
+// solver order follows its object lists, and a pile of notes is chaotic, so any other order is
+// a different pile), damping computed the same way, static parts asleep, and the engine's pair
+// rule in the bare world. The engine also sweeps fast bodies so they cannot pass through thin
+// parts; bare Bullet has nothing like it, so the equal-work yardstick runs the engine with that
+// guard off and its final heights must match the bare world's within 1e-4. The guarded engine
+// is reported beside it (what the game pays), against bare Bullet with and without its own CCD.
+// Each iteration releases the bale with a different push, the same in every world.
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -98,7 +97,12 @@ struct BareWorld {
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     std::vector<btRigidBody*> bodies;
-    std::vector<std::pair<btCollisionObject*, btRigidBody*>> followers;  // triggers riding on bodies
+    struct Follower {
+        btCollisionObject* trigger;
+        btRigidBody* body;
+        btVector3 offset;
+    };
+    std::vector<Follower> followers;  // triggers riding on bodies
     bool ccd = false;
 
     BareWorld() {
@@ -131,12 +135,18 @@ struct BareWorld {
         if (!kinematic) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0 : mass, nullptr, shape, inertia);
         info.m_startWorldTransform.setOrigin(btVector3(pos.x, pos.y, pos.z));
-        info.m_angularDamping = 1.0f - std::pow(1.0f / (1.0f + 0.05f * kStep), 1.0f / kStep);
+        // The engine's drag-to-damping rule, in the same precision: a last-bit difference here
+        // grows into a different pile within a second.
+        double keep = std::pow(1.0 / (1.0 + double(0.05f) * double(kStep)), 1.0 / double(kStep));
+        info.m_angularDamping = float(std::clamp(1.0 - keep, 0.0, 1.0));
         info.m_linearSleepingThreshold = 0.1f;
         info.m_angularSleepingThreshold = 0.2f;
         auto b = std::make_unique<btRigidBody>(info);
         if (kinematic) {
-            b->setCollisionFlags(b->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            // The kinematic flag alone, as in the engine: a zero mass also marks a body static,
+            // and a static body never joins the world's list of moving bodies.
+            b->setCollisionFlags((b->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                 btCollisionObject::CF_KINEMATIC_OBJECT);
             b->setActivationState(DISABLE_DEACTIVATION);
         }
         world.addRigidBody(b.get(), -1, -1);
@@ -145,8 +155,40 @@ struct BareWorld {
         bodies.push_back(raw);
         return raw;
     }
+    // Like the engine: each released body switches in place, in order, and the pairs it may
+    // have now are offered to the pair cache again (which asks the filter).
+    void MakeAllDynamic(float mass) {
+        for (btRigidBody* b : bodies) {
+            b->setCollisionFlags(b->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                                            btCollisionObject::CF_STATIC_OBJECT));
+            btVector3 inertia;
+            b->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            b->setMassProps(mass, inertia);
+            b->forceActivationState(ACTIVE_TAG);
+            b->setDeactivationTime(0);
+            b->updateInertiaTensor();
+            b->setFlags(b->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            b->setGravity(world.getGravity());
+            if (ccd) {
+                b->setCcdMotionThreshold(0.005f);
+                b->setCcdSweptSphereRadius(0.0045f);
+            }
+            b->setInterpolationWorldTransform(b->getWorldTransform());
+            btBroadphaseProxy* proxy = b->getBroadphaseHandle();
+            struct Offer : btBroadphaseAabbCallback {
+                btBroadphaseProxy* self;
+                btOverlappingPairCache* cache;
+                bool process(const btBroadphaseProxy* other) override {
+                    if (other != self) cache->addOverlappingPair(self, const_cast<btBroadphaseProxy*>(other));
+                    return true;
+                }
+            } offer;
+            offer.self = proxy;
+            offer.cache = broadphase.getOverlappingPairCache();
+            broadphase.aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, offer);
+        }
+    }
     void MakeDynamic(btRigidBody* b, float mass) {
-        world.removeRigidBody(b);
         btVector3 inertia;
         b->getCollisionShape()->calculateLocalInertia(mass, inertia);
         b->setCollisionFlags(b->getCollisionFlags() &
@@ -160,22 +202,30 @@ struct BareWorld {
         }
         world.addRigidBody(b, -1, -1);
     }
-    btCollisionObject* Follower(btRigidBody* body, glm::vec3 size) {
+    // A trigger riding on a body, `offset` above its centre. Added before any body, as the
+    // engine's sync adds a body's triggers before the bodies themselves.
+    btCollisionObject* Trigger(glm::vec3 at, glm::vec3 size) {
         auto o = std::make_unique<btCollisionObject>();
         o->setCollisionShape(Shape(size));
         o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
                              btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o->forceActivationState(DISABLE_DEACTIVATION);
-        o->setWorldTransform(body->getWorldTransform());
+        o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
         world.addCollisionObject(o.get(), -1, -1);
-        o->setIgnoreCollisionCheck(body, true);
-        body->setIgnoreCollisionCheck(o.get(), true);
-        followers.emplace_back(o.get(), body);
         objects.push_back(std::move(o));
         return objects.back().get();
     }
+    void Follow(btCollisionObject* trigger, btRigidBody* body, glm::vec3 offset) {
+        trigger->setIgnoreCollisionCheck(body, true);
+        body->setIgnoreCollisionCheck(trigger, true);
+        followers.push_back({trigger, body, btVector3(offset.x, offset.y, offset.z)});
+    }
     void Step() {
-        for (auto& [trigger, body] : followers) trigger->setWorldTransform(body->getWorldTransform());
+        for (const Follower& f : followers) {
+            btTransform pose = f.body->getWorldTransform();
+            pose.setOrigin(pose(f.offset));
+            f.trigger->setWorldTransform(pose);
+        }
         world.stepSimulation(kStep, 0);
     }
 };
@@ -212,9 +262,10 @@ float MaxDifference(const Heights& a, const Heights& b) {
 
 // Runs a scene `kSteps` steps; returns the time spent in the steps alone. `lost` is raised to
 // the number of notes that ended below the box floor (fell through it).
-double RunEngineNotes(float floor, int variant, int& lost, Heights& heights) {
+double RunEngineNotes(float floor, bool guard, int variant, int& lost, Heights& heights) {
     engine::Runtime runtime;
     engine::PhysicsWorld world;
+    world.SetTunnelGuard(guard);
     for (const Part& p : BoxParts({0, 0, 0}, {0.8f, 0.4f, 0.5f}, floor)) EngineBox("Wall", p.center, p.size);
     std::vector<engine::Rigidbody*> notes;
     for (int i = 0; i < 160; ++i) {
@@ -250,11 +301,11 @@ double RunBareNotes(float floor, bool ccd, int variant, int& lost, Heights* heig
     bare.Step();
     auto start = Clock::now();
     for (int s = 0; s < kSteps; ++s) {
-        if (s == 0)
-            for (size_t i = 0; i < bare.bodies.size(); ++i) {
-                bare.MakeDynamic(bare.bodies[i], 0.01f);
+        if (s == 0) {
+            bare.MakeAllDynamic(0.01f);
+            for (size_t i = 0; i < bare.bodies.size(); ++i)
                 bare.bodies[i]->applyCentralForce(btVector3(NotePush(int(i), variant), 0, 0));
-            }
+        }
         bare.Step();
     }
     double t = Seconds(Clock::now() - start);
@@ -271,6 +322,7 @@ double RunBareNotes(float floor, bool ccd, int variant, int& lost, Heights* heig
 double RunEngineBundles(int* counted, Heights& heights) {
     engine::Runtime runtime;
     engine::PhysicsWorld world;
+    world.SetTunnelGuard(false);  // bare Bullet has none (see the top of the file)
     auto* box = engine::GameObject::Create("CatchBox");
     auto* boxBody = box->AddComponent<engine::Rigidbody>();
     boxBody->SetKinematic(true);
@@ -312,12 +364,15 @@ double RunBareBundles(Heights& heights) {
             btTransform(btQuaternion::getIdentity(), btVector3(p.center.x, p.center.y, p.center.z)),
             bare.Shape(p.size));
     bare.shapes.push_back(std::move(owned));
+    btCollisionObject* inside = bare.Trigger({0, 0.15f, 0}, {1.0f, 0.3f, 0.7f});
+    std::vector<btCollisionObject*> triggers;
+    for (int i = 0; i < 100; ++i) triggers.push_back(bare.Trigger(BundlePosition(i), kBundle * 1.1f));
     btRigidBody* box = bare.Body({0, 0, 0}, compound, 1.0f, true);
-    btCollisionObject* inside = bare.Follower(box, {1.0f, 0.3f, 0.7f});
+    bare.Follow(inside, box, {0, 0.15f, 0});
     std::vector<btRigidBody*> bundles;
     for (int i = 0; i < 100; ++i) {
         btRigidBody* b = bare.Body(BundlePosition(i), bare.Shape(kBundle), 0.1f, false);
-        bare.Follower(b, kBundle * 1.1f);
+        bare.Follow(triggers[size_t(i)], b, {0, 0, 0});
         bundles.push_back(b);
     }
     bare.Step();
@@ -325,7 +380,6 @@ double RunBareBundles(Heights& heights) {
     for (int s = 0; s < kSteps; ++s) {
         glm::vec3 p = CatchBoxAt(s);
         box->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-        inside->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y + 0.15f, p.z)));
         bare.Step();
     }
     double t = Seconds(Clock::now() - start);
@@ -334,71 +388,66 @@ double RunBareBundles(Heights& heights) {
     return t;
 }
 
-void Report(benchmark::State& state, double engineTotal, double bareTotal, double bareCcdTotal) {
+void Report(benchmark::State& state, double engineTotal, double bareTotal) {
     double n = double(state.iterations()) * kSteps;
     state.counters["engine_us_per_step"] = engineTotal / n * 1e6;
     state.counters["bare_us_per_step"] = bareTotal / n * 1e6;
-    state.counters["overhead_pct"] = (engineTotal / bareTotal - 1.0) * 100.0;
-    if (bareCcdTotal > 0) {
-        state.counters["bare_ccd_us_per_step"] = bareCcdTotal / n * 1e6;
-        state.counters["overhead_vs_ccd_pct"] = (engineTotal / bareCcdTotal - 1.0) * 100.0;
-    }
+    state.counters["engine_over_bare"] = engineTotal / bareTotal;
 }
 
-// Argument: the box's floor and wall thickness in millimetres. A 5 cm floor is what a money
-// box looks like; at 40 cm nothing tunnels even in a bare world, so the worlds do the same work.
-// The walls grow outwards, so the inside of the box is the same at every thickness.
-constexpr float kNoTunnelFloor = 0.4f;
+// Argument: the box's floor and wall thickness in millimetres: 5 cm is what a money box looks
+// like, 40 cm so thick that bare Bullet loses nothing through it either. The walls grow outwards,
+// so the inside of the box is the same at every thickness.
 constexpr int kReleases = 4;  // pushes cycled through, each run in both orders
 
 void BM_NotesBurstIntoBox(benchmark::State& state) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
     const float floor = float(state.range(0)) / 1000.0f;
-    const bool thickFloor = floor >= kNoTunnelFloor;  // the bare run is its own yardstick then
-    int engineLost = 0, bareLost = 0, bareCcdLost = 0, noTunnelLost = 0;
-    double engineTotal = 0, bareTotal = 0, bareCcdTotal = 0, noTunnelTotal = 0;
+    int engineLost = 0, guardedLost = 0, bareLost = 0, bareCcdLost = 0;
+    double engineTotal = 0, guardedTotal = 0, bareTotal = 0, bareCcdTotal = 0;
     int iteration = 0;
     float worstDiff = 0.0f;
-    Heights engineHeights, bareHeights;
+    Heights engineHeights, guardedHeights, bareHeights;
     for (auto _ : state) {
         // Alternate the order so neither side always runs on a warm cache; each release runs
         // once in either order.
         bool engineFirst = iteration % 2 == 0;
         int variant = (iteration / 2) % kReleases;
         ++iteration;
-        double e = 0, b = 0, c = 0, n = 0;
+        double e = 0, g = 0, b = 0, c = 0;
         if (engineFirst) {
-            e = RunEngineNotes(floor, variant, engineLost, engineHeights);
+            e = RunEngineNotes(floor, false, variant, engineLost, engineHeights);
             b = RunBareNotes(floor, false, variant, bareLost, &bareHeights);
+            g = RunEngineNotes(floor, true, variant, guardedLost, guardedHeights);
             c = RunBareNotes(floor, true, variant, bareCcdLost);
-            if (!thickFloor) n = RunBareNotes(kNoTunnelFloor, false, variant, noTunnelLost);
         } else {
-            if (!thickFloor) n = RunBareNotes(kNoTunnelFloor, false, variant, noTunnelLost);
             c = RunBareNotes(floor, true, variant, bareCcdLost);
+            g = RunEngineNotes(floor, true, variant, guardedLost, guardedHeights);
             b = RunBareNotes(floor, false, variant, bareLost, &bareHeights);
-            e = RunEngineNotes(floor, variant, engineLost, engineHeights);
+            e = RunEngineNotes(floor, false, variant, engineLost, engineHeights);
         }
         worstDiff = std::max(worstDiff, MaxDifference(engineHeights, bareHeights));
-        if (thickFloor) {
-            n = b;
-            noTunnelLost = bareLost;
-        }
         engineTotal += e;
+        guardedTotal += g;
         bareTotal += b;
         bareCcdTotal += c;
-        noTunnelTotal += n;
-        state.SetIterationTime(e + b + c + (thickFloor ? 0.0 : n));
+        state.SetIterationTime(e + b);
     }
-    Report(state, engineTotal, bareTotal, bareCcdTotal);
     double steps = double(state.iterations()) * kSteps;
-    state.counters["bare_no_tunnel_us_per_step"] = noTunnelTotal / steps * 1e6;
-    state.counters["overhead_vs_no_tunnel_pct"] = (engineTotal / noTunnelTotal - 1.0) * 100.0;
-    state.counters["engine_notes_fell_through"] = engineLost;
-    state.counters["bare_notes_fell_through"] = bareLost;
-    state.counters["bare_ccd_notes_fell_through"] = bareCcdLost;
-    state.counters["bare_no_tunnel_notes_fell_through"] = noTunnelLost;
+    // The equal-work pair: the engine without its tunnel guard against bare Bullet.
+    state.counters["engine_us_per_step"] = engineTotal / steps * 1e6;
+    state.counters["bare_us_per_step"] = bareTotal / steps * 1e6;
+    state.counters["engine_over_bare"] = engineTotal / bareTotal;
     state.counters["max_height_diff"] = worstDiff;
     state.counters["outcomes_equal"] = worstDiff <= 1e-4f ? 1 : 0;
+    // What the game runs: the guard on, against bare Bullet with its own (sphere) CCD.
+    state.counters["guarded_us_per_step"] = guardedTotal / steps * 1e6;
+    state.counters["bare_ccd_us_per_step"] = bareCcdTotal / steps * 1e6;
+    state.counters["guarded_over_bare_ccd"] = guardedTotal / bareCcdTotal;
+    state.counters["engine_notes_fell_through"] = engineLost;
+    state.counters["guarded_notes_fell_through"] = guardedLost;
+    state.counters["bare_notes_fell_through"] = bareLost;
+    state.counters["bare_ccd_notes_fell_through"] = bareCcdLost;
 }
 BENCHMARK(BM_NotesBurstIntoBox)
     ->Arg(50)
@@ -406,7 +455,7 @@ BENCHMARK(BM_NotesBurstIntoBox)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2 * kReleases)
-    ->Repetitions(5)
+    ->Repetitions(9)
     ->ReportAggregatesOnly(true);
 
 void BM_BundlesWithTriggersIntoCatchBox(benchmark::State& state) {
@@ -431,7 +480,7 @@ void BM_BundlesWithTriggersIntoCatchBox(benchmark::State& state) {
         bareTotal += b;
         state.SetIterationTime(e + b);
     }
-    Report(state, engineTotal, bareTotal, 0);
+    Report(state, engineTotal, bareTotal);
     state.counters["bundles_counted_inside"] = counted;
     state.counters["max_height_diff"] = worstDiff;
     state.counters["outcomes_equal"] = worstDiff <= 1e-4f ? 1 : 0;

@@ -222,3 +222,69 @@ TEST_F(GlRenderTest, AFrameThatWouldShowTheSamePictureIsNotDrawnAgain) {
         EXPECT_FALSE(renderer->drewLastFrame()) << c.what << ", then still";
     }
 }
+
+// A frame redrawn only around what changed must leave exactly the pixels a whole redraw makes.
+TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
+    renderer.reset();
+    window.reset();
+    OpenWindow(240, 320);
+    auto* cam = MakeCamera({0, 1, -8}, {0, 0, 0}, 40.0f);
+    cam->clearFlags = CameraClearFlags::Skybox;
+    auto* sun = engine::GameObject::Create("Sun")->AddComponent<engine::Light>();
+    sun->transform().LookAt({1, -2, 1});
+    auto lit = std::make_shared<Material>("Lit");
+    lit->color = {0.9f, 0.6f, 0.2f, 1};
+    auto glow = std::make_shared<Material>("Glow");
+    glow->color = {0.3f, 0.3f, 0.9f, 1};
+    MakeMesh(Mesh::Box({6, 0.2f, 6}), lit, {0, -1, 0}, "Floor");
+    auto* left = MakeMesh(Mesh::Box(glm::vec3(0.6f)), lit, {-1.5f, 0, 0}, "Left");
+    MakeMesh(Mesh::Box(glm::vec3(0.6f)), glow, {1.5f, 0.5f, 0}, "Right");
+    struct Panel : engine::UiLayer {
+        glm::vec4 color{1, 1, 1, 0.5f};
+        float x = 20;
+        void BuildDrawList(engine::UiDrawList& out, glm::ivec2) override {
+            glm::vec2 c[4] = {{x, 20}, {x + 60, 20}, {x + 60, 50}, {x, 50}};
+            glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            out.AddQuad(c, uv, color, nullptr, {0, 0, -1, -1});
+        }
+    } panel;
+    renderer->AddUiLayer(&panel);
+    renderer->Render();
+    // A small animation running for a while: the renderer starts keeping its frames.
+    for (int i = 0; i < 40; ++i) {
+        panel.x = 20.0f + float(i % 2);
+        renderer->Render();
+    }
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a box moved",
+         [&] {
+             left->transform().SetPosition({-1.3f, 0.1f, 0});
+         }},
+        {"a material glows",
+         [&] {
+             glow->emissionColor = {0.4f, 0.2f, 0, 1};
+         }},
+        {"a panel fades", [&] { panel.color.a = 0.8f; }},
+        {"a panel moves", [&] { panel.x = 30; }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        renderer->Render();
+        ASSERT_TRUE(renderer->drewLastFrame()) << c.what;
+        EXPECT_FALSE(renderer->lastFrame().redrawAll) << c.what << ": only a part changed";
+        std::vector<uint8_t> shown, whole;
+        glm::ivec2 s1, s2;
+        ASSERT_TRUE(renderer->ReadShownPixels(shown, s1));
+        ASSERT_TRUE(renderer->CapturePixels(whole, s2));
+        ASSERT_EQ(s1, s2);
+        size_t differing = 0;
+        for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != whole[i];
+        EXPECT_EQ(differing, 0u) << c.what;
+    }
+    renderer->RemoveUiLayer(&panel);
+}

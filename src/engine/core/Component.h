@@ -51,6 +51,10 @@ public:
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
+    /// The object's Transform was given another parent.
+    virtual void OnTransformParentChanged() {}
+    /// A child of the object's Transform was added, removed or moved among its siblings.
+    virtual void OnTransformChildrenChanged() {}
 
 private:
     friend class GameObject;

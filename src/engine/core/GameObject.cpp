@@ -37,8 +37,9 @@ template <typename Pred>
 GameObject* FindFirst(Pred pred) {
     auto* rt = Runtime::TryGet();
     if (!rt) return nullptr;
-    for (Scene* scene : rt->scenes().loadedScenes())
-        for (auto& go : scene->objects())
+    const SceneManager& scenes = rt->scenes();
+    for (size_t i = 0; i < scenes.loadedSceneCount(); ++i)
+        for (auto& go : scenes.loadedScene(i)->objects())
             if (go->activeInHierarchy() && !go->isDestroying() && pred(*go)) return go.get();
     return nullptr;
 }

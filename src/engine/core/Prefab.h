@@ -25,8 +25,9 @@ template <typename T>
 T* FindObjectOfType(bool includeInactive = false) {
     auto* rt = Runtime::TryGet();
     if (!rt) return nullptr;
-    for (Scene* scene : rt->scenes().loadedScenes())
-        for (auto& go : scene->objects())
+    const SceneManager& scenes = rt->scenes();
+    for (size_t i = 0; i < scenes.loadedSceneCount(); ++i)
+        for (auto& go : scenes.loadedScene(i)->objects())
             if (includeInactive || go->activeInHierarchy())
                 if (T* t = go->template GetComponent<T>()) return t;
     return nullptr;

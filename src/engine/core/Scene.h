@@ -69,6 +69,9 @@ public:
     Scene* GetActiveScene() const { return _active; }
     /// Every loaded scene, the survivors' scene included.
     std::vector<Scene*> loadedScenes() const;
+    /// The same list one by one, for per-frame lookups that must not allocate.
+    size_t loadedSceneCount() const { return _scenes.size() + (_survivors ? 1 : 0); }
+    Scene* loadedScene(size_t i) const { return i < _scenes.size() ? _scenes[i].get() : _survivors.get(); }
     Scene& dontDestroyOnLoadScene();
 
     /// Raised after a scene has been built and its objects awoken.

@@ -124,6 +124,17 @@ void Transform::Translate(const glm::vec3& delta, bool relativeToWorld) {
     SetPosition(position() + (relativeToWorld ? delta : rotation() * delta));
 }
 
+namespace {
+void NotifyParentChanged(GameObject& go) {
+    for (size_t i = 0; i < go.components().size(); ++i) go.components()[i]->OnTransformParentChanged();
+}
+void NotifyChildrenChanged(Transform* t) {
+    if (!t) return;
+    GameObject& go = t->gameObject();
+    for (size_t i = 0; i < go.components().size(); ++i) go.components()[i]->OnTransformChildrenChanged();
+}
+}  // namespace
+
 void Transform::DetachFromParent() {
     if (!_parent) return;
     auto& siblings = _parent->_children;
@@ -137,6 +148,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     glm::vec3 wp = position();
     glm::quat wr = rotation();
     glm::vec3 ws = lossyScale();
+    Transform* before = _parent;
     DetachFromParent();
     _parent = parent;
     if (parent) parent->_children.push_back(this);
@@ -151,6 +163,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     // A child follows its parent's scene.
     Scene* target = parent ? parent->gameObject().scene() : gameObject().scene();
     if (target && target != gameObject().scene()) gameObject().MoveToScene(target);
+    NotifyParentChanged(gameObject());
+    NotifyChildrenChanged(before);
+    NotifyChildrenChanged(parent);
 }
 
 int Transform::GetSiblingIndex() const {
@@ -162,9 +177,11 @@ int Transform::GetSiblingIndex() const {
 void Transform::SetSiblingIndex(int index) {
     if (!_parent) return;
     auto& s = _parent->_children;
+    int before = static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    if (index != before) NotifyChildrenChanged(_parent);
 }
 
 void Transform::SetAsLastSibling() {

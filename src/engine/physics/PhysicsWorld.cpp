@@ -708,6 +708,7 @@ void PhysicsWorld::CollectSweepTargets() {
 
 void PhysicsWorld::RecordSweepStarts() {
     _sweepStarts.clear();
+    if (!_tunnelGuard) return;
     if (_sweepTargetsStale) CollectSweepTargets();
     if (_sweepTargets.empty()) return;
     for (Rigidbody* b : _bodies) {

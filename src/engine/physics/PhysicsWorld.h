@@ -56,6 +56,9 @@ public:
     size_t triggerPairCount() const { return _pairs.size(); }
     /// The raw Bullet world, for diagnostics and benchmarks.
     btDiscreteDynamicsWorld* bulletWorld() const { return _world.get(); }
+    /// Benchmarks only: switches the sweep that stops fast bodies passing through thin parts
+    /// (on by default; the game never turns it off), so a bare Bullet world can do the same work.
+    void SetTunnelGuard(bool on) { _tunnelGuard = on; }
 
     // Used by colliders and bodies.
     void AddCollider(Collider* c);
@@ -122,6 +125,7 @@ private:
     // again after any change of membership, so a step only reads their broadphase boxes.
     std::vector<btCollisionObject*> _sweepTargets;
     bool _sweepTargetsStale = true;
+    bool _tunnelGuard = true;
     std::vector<TriggerPair> _pairs;    // sorted
     std::vector<TriggerPair> _scratch;  // reused each step
     // Kept between steps so their capacity is, too.

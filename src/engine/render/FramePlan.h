@@ -80,8 +80,14 @@ struct FramePlan {
     glm::vec3 ambientSky{0.0f};
     glm::vec3 ambientGround{0.0f};
     std::vector<const UiDrawList*> ui;  // in drawing order
+    /// Unless `redrawAll`, only these rectangles (x, y, width, height in pixels) differ from the
+    /// frame drawn before; a backend that keeps its last frame may redraw just them.
+    bool redrawAll = true;
+    std::vector<glm::ivec4> damage;
 
     void Clear() {
+        redrawAll = true;
+        damage.clear();
         passes.clear();
         steps.clear();
         meshBatches.clear();

@@ -117,6 +117,19 @@ out vec4 fragColor;
 void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vY)); }
 )";
 
+// Copies the kept frame to the window pixel for pixel; a shader copy converts between the two
+// buffers' layouts far faster than a software blit does.
+const char* kCopyVs = R"(void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kCopyFs = R"(uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uFrame, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 const char* kUiVs = R"(layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -212,11 +225,16 @@ private:
     void DrawQuadBatch(const QuadBatch& b);
     void DrawUi(const FramePlan& plan);
     void ApplyBlend(BlendMode mode);
+    /// Scissors to `r` within the part of the target this frame redraws.
+    void Scissor(glm::ivec4 r);
+    /// The kept frame the plan is drawn into (then copied to the window); false without one.
+    bool BindKeptTarget(glm::ivec2 size);
+    void ReleaseKeptTarget();
 
     Window* _window;
     Delegate<> _onClosing;
     uint32_t _contextId;
-    GLuint _lit = 0, _quad = 0, _sky = 0, _ui = 0;
+    GLuint _lit = 0, _quad = 0, _sky = 0, _ui = 0, _copy = 0;
     LitUniforms _u{};
     GLint _quadViewProj = -1, _quadTex = -1, _skyTop = -1, _skyBottom = -1, _uiTarget = -1, _uiTex = -1;
     GLuint _instanceVbo = 0;
@@ -227,6 +245,14 @@ private:
     std::unordered_map<GLuint, MeshGpu> _meshes;  // by VAO
     std::vector<GLuint> _textures;
     std::shared_ptr<Texture> _white = Texture::White();
+    // The last frame stays here, so a frame where little changed redraws only that part.
+    GLuint _keptFbo = 0, _keptColor = 0, _keptDepth = 0;
+    glm::ivec2 _keptSize{0};
+    bool _keptHoldsFrame = false;
+    bool _keptUnavailable = false;
+    static constexpr int kPartialRunForKept = 30;
+    int _partialRun = 0;
+    glm::ivec4 _redraw{0};  // this frame's part of the target
 };
 
 bool GlBackend::Init() {
@@ -234,6 +260,7 @@ bool GlBackend::Init() {
     _lit = Link(kLitVs, kLitFs, "lit");
     _quad = Link(kQuadVs, kTexColorFs, "quad");
     _sky = Link(kSkyVs, kSkyFs, "sky");
+    _copy = Link(kCopyVs, kCopyFs, "copy");
     _ui = Link(kUiVs, kTexColorFs, "ui");
     if (!_lit || !_quad || !_sky || !_ui) return false;
     _u = {glGetUniformLocation(_lit, "uViewProj"),   glGetUniformLocation(_lit, "uUvST"),
@@ -308,8 +335,9 @@ void GlBackend::Shutdown() {
     glDeleteBuffers(5, buffers);
     GLuint vaos[] = {_quadVao, _uiVao, _emptyVao};
     glDeleteVertexArrays(3, vaos);
-    for (GLuint p : {_lit, _quad, _sky, _ui})
+    for (GLuint p : {_lit, _quad, _sky, _ui, _copy})
         if (p) glDeleteProgram(p);
+    ReleaseKeptTarget();
     GpuResources::CloseContext(_contextId);
     _window = nullptr;  // from here on the null path: nothing drawn
 }
@@ -416,19 +444,74 @@ void GlBackend::ApplyBlend(BlendMode mode) {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void GlBackend::ReleaseKeptTarget() {
+    if (_keptFbo) glDeleteFramebuffers(1, &_keptFbo);
+    if (_keptColor) glDeleteTextures(1, &_keptColor);
+    if (_keptDepth) glDeleteRenderbuffers(1, &_keptDepth);
+    _keptFbo = _keptColor = _keptDepth = 0;
+    _keptSize = {0, 0};
+    _keptHoldsFrame = false;
+}
+
+bool GlBackend::BindKeptTarget(glm::ivec2 size) {
+    // A multisampled window would need a multisampled copy; those frames are drawn whole.
+    if (_keptUnavailable || !_copy || _window->msaaSamples() > 0) return false;
+    if (_keptFbo && _keptSize != size) ReleaseKeptTarget();
+    if (!_keptFbo) {
+        glGenFramebuffers(1, &_keptFbo);
+        glGenTextures(1, &_keptColor);
+        glGenRenderbuffers(1, &_keptDepth);
+        glBindTexture(GL_TEXTURE_2D, _keptColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, _keptDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _keptColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _keptDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("No kept frame buffer on this GL: every frame is drawn whole");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            ReleaseKeptTarget();
+            _keptUnavailable = true;
+            return false;
+        }
+        _keptSize = size;
+        _keptHoldsFrame = false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _keptFbo);
+    return true;
+}
+
+void GlBackend::Scissor(glm::ivec4 r) {
+    glm::ivec2 lo = glm::max(glm::ivec2(r.x, r.y), glm::ivec2(_redraw.x, _redraw.y));
+    glm::ivec2 hi =
+        glm::min(glm::ivec2(r.x + r.z, r.y + r.w), glm::ivec2(_redraw.x + _redraw.z, _redraw.y + _redraw.w));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(lo.x, lo.y, std::max(0, hi.x - lo.x), std::max(0, hi.y - lo.y));
+}
+
 void GlBackend::Draw(const FramePlan& plan) {
     if (!_window) return;
     _window->MakeCurrent();
     ReleasePending();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The kept frame costs a copy per frame, so it is used only once a run of frames has changed
+    // in small parts (a still screen with a small animation); busy frames draw straight.
+    _partialRun = plan.redrawAll ? 0 : _partialRun + 1;
+    const bool kept = _partialRun >= kPartialRunForKept && BindKeptTarget(plan.target);
+    if (!kept) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        _keptHoldsFrame = false;
+    }
+    // Only the changed parts, when the kept target holds the frame they changed from.
+    const bool partial = kept && _keptHoldsFrame && !plan.redrawAll;
+    const glm::ivec4 full(0, 0, plan.target.x, plan.target.y);
     glViewport(0, 0, plan.target.x, plan.target.y);
-    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // Nothing may show through where no camera draws.
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     if (!plan.instances.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.instances.size() * sizeof(InstanceData)),
@@ -452,15 +535,41 @@ void GlBackend::Draw(const FramePlan& plan) {
                      plan.quadVertices.data(), GL_STREAM_DRAW);
     }
     glActiveTexture(GL_TEXTURE0);
-    for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
-    DrawUi(plan);
+    const size_t parts = partial ? plan.damage.size() : 1;
+    for (size_t i = 0; i < parts; ++i) {
+        _redraw = partial ? plan.damage[i] : full;
+        if (_redraw.z <= 0 || _redraw.w <= 0) continue;
+        glViewport(0, 0, plan.target.x, plan.target.y);
+        Scissor(_redraw);
+        glDepthMask(GL_TRUE);
+        // Nothing may show through where no camera draws.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const CameraPass& pass : plan.passes) DrawPass(plan, pass);
+        DrawUi(plan);
+    }
     glBindVertexArray(0);
+    glDisable(GL_SCISSOR_TEST);
+    if (kept) {
+        _keptHoldsFrame = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, plan.target.x, plan.target.y);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(_copy);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, _keptColor);
+        glBindVertexArray(_emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
 }
 
 void GlBackend::DrawPass(const FramePlan& plan, const CameraPass& pass) {
     glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
+    Scissor(pass.viewport);
     glDepthMask(GL_TRUE);
     switch (pass.clear) {
         case CameraClearFlags::Skybox:
@@ -476,7 +585,7 @@ void GlBackend::DrawPass(const FramePlan& plan, const CameraPass& pass) {
         case CameraClearFlags::Nothing:
             break;
     }
-    glDisable(GL_SCISSOR_TEST);
+    Scissor(_redraw);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     // The world is left-handed, so outward faces arrive clockwise on screen.
@@ -604,18 +713,15 @@ void GlBackend::DrawUi(const FramePlan& plan) {
             if (cmd.indexCount == 0 ||
                 static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list->indices.size())
                 continue;
-            if (cmd.clip.z < 0) {
-                glDisable(GL_SCISSOR_TEST);
-            } else {
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.z), std::max(0, cmd.clip.w));
-            }
+            Scissor(cmd.clip.z < 0 ? _redraw
+                                   : glm::ivec4(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.z),
+                                                std::max(0, cmd.clip.w)));
             TextureFor(cmd.texture);
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<size_t>(cmd.firstIndex) * sizeof(uint32_t)));
         }
     }
-    glDisable(GL_SCISSOR_TEST);
+    Scissor(_redraw);
 }
 
 bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {

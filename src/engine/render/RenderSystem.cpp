@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -173,7 +174,270 @@ uint64_t PlanSignature(const FramePlan& plan) {
     return h.h;
 }
 
+uint64_t LookOf(const MeshBatch& b) {
+    Hasher h;
+    h.Pointer(b.mesh);
+    if (b.mesh) {
+        h.Word(b.mesh->revision());
+        h.Word(b.mesh->indices.size());
+        h.Bytes(&b.mesh->bounds(), sizeof(Bounds));
+    }
+    h.MaterialOf(b.material);
+    return h.h;
+}
+
+uint64_t LookOf(const QuadBatch& b) {
+    Hasher h;
+    h.MaterialOf(b.material);
+    h.TextureOf(b.texture);
+    return h.h;
+}
+
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+template <typename T>
+bool SameVector(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool SamePass(const CameraPass& a, const CameraPass& b) {
+    return SameBytes(a.view, b.view) && SameBytes(a.projection, b.projection) &&
+           SameBytes(a.position, b.position) && a.viewport == b.viewport && a.clear == b.clear &&
+           SameBytes(a.background, b.background) && SameBytes(a.skyTop, b.skyTop) &&
+           SameBytes(a.skyBottom, b.skyBottom) && a.firstStep == b.firstStep && a.stepCount == b.stepCount &&
+           a.opaqueSteps == b.opaqueSteps;
+}
+
+// The screen rectangles holding what changed, one per cluster of changes; `whole` once they
+// cannot be bounded.
+struct DamageArea {
+    static constexpr size_t kMostRects = 6;
+    glm::vec2 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+    bool whole = false;
+    std::vector<glm::ivec4>* rects = nullptr;
+    glm::ivec2 target{0};
+
+    void Add(glm::vec2 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    // The screen bounds of a world box seen through viewProj into viewport.
+    void AddBox(const Bounds& local, const glm::mat4& model, const glm::mat4& viewProj,
+                const glm::ivec4& vp) {
+        for (int i = 0; i < 8 && !whole; ++i) {
+            glm::vec3 c =
+                local.center + local.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+            AddPoint(glm::vec3(model * glm::vec4(c, 1.0f)), viewProj, vp);
+        }
+    }
+    void AddPoint(const glm::vec3& world, const glm::mat4& viewProj, const glm::ivec4& vp) {
+        if (whole) return;
+        glm::vec4 p = viewProj * glm::vec4(world, 1.0f);
+        if (!(p.w > 1e-4f)) {
+            whole = true;  // reaches behind the camera: no bounded rectangle
+            return;
+        }
+        glm::vec2 ndc = glm::vec2(p) / p.w;
+        Add(glm::vec2(vp.x, vp.y) + (ndc * 0.5f + 0.5f) * glm::vec2(vp.z, vp.w));
+    }
+    static bool Near(const glm::ivec4& a, const glm::ivec4& b) {
+        constexpr int kGap = 16;  // closer than this, one rectangle is cheaper than two
+        return a.x <= b.x + b.z + kGap && b.x <= a.x + a.z + kGap && a.y <= b.y + b.w + kGap &&
+               b.y <= a.y + a.w + kGap;
+    }
+    static glm::ivec4 Union(const glm::ivec4& a, const glm::ivec4& b) {
+        glm::ivec2 l = glm::min(glm::ivec2(a.x, a.y), glm::ivec2(b.x, b.y));
+        glm::ivec2 h = glm::max(glm::ivec2(a.x + a.z, a.y + a.w), glm::ivec2(b.x + b.z, b.y + b.w));
+        return {l.x, l.y, h.x - l.x, h.y - l.y};
+    }
+    // Closes the changes gathered since the last call into a rectangle.
+    void Close() {
+        if (whole || lo.x > hi.x) {
+            lo = glm::vec2(std::numeric_limits<float>::max());
+            hi = -lo;
+            return;
+        }
+        // Whole pixels, with a margin for edges that smoothing spreads.
+        glm::ivec2 l = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(0));
+        glm::ivec2 h = glm::min(glm::ivec2(glm::ceil(hi)) + 2, target);
+        lo = glm::vec2(std::numeric_limits<float>::max());
+        hi = -lo;
+        if (h.x <= l.x || h.y <= l.y) return;
+        glm::ivec4 r{l.x, l.y, h.x - l.x, h.y - l.y};
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t i = 0; i < rects->size(); ++i)
+                if (Near((*rects)[i], r)) {
+                    r = Union(r, (*rects)[i]);
+                    (*rects)[i] = rects->back();
+                    rects->pop_back();
+                    merged = true;
+                    break;
+                }
+        }
+        rects->push_back(r);
+        // Too many: join the two whose joint rectangle covers the least that neither did.
+        while (rects->size() > kMostRects) {
+            auto area = [](const glm::ivec4& x) { return int64_t(x.z) * x.w; };
+            size_t bi = 0, bj = 1;
+            int64_t best = std::numeric_limits<int64_t>::max();
+            for (size_t i = 0; i < rects->size(); ++i)
+                for (size_t j = i + 1; j < rects->size(); ++j) {
+                    int64_t extra =
+                        area(Union((*rects)[i], (*rects)[j])) - area((*rects)[i]) - area((*rects)[j]);
+                    if (extra < best) {
+                        best = extra;
+                        bi = i;
+                        bj = j;
+                    }
+                }
+            (*rects)[bi] = Union((*rects)[bi], (*rects)[bj]);
+            (*rects)[bj] = rects->back();
+            rects->pop_back();
+        }
+    }
+};
 }  // namespace
+
+// What the target holds: a copy of the last plan drawn, with its looks.
+struct RenderSystem::DrawnFrame {
+    bool valid = false;
+    FramePlan plan;
+    std::vector<UiDrawList> ui;
+    std::vector<uint64_t> meshLooks, quadLooks;
+    std::vector<uint32_t> uiTextureRevisions;
+
+    void Keep(const FramePlan& now) {
+        plan.target = now.target;
+        plan.passes.assign(now.passes.begin(), now.passes.end());
+        plan.steps.assign(now.steps.begin(), now.steps.end());
+        plan.meshBatches.assign(now.meshBatches.begin(), now.meshBatches.end());
+        plan.instances.assign(now.instances.begin(), now.instances.end());
+        plan.quadBatches.assign(now.quadBatches.begin(), now.quadBatches.end());
+        plan.quadVertices.assign(now.quadVertices.begin(), now.quadVertices.end());
+        plan.lights.assign(now.lights.begin(), now.lights.end());
+        plan.ambientSky = now.ambientSky;
+        plan.ambientGround = now.ambientGround;
+        meshLooks.clear();
+        for (const MeshBatch& b : now.meshBatches) meshLooks.push_back(LookOf(b));
+        quadLooks.clear();
+        for (const QuadBatch& b : now.quadBatches) quadLooks.push_back(LookOf(b));
+        if (ui.size() < now.ui.size()) ui.resize(now.ui.size());
+        uiTextureRevisions.clear();
+        for (size_t i = 0; i < now.ui.size(); ++i) {
+            ui[i].vertices.assign(now.ui[i]->vertices.begin(), now.ui[i]->vertices.end());
+            ui[i].indices.assign(now.ui[i]->indices.begin(), now.ui[i]->indices.end());
+            ui[i].commands.assign(now.ui[i]->commands.begin(), now.ui[i]->commands.end());
+            for (const UiDrawCommand& c : ui[i].commands)
+                uiTextureRevisions.push_back(c.texture ? c.texture->revision() : 0);
+        }
+        plan.ui.resize(now.ui.size());  // only the count is compared
+        valid = true;
+    }
+
+    // The parts of the target `now` changes, or false when that is all of it (or unknown).
+    bool Damage(const FramePlan& now, std::vector<glm::ivec4>& out) const {
+        out.clear();
+        if (!valid || now.target != plan.target || now.passes.size() != plan.passes.size() ||
+            !SameVector(now.steps, plan.steps) || !SameVector(now.lights, plan.lights) ||
+            !SameBytes(now.ambientSky, plan.ambientSky) ||
+            !SameBytes(now.ambientGround, plan.ambientGround) ||
+            now.meshBatches.size() != plan.meshBatches.size() ||
+            now.instances.size() != plan.instances.size() ||
+            now.quadBatches.size() != plan.quadBatches.size() ||
+            now.quadVertices.size() != plan.quadVertices.size() || now.ui.size() != plan.ui.size())
+            return false;
+        for (size_t i = 0; i < now.passes.size(); ++i)
+            if (!SamePass(now.passes[i], plan.passes[i])) return false;
+        for (size_t i = 0; i < now.meshBatches.size(); ++i) {
+            const MeshBatch &a = now.meshBatches[i], &b = plan.meshBatches[i];
+            if (a.mesh != b.mesh || a.submesh != b.submesh || a.material != b.material ||
+                a.firstInstance != b.firstInstance || a.instanceCount != b.instanceCount)
+                return false;
+        }
+        for (size_t i = 0; i < now.quadBatches.size(); ++i) {
+            const QuadBatch &a = now.quadBatches[i], &b = plan.quadBatches[i];
+            if (a.material != b.material || a.texture != b.texture || a.firstQuad != b.firstQuad ||
+                a.quadCount != b.quadCount)
+                return false;
+        }
+        DamageArea area;
+        area.rects = &out;
+        area.target = now.target;
+        for (const CameraPass& pass : now.passes) {
+            const glm::mat4 viewProj = pass.projection * pass.view;
+            for (uint32_t s = pass.firstStep; s < pass.firstStep + pass.stepCount && !area.whole; ++s) {
+                const DrawStep& step = now.steps[s];
+                if (step.kind == DrawStep::Mesh) {
+                    const MeshBatch& b = now.meshBatches[step.index];
+                    bool look = LookOf(b) != meshLooks[step.index];
+                    for (uint32_t k = b.firstInstance; k < b.firstInstance + b.instanceCount; ++k) {
+                        if (!look && SameBytes(now.instances[k], plan.instances[k])) continue;
+                        area.AddBox(b.mesh->bounds(), now.instances[k].model, viewProj, pass.viewport);
+                        area.AddBox(b.mesh->bounds(), plan.instances[k].model, viewProj, pass.viewport);
+                        area.Close();
+                    }
+                } else {
+                    const QuadBatch& b = now.quadBatches[step.index];
+                    bool look = LookOf(b) != quadLooks[step.index];
+                    for (uint32_t q = b.firstQuad; q < b.firstQuad + b.quadCount; ++q) {
+                        const QuadVertex* v = &now.quadVertices[size_t(q) * 4];
+                        const QuadVertex* w = &plan.quadVertices[size_t(q) * 4];
+                        if (!look && std::memcmp(v, w, 4 * sizeof(QuadVertex)) == 0) continue;
+                        for (int c = 0; c < 4; ++c) {
+                            area.AddPoint(v[c].position, viewProj, pass.viewport);
+                            area.AddPoint(w[c].position, viewProj, pass.viewport);
+                        }
+                        area.Close();
+                    }
+                }
+            }
+        }
+        size_t command = 0;
+        for (size_t l = 0; l < now.ui.size() && !area.whole; ++l) {
+            const UiDrawList &a = *now.ui[l], &b = ui[l];
+            if (a.commands.size() != b.commands.size() || !SameVector(a.indices, b.indices) ||
+                a.vertices.size() != b.vertices.size())
+                return false;
+            for (size_t c = 0; c < a.commands.size(); ++c, ++command) {
+                const UiDrawCommand &ca = a.commands[c], &cb = b.commands[c];
+                if (ca.texture != cb.texture || ca.clip != cb.clip || ca.firstIndex != cb.firstIndex ||
+                    ca.indexCount != cb.indexCount)
+                    return false;
+                if (ca.firstIndex + ca.indexCount > a.indices.size()) return false;
+                bool look = (ca.texture ? ca.texture->revision() : 0) != uiTextureRevisions[command];
+                for (uint32_t i = ca.firstIndex; i + 2 < ca.firstIndex + ca.indexCount; i += 3) {
+                    const uint32_t t[3] = {a.indices[i], a.indices[i + 1], a.indices[i + 2]};
+                    if (t[0] >= a.vertices.size() || t[1] >= a.vertices.size() || t[2] >= a.vertices.size())
+                        return false;
+                    bool same = !look;
+                    for (int k = 0; k < 3 && same; ++k) same = SameBytes(a.vertices[t[k]], b.vertices[t[k]]);
+                    if (same) continue;
+                    for (int k = 0; k < 3; ++k) {
+                        area.Add(a.vertices[t[k]].position);
+                        area.Add(b.vertices[t[k]].position);
+                    }
+                    area.Close();
+                }
+            }
+        }
+        if (area.whole) return false;
+        // Past a quarter of the target, one full draw costs less than the parts and the copy.
+        int64_t pixels = 0;
+        for (const glm::ivec4& r : out) pixels += int64_t(r.z) * r.w;
+        return 4 * pixels <= int64_t(now.target.x) * now.target.y;
+    }
+};
+
+void RenderSystem::Submit(bool everything) {
+    if (!_drawn) _drawn = std::make_unique<DrawnFrame>();
+    _plan.redrawAll = everything || !_drawn->Damage(_plan, _plan.damage);
+    if (_plan.redrawAll) _plan.damage.clear();
+    _backend->Draw(_plan);
+    _drawn->Keep(_plan);
+}
 
 RenderSystem::RenderSystem(Window* window) {
     if (window) _backend = CreateGlBackend(*window);
@@ -217,7 +481,7 @@ void RenderSystem::Render() {
         _drewLastFrame = false;
         return;
     }
-    _backend->Draw(_plan);
+    Submit(_redrawRequested);
     _lastSignature = signature;
     _haveSignature = true;
     _redrawRequested = false;
@@ -226,7 +490,7 @@ void RenderSystem::Render() {
 
 void RenderSystem::RenderFrame() {
     BuildPlan();
-    _backend->Draw(_plan);
+    Submit(true);
     _lastSignature = PlanSignature(_plan);
     _haveSignature = true;
     _drewLastFrame = true;
@@ -472,6 +736,10 @@ bool RenderSystem::CapturePixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {
     if (!_backend->hasGpu()) return false;
     RenderFrame();
     return _backend->ReadPixels(rgba, size);
+}
+
+bool RenderSystem::ReadShownPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {
+    return _backend->hasGpu() && _backend->ReadPixels(rgba, size);
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& pngPath) {

@@ -20,7 +20,8 @@ class Window;
 /// share a material. With no window (or no GL) it runs the null backend: the frame hook builds
 /// no plan (nothing would see it), while RenderFrame() still builds the same plan and statistics.
 /// A frame whose plan matches the last drawn one is not drawn again, so a still screen costs
-/// no GPU work; the window is then not presented either (see drewLastFrame()).
+/// no GPU work; the window is then not presented either (see drewLastFrame()). A frame where
+/// only a few things changed redraws just the rectangles around them (FramePlan::damage).
 class RenderSystem : public EngineSystem {
 public:
     /// Registers with the current Runtime, when there is one. The window must outlive this.
@@ -46,6 +47,8 @@ public:
     bool SaveScreenshot(const std::string& pngPath);
     /// Draws the current state again and reads it back, bottom row first.
     bool CapturePixels(std::vector<uint8_t>& rgba, glm::ivec2& size);
+    /// Reads back what the last drawn frame left on the target, without drawing (tests).
+    bool ReadShownPixels(std::vector<uint8_t>& rgba, glm::ivec2& size);
 
     /// UI drawn over the world, lowest order() first; a layer must be removed before it dies.
     void AddUiLayer(UiLayer* layer);
@@ -59,6 +62,10 @@ public:
 
 private:
     void BuildPlan();
+    /// Draws the plan, telling the backend which part differs from the frame drawn before.
+    void Submit(bool everything);
+    struct DrawnFrame;
+    std::unique_ptr<DrawnFrame> _drawn;
     void BuildCamera(class Camera& camera);
 
     std::unique_ptr<RenderBackend> _backend;

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutElement.h"
 
 namespace engine::ui {
 
@@ -50,6 +51,59 @@ void AppendMesh(UiDrawList& out, const UiMesh& mesh, const glm::mat4& toScreen, 
         for (uint32_t i : part.indices) out.indices.push_back(base + i);
         out.commands.back().indexCount += static_cast<uint32_t>(part.indices.size());
     }
+}
+
+namespace {
+std::vector<Graphic*>& Registry() {
+    static std::vector<Graphic*> graphics;
+    return graphics;
+}
+}  // namespace
+
+const std::vector<Graphic*>& Graphic::AllGraphics() {
+    return Registry();
+}
+
+void Graphic::OnEnable() {
+    auto& r = Registry();
+    _registryIndex = r.size();
+    r.push_back(this);
+    _meshDirty = true;
+    MarkLayoutOf(*this);
+}
+
+void Graphic::OnDisable() {
+    auto& r = Registry();
+    if (_registryIndex < r.size() && r[_registryIndex] == this) {
+        r[_registryIndex] = r.back();
+        r[_registryIndex]->_registryIndex = _registryIndex;
+        r.pop_back();
+    }
+    _registryIndex = SIZE_MAX;
+    MarkLayoutOf(*this);
+}
+
+void Graphic::CheckLook() {
+    if (!LookChanged()) return;
+    _meshDirty = true;
+    MarkLayoutOf(*this);
+}
+
+const UiMesh& Graphic::Mesh() {
+    // Looks are checked once a frame before layout; a change made after that still shows now.
+    CheckLook();
+    Rect r = rectTransform()->rect();
+    bool placed = PlacementChanged();
+    if (_meshDirty || placed || r.x != _builtRect.x || r.y != _builtRect.y || r.width != _builtRect.width ||
+        r.height != _builtRect.height || color != _builtColor) {
+        _mesh.Clear();
+        Populate(_mesh);
+        _builtRect = r;
+        _builtColor = color;
+        _meshDirty = false;
+        ++_meshBuilds;
+    }
+    return _mesh;
 }
 
 RectTransform* Graphic::rectTransform() const {

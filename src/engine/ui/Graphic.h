@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <span>
 #include <vector>
@@ -58,6 +60,36 @@ public:
     void SetAlpha(float a) { color.a = a; }
     /// Pixels per reference unit where it is drawn (text renders glyphs at this density).
     float pixelScale() const;
+
+    /// The geometry, built again only when the rectangle, the colour or the look changed.
+    const UiMesh& Mesh();
+    /// Forces the next Mesh() to build again (for looks a subclass cannot compare).
+    void SetMeshDirty() { _meshDirty = true; }
+    /// Times the geometry was built (tests, tools).
+    uint64_t meshBuilds() const { return _meshBuilds; }
+    /// Notices a changed look since the last call: the mesh is rebuilt, and the layout of this
+    /// object and its parent runs again (a text or a sprite changes preferred sizes).
+    void CheckLook();
+
+    /// Every enabled graphic (the UI system checks their looks once a frame).
+    static const std::vector<Graphic*>& AllGraphics();
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    /// Compares what the mesh is built from (beyond rectangle and colour) with the last call
+    /// and records it; true when it differs. Graphics that cannot tell rebuild every time.
+    virtual bool LookChanged() { return true; }
+    /// What the built mesh also depends on where it is drawn (text: its pixel density).
+    virtual bool PlacementChanged() { return false; }
+
+private:
+    UiMesh _mesh;
+    Rect _builtRect;
+    glm::vec4 _builtColor{0.0f};
+    bool _meshDirty = true;
+    uint64_t _meshBuilds = 0;
+    size_t _registryIndex = SIZE_MAX;
 };
 
 }  // namespace engine::ui

@@ -49,6 +49,36 @@ Rect Image::DrawingRect() const {
     return {c.x - w * 0.5f, r.y, w, r.height};
 }
 
+Image::Look Image::CurrentLook() const {
+    Look l;
+    if (const Sprite* sp = sprite.get()) {
+        // The sprite's own fields too: a shared sprite may be edited in place.
+        l.sprite = sp;
+        l.texture = sp->texture.get();
+        l.rect = sp->rect;
+        l.border = sp->border;
+        l.pivot = sp->pivot;
+        l.pixelsPerUnit = sp->pixelsPerUnit;
+    }
+    l.type = type;
+    l.fillMethod = fillMethod;
+    l.fillOrigin = fillOrigin;
+    l.fillAmount = fillAmount;
+    l.fillClockwise = fillClockwise;
+    l.preserveAspect = preserveAspect;
+    l.fillCenter = fillCenter;
+    l.pixelsPerUnitMultiplier = pixelsPerUnitMultiplier;
+    return l;
+}
+
+bool Image::LookChanged() {
+    Look now = CurrentLook();
+    if (_lookSeen && now == _look) return false;
+    _look = now;
+    _lookSeen = true;
+    return true;
+}
+
 void Image::Populate(UiMesh& mesh) {
     glm::vec4 uv = sprite ? sprite->uv() : glm::vec4(0, 0, 1, 1);
     Rect r = DrawingRect();

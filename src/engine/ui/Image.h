@@ -35,7 +35,27 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
 
+protected:
+    bool LookChanged() override;
+
 private:
+    struct Look {
+        const Sprite* sprite = nullptr;
+        const Texture* texture = nullptr;
+        glm::vec4 rect{0.0f}, border{0.0f};
+        glm::vec2 pivot{0.0f};
+        float pixelsPerUnit = 0.0f;
+        ImageType type = ImageType::Simple;
+        FillMethod fillMethod = FillMethod::Horizontal;
+        FillOrigin fillOrigin = FillOrigin::Left;
+        float fillAmount = 0.0f;
+        bool fillClockwise = true, preserveAspect = false, fillCenter = true;
+        float pixelsPerUnitMultiplier = 0.0f;
+        bool operator==(const Look&) const = default;
+    };
+    Look CurrentLook() const;
+    Look _look;
+    bool _lookSeen = false;
     Rect DrawingRect() const;
     glm::vec2 SpriteUnits() const;
     void PopulateSimple(UiMesh& mesh, const Rect& r, glm::vec4 uv) const;

@@ -18,9 +18,14 @@ public:
     virtual int layoutPriority() const { return 0; }
 };
 
+/// Asks for the layout of this component's object and its parent to run again.
+void MarkLayoutOf(const Component& c);
+
 /// Authored overrides of the sizes an object reports to its layout group.
 class LayoutElement : public Component, public ILayoutElement {
 public:
+    void OnEnable() override { MarkLayoutOf(*this); }
+    void OnDisable() override { MarkLayoutOf(*this); }
     /// Left out of its parent's layout group altogether.
     bool ignoreLayout = false;
     float minWidthValue = -1.0f;

@@ -26,10 +26,11 @@ float LayoutProperty(const RectTransform& rt, F&& get, float fallback) {
     return best;
 }
 
-void RunLayout(Transform& t) {
-    GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy() || go.isDestroying()) return;
-    if (RectTransform* rt = go.GetComponent<RectTransform>()) rt->Sync();
+// Revisits a pass may make when work arises behind it (a child's fitter resizing it); past that
+// the rest waits for the next frame, so a layout that never settles cannot stall one.
+constexpr int kRevisitBudget = 256;
+
+void RunControllers(GameObject& go) {
     // The remembered single lookup rules most objects out; only the rest walk their components.
     if (go.GetComponent<ContentSizeFitter>())
         for (const auto& c : go.components())
@@ -39,9 +40,71 @@ void RunLayout(Transform& t) {
         for (const auto& c : go.components())
             if (auto* g = dynamic_cast<LayoutGroup*>(c.get()); g && g->enabled() && !g->isDestroying())
                 g->SetLayout();
-    for (Transform* child : t.children()) RunLayout(*child);
+}
+
+void MarkOwnLayout(const Component& c) {
+    GameObject& go = c.gameObject();
+    if (RectTransform* rt = go.GetComponent<RectTransform>()) {
+        rt->MarkLayoutDirty(false);
+        if (Transform* p = go.transform().parent())
+            if (RectTransform* prt = p->gameObject().GetComponent<RectTransform>())
+                prt->MarkLayoutDirty(false);
+    }
 }
 }  // namespace
+
+// Top-down, so a group sees its own final size before it places its children. Only what is
+// marked is visited; `subtree` runs everything below (a size that changed reaches all of it).
+void LayoutRebuilder::Run(Transform& t, bool subtree, int& budget) {
+    GameObject& go = t.gameObject();
+    RectTransform* rt = go.GetComponent<RectTransform>();
+    if (!go.activeInHierarchy() || go.isDestroying()) {
+        // Nothing to lay out while hidden; becoming active marks it again.
+        if (rt) rt->_layoutSelf = rt->_layoutSubtree = rt->_layoutBelow = false;
+        return;
+    }
+    bool run = subtree || !rt || rt->_layoutSelf || rt->_layoutSubtree || rt->_layoutBelow;
+    subtree = subtree || (rt && rt->_layoutSubtree);
+    if (rt) {
+        rt->_inLayout = true;
+        rt->_arranging = true;
+        rt->Sync();
+    }
+    if (run) RunControllers(go);
+    if (rt) {
+        rt->_arranging = false;
+        // Our own components resizing us reach everything below, which is visited next anyway.
+        subtree = subtree || rt->_layoutSubtree;
+        rt->_layoutSelf = rt->_layoutSubtree = rt->_layoutBelow = false;
+    }
+    auto marked = [](Transform& child) {
+        RectTransform* c = child.gameObject().GetComponent<RectTransform>();
+        return c && c->needsLayout();
+    };
+    for (size_t i = 0; i < t.children().size(); ++i) {
+        Transform& child = *t.children()[i];
+        // An object without a RectTransform cannot be marked: look inside it.
+        if (subtree || marked(child) || !child.gameObject().GetComponent<RectTransform>())
+            Run(child, subtree, budget);
+    }
+    // Work that arose below after its turn (a child's fitter resizing it) gets another look.
+    for (int round = 0; round < 2; ++round) {
+        bool again = false;
+        for (size_t i = 0; i < t.children().size() && budget > 0; ++i) {
+            Transform& child = *t.children()[i];
+            if (!marked(child)) continue;
+            --budget;
+            again = true;
+            Run(child, false, budget);
+        }
+        if (!again) break;
+    }
+    if (rt) {
+        rt->_inLayout = false;
+        for (Transform* child : t.children())
+            if (marked(*child)) rt->_layoutBelow = true;  // left for the next pass
+    }
+}
 
 float LayoutUtility::GetMinSize(const RectTransform& rt, Axis axis) {
     return axis == Axis::Horizontal ? LayoutProperty(
@@ -221,7 +284,31 @@ void ContentSizeFitter::Apply() {
 }
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
-    RunLayout(root.transform());
+    int budget = kRevisitBudget;
+    Run(root.transform(), true, budget);
+}
+
+void LayoutRebuilder::RebuildMarked(RectTransform& root) {
+    if (!root.needsLayout()) return;
+    int budget = kRevisitBudget;
+    Run(root.transform(), false, budget);
+}
+
+void MarkLayoutOf(const Component& c) {
+    MarkOwnLayout(c);
+}
+
+void LayoutGroup::OnEnable() {
+    MarkOwnLayout(*this);
+}
+void LayoutGroup::OnDisable() {
+    MarkOwnLayout(*this);
+}
+void ContentSizeFitter::OnEnable() {
+    MarkOwnLayout(*this);
+}
+void ContentSizeFitter::OnDisable() {
+    MarkOwnLayout(*this);
 }
 
 }  // namespace engine::ui

@@ -24,6 +24,8 @@ public:
     virtual void SetLayout() = 0;
     /// Children that take part: active, with a RectTransform, not ignoring layout.
     std::vector<RectTransform*> rectChildren() const;
+    void OnEnable() override;
+    void OnDisable() override;
 
 protected:
     /// rectChildren() into a kept buffer, so the per-frame layout allocates nothing.
@@ -82,12 +84,19 @@ public:
     FitMode verticalFit = FitMode::Unconstrained;
 
     void Apply();
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 struct LayoutRebuilder {
-    /// Runs the layout pass on this subtree now: rect transforms synced, fitters applied and
-    /// groups arranged top-down, so nested groups see their final size.
+    /// Runs the layout pass on this whole subtree now: rect transforms synced, fitters applied
+    /// and groups arranged top-down, so nested groups see their final size.
     static void ForceRebuildLayoutImmediate(RectTransform& root);
+    /// The same pass over only what was marked since (see RectTransform::MarkLayoutDirty).
+    static void RebuildMarked(RectTransform& root);
+
+private:
+    static void Run(Transform& t, bool subtree, int& budget);
 };
 
 }  // namespace engine::ui

@@ -40,28 +40,38 @@ glm::vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchorMin(glm::vec2 v) {
     Sync();
+    Shape before = CurrentShape();
     _anchorMin = v;
+    ShapeMaybeChanged(before);
     Sync();
 }
 void RectTransform::SetAnchorMax(glm::vec2 v) {
     Sync();
+    Shape before = CurrentShape();
     _anchorMax = v;
+    ShapeMaybeChanged(before);
     Sync();
 }
 void RectTransform::SetAnchors(glm::vec2 min, glm::vec2 max) {
     Sync();
+    Shape before = CurrentShape();
     _anchorMin = min;
     _anchorMax = max;
+    ShapeMaybeChanged(before);
     Sync();
 }
 void RectTransform::SetPivot(glm::vec2 v) {
     Sync();
+    Shape before = CurrentShape();
     _pivot = v;
+    ShapeMaybeChanged(before);
     Sync();
 }
 void RectTransform::SetSizeDelta(glm::vec2 v) {
     Sync();
+    Shape before = CurrentShape();
     _sizeDelta = v;
+    ShapeMaybeChanged(before);
     Sync();
 }
 void RectTransform::SetAnchoredPosition(glm::vec2 v) {
@@ -80,24 +90,86 @@ glm::vec2 RectTransform::offsetMax() const {
 void RectTransform::SetOffsetMin(glm::vec2 v) {
     glm::vec2 offset = v - offsetMin();
     Sync();
+    Shape before = CurrentShape();
     _sizeDelta -= offset;
     _anchoredPosition += offset * (glm::vec2(1.0f) - _pivot);
+    ShapeMaybeChanged(before);
     Sync();
 }
 
 void RectTransform::SetOffsetMax(glm::vec2 v) {
     glm::vec2 offset = v - offsetMax();
     Sync();
+    Shape before = CurrentShape();
     _sizeDelta += offset;
     _anchoredPosition += offset * _pivot;
+    ShapeMaybeChanged(before);
     Sync();
 }
 
 Rect RectTransform::rect() const {
-    glm::vec2 parentSize(0.0f);
-    if (RectTransform* parent = parentRect()) parentSize = parent->rect().size();
+    const RectTransform* parent = parentRect();
+    if (_rectValid && parent == _rectParent) return _rect;
+    glm::vec2 parentSize = parent ? parent->rect().size() : glm::vec2(0.0f);
     glm::vec2 size = parentSize * (_anchorMax - _anchorMin) + _sizeDelta;
-    return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    _rect = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
+    _rectParent = parent;
+    _rectValid = true;
+    return _rect;
+}
+
+void RectTransform::InvalidateRect(bool force) const {
+    if (!_rectValid && !force) return;  // nothing below is valid either
+    _rectValid = false;
+    for (Transform* child : transform().children())
+        if (RectTransform* r = child->gameObject().GetComponent<RectTransform>()) r->InvalidateRect(force);
+}
+
+void RectTransform::ShapeMaybeChanged(const Shape& before) {
+    if (before == CurrentShape()) return;
+    InvalidateRect(false);
+    MarkLayoutDirty(true);
+    MarkParentLayoutDirty();
+}
+
+void RectTransform::MarkLayoutDirty(bool subtree) {
+    (subtree ? _layoutSubtree : _layoutSelf) = true;
+    for (Transform* t = transform().parent(); t; t = t->parent()) {
+        RectTransform* p = t->gameObject().GetComponent<RectTransform>();
+        if (!p) continue;
+        // A pass inside that object looks at its children again before it leaves.
+        if (p->_inLayout || p->_layoutBelow) break;
+        p->_layoutBelow = true;
+    }
+}
+
+void RectTransform::MarkParentLayoutDirty() {
+    for (Transform* t = transform().parent(); t; t = t->parent()) {
+        RectTransform* p = t->gameObject().GetComponent<RectTransform>();
+        if (!p) continue;
+        // Its own layout group is placing us: that is not news to it.
+        if (!p->_arranging) p->MarkLayoutDirty(false);
+        return;
+    }
+}
+
+void RectTransform::OnEnable() {
+    InvalidateRect(true);
+    MarkLayoutDirty(true);
+    MarkParentLayoutDirty();
+}
+
+void RectTransform::OnDisable() {
+    MarkParentLayoutDirty();
+}
+
+void RectTransform::OnTransformParentChanged() {
+    InvalidateRect(true);
+    MarkLayoutDirty(true);
+}
+
+void RectTransform::OnTransformChildrenChanged() {
+    MarkLayoutDirty(false);
 }
 
 void RectTransform::GetLocalCorners(glm::vec3 out[4]) const {
@@ -139,11 +211,13 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     int axis = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
     bool fromEnd = edge == Edge::Top || edge == Edge::Right;
     Sync();
+    Shape before = CurrentShape();
     float anchor = fromEnd ? 1.0f : 0.0f;
     _anchorMin[axis] = anchor;
     _anchorMax[axis] = anchor;
     _sizeDelta[axis] = size;
     _anchoredPosition[axis] = fromEnd ? -inset - size * (1.0f - _pivot[axis]) : inset + size * _pivot[axis];
+    ShapeMaybeChanged(before);
     Sync();
 }
 

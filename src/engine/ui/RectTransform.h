@@ -73,8 +73,31 @@ public:
     bool ScreenPointToWorld(glm::vec2 screen, glm::vec3& world) const;
     bool ContainsScreenPoint(glm::vec2 screen) const;
 
+    /// Asks the layout pass to run this object's layout components again; with `subtree`,
+    /// also everything below it (its size changed, so theirs may have). Marks the way up.
+    void MarkLayoutDirty(bool subtree = false);
+    /// Whether the next layout pass has work here or below.
+    bool needsLayout() const { return _layoutSelf || _layoutSubtree || _layoutBelow; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnTransformParentChanged() override;
+    void OnTransformChildrenChanged() override;
+
 private:
+    friend struct LayoutRebuilder;
     glm::vec2 AnchorReference() const;
+    struct Shape {
+        glm::vec2 anchorMin, anchorMax, pivot, sizeDelta;
+        bool operator==(const Shape&) const = default;
+    };
+    Shape CurrentShape() const { return {_anchorMin, _anchorMax, _pivot, _sizeDelta}; }
+    /// Drops cached rectangles and asks for layout when anchors, pivot or size differ from before.
+    void ShapeMaybeChanged(const Shape& before);
+    /// Forgets the cached rectangle here and below (they hang on this one's size); `force` goes
+    /// down even past rectangles already forgotten (a moved subtree).
+    void InvalidateRect(bool force) const;
+    void MarkParentLayoutDirty();
 
     glm::vec2 _anchorMin{0.5f};
     glm::vec2 _anchorMax{0.5f};
@@ -83,6 +106,18 @@ private:
     mutable glm::vec2 _anchoredPosition{0.0f};
     mutable glm::vec2 _writtenLocal{0.0f};
     mutable bool _written = false;
+    // The rectangle depends only on the parent's size and our own settings, so it is kept until
+    // one of them changes (clean here implies clean above).
+    mutable Rect _rect;
+    mutable bool _rectValid = false;
+    mutable const RectTransform* _rectParent = nullptr;
+    // Layout flags: run our own layout components; run them for everything below too; something
+    // below needs work. `_inLayout` while the pass is inside this object.
+    bool _layoutSelf = true;
+    bool _layoutSubtree = true;
+    bool _layoutBelow = false;
+    bool _inLayout = false;
+    bool _arranging = false;
 };
 
 /// Creates a UI object (with a RectTransform) under `parent`, or at the scene root.

@@ -114,6 +114,28 @@ float Text::preferredHeight() const {
     return l.height;
 }
 
+bool Text::LookChanged() {
+    // Compared field by field before anything is copied: most frames nothing changed.
+    bool same =
+        _lookSeen && _look.text == text && _look.fontSize == fontSize && _look.minSize == resizeTextMinSize &&
+        _look.maxSize == resizeTextMaxSize && _look.fontStyle == fontStyle && _look.alignment == alignment &&
+        _look.horizontal == horizontalOverflow && _look.vertical == verticalOverflow &&
+        _look.lineSpacing == lineSpacing && _look.bestFit == resizeTextForBestFit && _look.font == font;
+    if (same) return false;
+    _look = {text,      fontSize,           resizeTextMinSize, resizeTextMaxSize, fontStyle,
+             alignment, horizontalOverflow, verticalOverflow,  lineSpacing,       resizeTextForBestFit,
+             font};
+    _lookSeen = true;
+    return true;
+}
+
+bool Text::PlacementChanged() {
+    float s = pixelScale();
+    if (s == _builtPixelScale) return false;
+    _builtPixelScale = s;
+    return true;
+}
+
 void Text::Populate(UiMesh& mesh) {
     const TextLayout& l = layout();
     BuildTextMesh(resolvedFont(), l, static_cast<float>(_cachedSize), rectTransform()->rect(), alignment,

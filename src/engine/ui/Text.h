@@ -57,7 +57,26 @@ public:
 
     void Populate(UiMesh& mesh) override;
 
+protected:
+    bool LookChanged() override;
+    bool PlacementChanged() override;
+
 private:
+    struct Look {
+        std::string text;
+        int fontSize = 0, minSize = 0, maxSize = 0;
+        FontStyle fontStyle = FontStyle::Normal;
+        TextAnchor alignment = TextAnchor::UpperLeft;
+        HorizontalWrapMode horizontal = HorizontalWrapMode::Wrap;
+        VerticalWrapMode vertical = VerticalWrapMode::Truncate;
+        float lineSpacing = 0.0f;
+        bool bestFit = false;
+        const Font* font = nullptr;
+        bool operator==(const Look&) const = default;
+    };
+    Look _look;
+    bool _lookSeen = false;
+    float _builtPixelScale = 0.0f;
     struct Key {
         std::string text;
         float size = 0, wrap = 0, spacing = 0;

@@ -137,7 +137,23 @@ void UiSystem::LayoutAll() {
 
 void UiSystem::LayoutIfNeeded() {
     int64_t frame = Runtime::TryGet() ? Time::frameCount() : -2;
-    if (frame != _layoutFrame || screenSize() != _laidOutFor) LayoutAll();
+    glm::vec2 screen = screenSize();
+    if (screen != _laidOutFor) {
+        LayoutAll();
+        return;
+    }
+    if (frame == _layoutFrame) return;
+    _layoutFrame = frame;
+    // Texts and sprites are plain fields: a changed one marks its layout here, before the pass.
+    for (size_t i = 0; i < Graphic::AllGraphics().size(); ++i) Graphic::AllGraphics()[i]->CheckLook();
+    std::vector<Canvas*>& canvases = _canvasScratch;
+    canvases.assign(Canvas::AllCanvases().begin(), Canvas::AllCanvases().end());
+    for (Canvas* c : canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) c->ApplyScreen(screen);
+    // Only what changed since the last pass is laid out again.
+    for (Canvas* c : canvases)
+        if (c->isActiveAndEnabled() && c->isRootCanvas())
+            LayoutRebuilder::RebuildMarked(*RectOf(c->gameObject()));
 }
 
 void UiSystem::BeginFrame() {
@@ -221,15 +237,13 @@ void UiSystem::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {
     }
     std::vector<Font*>& fonts = _fontScratch;
     fonts.clear();
-    UiMesh& mesh = _meshScratch;
     CollectDrawItemsInto(_drawScratch);
     for (const DrawItem& item : _drawScratch) {
         if (!item.visible || item.alpha <= 0.0f || item.graphic->color.a <= 0.0f) continue;
         if (item.hasClip && (item.clip.width <= 0.0f || item.clip.height <= 0.0f)) continue;
         RectTransform* rt = item.graphic->rectTransform();
         if (item.hasClip && !Overlaps(item.clip, rt->worldBounds())) continue;  // scrolled out of its mask
-        mesh.Clear();
-        item.graphic->Populate(mesh);
+        const UiMesh& mesh = item.graphic->Mesh();
         if (auto* text = dynamic_cast<Text*>(item.graphic))
             if (Font* f = text->resolvedFont(); f && std::find(fonts.begin(), fonts.end(), f) == fonts.end())
                 fonts.push_back(f);

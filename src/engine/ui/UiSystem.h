@@ -18,7 +18,8 @@ class EventSystem;
 class Font;
 class Graphic;
 
-/// Runs the canvases: places them over the screen and lays them out every frame (headless too),
+/// Runs the canvases: places them over the screen and lays out what changed each frame (all of
+/// it when the screen size changes; headless too),
 /// answers raycasts, and turns them into one draw list in sort order for the renderer.
 class UiSystem : public EngineSystem, public UiLayer {
 public:
@@ -83,7 +84,6 @@ private:
     std::vector<DrawItem> _drawScratch;
     mutable std::vector<DrawItem> _raycastScratch;
     std::vector<Font*> _fontScratch;
-    UiMesh _meshScratch;
 };
 
 }  // namespace engine::ui
