@@ -1,4 +1,5 @@
 #include "engine/render/ParticleSystem.h"
+#include "engine/ui/Text.h"
 #include "level/MechanicRegistry.h"
 #include "level/MoneyObject.h"
 #include "machines/GameSceneFixture.h"
@@ -85,6 +86,38 @@ TEST_F(CounterMachine, FiftyTwoNotesOfTwentyRead1p04KAndTheStateEndsOnceWhileHel
     EXPECT_LT(counter->CountedNotes(), 5) << "a fresh stack for the second counter";
     EXPECT_EQ(level->OnMechanicsInLevel, 2);
     EXPECT_TRUE(UserData().Progress->IsCounterTutorialDone);
+}
+
+TEST_F(CounterMachine, ValueLabelsAreMadeOnceAndShowTheNoteValueInEveryText) {
+    OpenCounter();
+    auto labelObjects = [] {
+        int n = 0;
+        for (auto* g : engine::FindObjectsOfType<engine::GameObject>(true))
+            if (g->name() == "MoneyText") ++n;
+        return n;
+    };
+    ASSERT_EQ(counter->ValueLabelCount(), Game::Controllers::MoneyCounterMachineController::kLabelPoolSize);
+    const int made = labelObjects();
+    for (auto* note : level->AllMoneyObject())
+        note->GetComponent<Game::GameObjects::MoneyObject>()->MoneyValue = 20;
+    game->OnTouchBegin(engine::Touch{});
+    // The whole stack: several times round the pool.
+    for (int frames = 0; counter->CountedNotes() < counter->NoteCount() && frames < 600; ++frames) Hold(1);
+    ASSERT_EQ(counter->CountedNotes(), counter->NoteCount());
+    EXPECT_EQ(labelObjects(), made) << "labels are reused, not made while counting";
+    int shown = 0;
+    for (int i = 0; i < counter->ValueLabelCount(); ++i) {
+        engine::GameObject* label = counter->ValueLabel(i);
+        ASSERT_NE(label, nullptr);
+        if (!label->activeSelf()) continue;
+        ++shown;
+        // The shadowed label's top text is the one a player reads: it must carry the value too.
+        for (auto* text : label->GetComponentsInChildren<engine::ui::Text>(true)) EXPECT_EQ(text->text, "20");
+    }
+    EXPECT_GT(shown, 0);
+    // A second after the last note every label has floated away.
+    Hold(70);
+    for (int i = 0; i < counter->ValueLabelCount(); ++i) EXPECT_FALSE(counter->ValueLabel(i)->activeSelf());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "level/TutorialController.h"
 #include "machines/GameSceneFixture.h"
 #include "mechanics/fligran/FiligranCatalog.h"
 #include "mechanics/fligran/FligranMachineController.h"
@@ -140,6 +141,47 @@ TEST_F(FligranMachine, TheCutterBaleAfterTheWatermarkCarriesItsOverlay) {
     }
     EXPECT_GT(notes, 0);
     EXPECT_EQ(stamped, notes);
+}
+
+// The machine's start hint and the tutorial's hint are the same hand: never two at once. A
+// first visit shows the tutorial's; a later one the machine's own, until an idle hint takes over.
+struct HandFrames {
+    int Tutorial = 0;
+    int StartHint = 0;
+};
+
+class FligranHands : public FligranMachine {
+protected:
+    HandFrames WatchFirstSeconds(bool visited) {
+        Open({{1, {4}}});
+        UserData().Progress->IsFligranTutorialDone = visited;
+        machine = &Game::Installers::GameInstaller::MainContainer
+                       ->Resolve<Game::Controllers::FligranMachineController>();
+        auto& tutorial =
+            Game::Installers::GameInstaller::MainContainer->Resolve<Game::Controllers::TutorialController>();
+        view->TapedToStart();
+        HandFrames seen;
+        for (int f = 0; f < 60 * 3; ++f) {
+            Step(1);
+            const bool hand = tutorial.IsHandShown(), hint = machine->IsStartHintShown();
+            EXPECT_FALSE(hand && hint) << "two hands at frame " << f;
+            seen.Tutorial += hand;
+            seen.StartHint += hint;
+        }
+        EXPECT_EQ(level->LevelState, LevelStates::OnFiligranMachineState);
+        return seen;
+    }
+};
+
+TEST_F(FligranHands, AFirstVisitShowsOnlyTheTutorialHand) {
+    const HandFrames seen = WatchFirstSeconds(false);
+    EXPECT_GT(seen.Tutorial, 60);
+    EXPECT_EQ(seen.StartHint, 0);
+}
+
+TEST_F(FligranHands, ALaterVisitShowsTheMachinesOwnHint) {
+    const HandFrames seen = WatchFirstSeconds(true);
+    EXPECT_GT(seen.StartHint, 60);
 }
 
 }  // namespace

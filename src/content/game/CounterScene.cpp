@@ -128,13 +128,21 @@ void BuildCounter(SceneParts& s) {
             Floor::ShadowText(&go.transform(), "", 76, Hex(0x27AE60), glm::vec2(0.5f), {0, 0});
             go.AddComponent<ui::CanvasGroup>();
             auto* animator = go.AddComponent<engine::Animator>();
+            // The machine reuses its labels: each play starts from the resting pose, on the
+            // parent's centre and opaque.
             animator->AddTrigger("Play", [](GameObject& g) {
-                engine::tween::LocalMoveY(g.transform(), g.transform().localPosition().y + 160.0f, 0.9f)
-                    .SetEase(engine::Ease::OutQuad);
-                if (auto* group = g.GetComponent<ui::CanvasGroup>())
+                engine::tween::Kill(&g.transform());
+                engine::tween::Kill(&g);
+                glm::vec3 rest = g.transform().localPosition();
+                rest.y = 0.0f;
+                g.transform().SetLocalPosition(rest);
+                engine::tween::LocalMoveY(g.transform(), 160.0f, 0.9f).SetEase(engine::Ease::OutQuad);
+                if (auto* group = g.GetComponent<ui::CanvasGroup>()) {
+                    group->alpha = 1.0f;
                     engine::tween::To<float>([group] { return group->alpha; },
                                              [group](float v) { group->alpha = v; }, 0.0f, 0.9f, &g)
                         .SetEase(engine::Ease::InQuad);
+                }
             });
         }};
     Floor::HintPill(panel, "HOLD TO COUNT!");

@@ -1,14 +1,18 @@
 #include "content/game/FligranScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "content/game/SceneParts.h"
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tween.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Mesh.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InfiniteScroll.h"
 #include "engine/ui/Mask.h"
@@ -19,6 +23,7 @@
 #include "mechanics/fligran/FiligranPieceItem.h"
 #include "mechanics/fligran/FligranMachineController.h"
 #include "mechanics/fligran/ScrollViewObject.h"
+#include "ui/widgets/SafeAreaUtil.h"
 
 namespace Game::Content {
 namespace {
@@ -39,6 +44,45 @@ constexpr float kPieceWidth = 600.0f;
 constexpr float kRowInset = 6.0f;
 const vec4 kRowFrame = Hex(0xD9CBA3);
 const vec4 kSelected = Hex(0xFFD43B);
+// The card as authored: centred on the canvas, this far down, this tall, its last line this far
+// above its bottom edge.
+constexpr float kCardY = -60.0f;
+constexpr float kCardHeight = 1300.0f;
+constexpr float kLineBottom = 16.0f;
+
+/// Keeps the card's bottom line above the advert banner and the bottom inset: where they would
+/// cover it, the card shrinks about its top edge (which stays clear of the top of the HUD) just
+/// enough, and everything on it with it.
+class CardAboveBanner : public engine::Component {
+public:
+    engine::Ref<ui::Canvas> Canvas;
+    engine::Ref<ui::RectTransform> Card;
+    float Margin = 12.0f;
+
+    void LateUpdate() override {
+        ui::Canvas* canvas = Canvas.Get();
+        ui::RectTransform* card = Card.Get();
+        if (!canvas || !card) return;
+        const vec2 screen(static_cast<float>(engine::Screen::width()),
+                          static_cast<float>(engine::Screen::height()));
+        const vec2 area = canvas->AreaFor(screen);
+        const float scale = canvas->ScaleFactorFor(area);
+        if (scale <= 0.0f) return;
+        // The banner sits on the bottom safe edge; both are screen pixels, as the HUD's strip.
+        const float strip = (SafeAreaUtil::BannerHeight() + SafeAreaUtil::BottomAreaHeight()) / scale;
+        const glm::vec3 key(area, strip);
+        if (key == _laidOutFor) return;
+        _laidOutFor = key;
+        const float top = kCardY + kCardHeight * 0.5f;  // from the canvas's centre
+        const float room = area.y / scale * 0.5f + top - strip - Margin;
+        const float fit = std::clamp(room / (kCardHeight - kLineBottom), 0.3f, 1.0f);
+        card->transform().SetLocalScale(vec3(fit, fit, 1.0f));
+        card->SetAnchoredPosition({card->anchoredPosition().x, top - kCardHeight * 0.5f * fit});
+    }
+
+private:
+    glm::vec3 _laidOutFor{-1.0f};
+};
 
 /// A row: a framed, masked window onto its pieces that slides sideways and wraps round.
 engine::Prefab RowTemplate() {
@@ -123,7 +167,7 @@ void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& cont
         System::LevelStates::OnFiligranMachineState;
     Transform* c = &canvas->transform();
 
-    ui::RectTransform* card = UiBuild::Node("Card", c, {0.5f, 0.5f}, {880, 1300}, {0, -60});
+    ui::RectTransform* card = UiBuild::Node("Card", c, {0.5f, 0.5f}, {880, kCardHeight}, {0, kCardY});
     UiBuild::Picture(card, "panel_popup");
     ui::RectTransform* ribbon =
         UiBuild::Node("Title", &card->transform(), {0.5f, 1.0f}, {860, 140}, {0, -20});
@@ -148,15 +192,21 @@ void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& cont
     s.hintMarkers.push_back({Game::Controllers::TutorialMarker::Fligran, &safeArea->transform(), {0, 0}});
 
     UiBuild::Label(&card->transform(), "SWIPE THE STRIPS TO MATCH", 44, kInk, {0.5f, 0.0f}, {0.5f, 0.0f},
-                   {820, 80}, {0, 56});
+                   {820, 80}, {0, kLineBottom + 40.0f});
+    auto* keepClear = panelObject->AddComponent<CardAboveBanner>();
+    keepClear->Canvas = canvas;
+    keepClear->Card = card;
 
-    // The start hint: a hand swiping across the rows.
-    ui::RectTransform* indicator = UiBuild::Node("Indicator", c, {0.5f, 0.5f}, {200, 240}, {0, -200});
+    // The start hint (a hand swiping across the rows) and the stamp ride on the card, so they
+    // stay on the rows however the card is fitted.
+    constexpr float kOnCard = -kCardY;
+    ui::RectTransform* indicator =
+        UiBuild::Node("Indicator", &card->transform(), {0.5f, 0.5f}, {200, 240}, {0, -200 + kOnCard});
     UiBuild::Picture(indicator, "tutorial_hand");
     auto* indicatorAnimator = indicator->gameObject().AddComponent<engine::Animator>();
     indicatorAnimator->AddTrigger("PlaySuccess", [](GameObject& g) {
         engine::tween::Kill(&g.transform());
-        g.transform().SetLocalPosition({140.0f, -200.0f, 0.0f});
+        g.transform().SetLocalPosition({140.0f, -200.0f + kOnCard, 0.0f});
         engine::tween::LocalMoveX(g.transform(), -140.0f, 0.9f)
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo);
@@ -164,7 +214,8 @@ void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& cont
     indicator->gameObject().SetActive(false);
 
     // The stamp once the picture is whole.
-    ui::RectTransform* stamp = UiBuild::Node("Success", c, {0.5f, 0.5f}, {560, 200}, {0, -180});
+    ui::RectTransform* stamp =
+        UiBuild::Node("Success", &card->transform(), {0.5f, 0.5f}, {560, 200}, {0, -180 + kOnCard});
     UiBuild::Picture(stamp, "panel_header", Hex(0x2ECC71));
     UiBuild::Label(&stamp->transform(), "PERFECT!", 96, kWhite, {0, 0}, {1, 1}, {-20, -20}, {0, 6});
     auto* successAnimator = stamp->gameObject().AddComponent<engine::Animator>();

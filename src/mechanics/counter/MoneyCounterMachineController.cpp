@@ -2,6 +2,8 @@
 
 #include "core/CurrencyTyper.h"
 #include "core/LogManager.h"
+#include "engine/core/Ease.h"
+#include "engine/core/Time.h"
 #include "engine/core/Tween.h"
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
@@ -37,6 +39,23 @@ void MoneyCounterMachineController::OnInstaller(engine::Container& c) {
     _levelManager = c.TryResolve<Game::Managers::LevelManager>();
     if (!_baleEndPoint)
         LogManager::LogError(this, "The counting machine has no output point; notes stay where they are");
+    MakeValueLabels();
+}
+
+void MoneyCounterMachineController::MakeValueLabels() {
+    // Made here, with the scene, so a level's count creates and destroys nothing.
+    engine::Transform* parent = _moneyTextParent.Get();
+    if (!_labels.empty() || !_moneyTextPrefab || !parent) return;
+    _labels.reserve(kLabelPoolSize);
+    for (int i = 0; i < kLabelPoolSize; ++i) {
+        engine::GameObject* label = engine::Instantiate(_moneyTextPrefab, parent);
+        PooledLabel pooled;
+        pooled.Object = label;
+        for (engine::ui::Text* text : label->GetComponentsInChildren<engine::ui::Text>(true))
+            pooled.Texts.emplace_back(text);
+        label->SetActive(false);
+        _labels.push_back(std::move(pooled));
+    }
 }
 
 glm::vec3 MoneyCounterMachineController::GetBaleCreatePoint() const {
@@ -75,6 +94,9 @@ void MoneyCounterMachineController::InitMoneyCounterMachine(
     const System::LevelData* level = lm ? lm->CurrentLevelData.get() : nullptr;
     _levelMoneyValue = level && level->MoneyData ? level->MoneyData->Value : 0;
     if (engine::ParticleSystem* smoke = _smokeParticleEffect.Get()) smoke->gameObject().SetActive(false);
+    _pulsing = false;
+    _pulseNow = 1.0f;
+    HideValueLabels();
     if (_moneyObjectList.empty())
         LogManager::LogError(this, "The counting machine got no notes; one hold ends it");
 }
@@ -172,35 +194,68 @@ void MoneyCounterMachineController::Counted(size_t index, unsigned session) {
     SetDisplay(Helpers::Utils::CurrencyTyper::FormatNumber(_countedMoneyValue));
 
     // The whole output stack gives a little bounce with every note it takes.
-    for (auto& ref : _moneyObjectList) {
-        engine::GameObject* obj = ref.Get();
-        MoneyObject* m = obj ? obj->GetComponent<MoneyObject>() : nullptr;
-        if (!m || !m->IsCounted) continue;
-        // No kill first: the note that just landed may still be finishing its turn, and each pulse
-        // ends on the note's own size, so overlapping ones settle there.
-        engine::Transform& t = obj->transform();
-        engine::Sequence pulse = engine::tween::NewSequence(&t);
-        pulse.Append(engine::tween::Scale(t, _moneyLocalScale * kPulseScale, kPulseSeconds))
-            .Append(engine::tween::Scale(t, _moneyLocalScale, kPulseSeconds));
-    }
+    StartPulse();
     _isMoving = false;
     _countedMoney += 1;
 }
 
 void MoneyCounterMachineController::ShowValueLabel(int value) {
-    engine::Transform* parent = _moneyTextParent.Get();
-    if (!_moneyTextPrefab || !parent) return;
-    engine::GameObject* label = engine::Instantiate(_moneyTextPrefab, parent);
-    if (engine::ui::Text* text = label->GetComponentInChildren<engine::ui::Text>())
-        text->text = std::to_string(value);
-    if (auto* animator = label->GetComponent<engine::Animator>()) animator->SetTrigger("Play");
-    engine::Ref<engine::GameObject> ref = label;
-    engine::tween::DelayedCall(
-        kLabelSeconds,
-        [ref] {
-            if (engine::GameObject* g = ref.Get()) engine::Destroy(g);
-        },
-        label);
+    if (_labels.empty()) return;
+    // The oldest label is next: it has finished its float unless notes come faster than ever.
+    PooledLabel& label = _labels[_nextLabel];
+    _nextLabel = (_nextLabel + 1) % _labels.size();
+    engine::GameObject* g = label.Object.Get();
+    if (!g) return;
+    const std::string shown = std::to_string(value);
+    for (auto& ref : label.Texts)
+        if (engine::ui::Text* text = ref.Get()) text->text = shown;
+    g->SetActive(true);
+    label.ShownAt = _clock;
+    if (auto* animator = g->GetComponent<engine::Animator>()) animator->SetTrigger("Play");
+}
+
+void MoneyCounterMachineController::HideValueLabels() {
+    for (PooledLabel& label : _labels)
+        if (engine::GameObject* g = label.Object.Get()) g->SetActive(false);
+}
+
+void MoneyCounterMachineController::StartPulse() {
+    // A pulse begun mid-pulse starts from the size the stack has now, as a fresh tween would.
+    _pulseFrom = _pulseNow;
+    _pulseAge = 0.0f;
+    _pulsing = true;
+}
+
+float MoneyCounterMachineController::PulseFactor(float from, float age) {
+    if (age < kPulseSeconds)
+        return from + (kPulseScale - from) * engine::Evaluate(engine::Ease::OutQuad, age / kPulseSeconds);
+    if (age < 2.0f * kPulseSeconds)
+        return kPulseScale + (1.0f - kPulseScale) * engine::Evaluate(engine::Ease::OutQuad,
+                                                                     (age - kPulseSeconds) / kPulseSeconds);
+    return 1.0f;
+}
+
+void MoneyCounterMachineController::Update() {
+    const float dt = engine::Time::deltaTime();
+    _clock += dt;
+    for (PooledLabel& label : _labels)
+        if (engine::GameObject* g = label.Object.Get();
+            g && g->activeSelf() && _clock - label.ShownAt >= kLabelSeconds)
+            g->SetActive(false);
+
+    if (!_pulsing) return;
+    _pulseAge += dt;
+    _pulseNow = PulseFactor(_pulseFrom, _pulseAge);
+    if (_pulseAge >= 2.0f * kPulseSeconds) {
+        _pulsing = false;
+        _pulseNow = 1.0f;
+    }
+    // The counted notes are the top of the input list, counted from its end.
+    const int count = NoteCount();
+    const glm::vec3 scale = _moneyLocalScale * _pulseNow;
+    for (int k = 0; k < _countedMoney && k < count; ++k)
+        if (engine::GameObject* note = _moneyObjectList[static_cast<size_t>(count - 1 - k)].Get())
+            note->transform().SetLocalScale(scale);
 }
 
 void MoneyCounterMachineController::OnTouchEnded() {
@@ -237,6 +292,9 @@ void MoneyCounterMachineController::OnDestroy() {
 
 void MoneyCounterMachineController::OnClearScene() {
     ++_session;
+    _pulsing = false;
+    _pulseNow = 1.0f;
+    HideValueLabels();
     // Counted notes may be mid-pulse: they go back to the pool at their own size.
     for (auto& ref : _moneyObjectList)
         if (engine::GameObject* obj = ref.Get()) {

@@ -36,9 +36,13 @@ public:
     static constexpr float kPulseSeconds = 0.1f;
     static constexpr float kLabelSeconds = 1.0f;
     static constexpr float kStateDoneDelay = 1.0f;
+    /// Value labels made when the machine is installed and reused in turn: a note is counted at
+    /// most every kMoveSeconds and a label shows for kLabelSeconds, so this many are never short.
+    static constexpr int kLabelPoolSize = 16;
 
     /// What the scene authors: the stack's build point, the output stack's base, the display,
-    /// the smoke, and the floating value label with the parent it floats in.
+    /// the smoke, and the floating value label with the parent it floats in. The label's "Play"
+    /// trigger starts its float from its resting pose, so a label can be played again.
     struct SceneReferences {
         engine::Transform* BaleCreatePoint = nullptr;
         engine::Transform* BaleEndPoint = nullptr;
@@ -56,6 +60,7 @@ public:
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
     void OnDestroy() override;
+    void Update() override;
 
     glm::vec3 GetBaleCreatePoint() const;
     void InitMoneyCounterMachine(engine::Transform* baleObject,
@@ -75,12 +80,20 @@ public:
     const std::string& DisplayText() const { return _displayText; }
     /// Where note k of the count lands on the output stack.
     glm::vec3 LandingPoint(int k) const;
+    /// The value labels, made once; the shown ones are active.
+    int ValueLabelCount() const { return static_cast<int>(_labels.size()); }
+    engine::GameObject* ValueLabel(int i) const { return _labels[static_cast<size_t>(i)].Object.Get(); }
 
     bool IsStateDone = true;
 
 private:
     void Counted(size_t index, unsigned session);
+    void MakeValueLabels();
     void ShowValueLabel(int value);
+    void HideValueLabels();
+    void StartPulse();
+    /// The output stack's size factor `age` seconds into a pulse that began at `from`.
+    static float PulseFactor(float from, float age);
     void SetDisplay(const std::string& text);
     void StateDone(unsigned session);
 
@@ -101,6 +114,21 @@ private:
     engine::Ref<engine::ParticleSystem> _smokeParticleEffect;
     engine::Prefab _moneyTextPrefab;
     engine::Ref<engine::Transform> _moneyTextParent;
+    struct PooledLabel {
+        engine::Ref<engine::GameObject> Object;
+        /// Every text of the label (a shadowed label has two): each gets the value.
+        std::vector<engine::Ref<engine::ui::Text>> Texts;
+        float ShownAt = 0.0f;
+    };
+    std::vector<PooledLabel> _labels;
+    size_t _nextLabel = 0;
+    /// This machine's clock, for the labels' lifetimes.
+    float _clock = 0.0f;
+    // One pulse drives the whole counted stack; each counted note restarts it from where it is.
+    bool _pulsing = false;
+    float _pulseAge = 0.0f;
+    float _pulseFrom = 1.0f;
+    float _pulseNow = 1.0f;
     unsigned _session = 0;
     /// The mixer playing this machine's looping ambience, until it is stopped.
     engine::Ref<Game::Audio::AudioManager> _ambience;

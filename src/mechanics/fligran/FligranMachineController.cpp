@@ -10,6 +10,7 @@
 #include "feedback/HapticManager.h"
 #include "level/LevelImageController.h"
 #include "level/LevelManager.h"
+#include "level/TutorialController.h"
 #include "mechanics/fligran/FiligranCatalog.h"
 #include "userdata/UserProgress.h"
 
@@ -40,6 +41,7 @@ void FligranMachineController::SetSceneReferences(SceneRefs refs) {
 void FligranMachineController::OnInstaller(engine::Container& c) {
     _levelManager = c.TryResolve<Game::Managers::LevelManager>();
     _levelImageController = c.TryResolve<LevelImageController>();
+    _tutorialController = c.TryResolve<TutorialController>();
     _allScrollViewObjects.clear();
     _currentFiligranPieceItems.clear();
     if (!_safeArea || !_scrollViewDefault || !_filigranPieceDefault)
@@ -234,9 +236,30 @@ void FligranMachineController::BuildPuzzle(int rows, int columns, int design) {
     }
 }
 
+bool FligranMachineController::TutorialHandShown() const {
+    const TutorialController* tutorial = _tutorialController.Get();
+    return tutorial && tutorial->IsHandShown();
+}
+
+bool FligranMachineController::IsStartHintShown() const {
+    const engine::Animator* indicator = _indicatorAnimator.Get();
+    return indicator && indicator->gameObject().activeInHierarchy();
+}
+
+void FligranMachineController::Update() {
+    // The start hint and the tutorial's hand are the same picture in the same place: one hand.
+    if (engine::Animator* indicator = _indicatorAnimator.Get();
+        indicator && indicator->gameObject().activeSelf() && TutorialHandShown())
+        indicator->gameObject().SetActive(false);
+}
+
 void FligranMachineController::FirstCheck() {
     if (_isStateDone) return;
-    if (engine::Animator* indicator = _indicatorAnimator.Get()) {
+    // On a first visit the tutorial's hand teaches the swipe, so the start hint stays away.
+    const Helpers::UserData::UserProgress* progress = _levelManager ? _levelManager->Progress() : nullptr;
+    const bool tutorialPending = progress && !progress->IsFligranTutorialDone;
+    if (engine::Animator* indicator = _indicatorAnimator.Get();
+        indicator && !tutorialPending && !TutorialHandShown()) {
         indicator->gameObject().SetActive(true);
         indicator->SetTrigger("PlaySuccess");
         engine::Ref<engine::GameObject> shown = &indicator->gameObject();

@@ -19,7 +19,8 @@ class Image;
 }
 namespace Game::Controllers {
 class LevelImageController;
-}
+class TutorialController;
+}  // namespace Game::Controllers
 
 namespace Game::Controllers {
 
@@ -62,6 +63,7 @@ public:
     System::LevelStates State() const override { return System::LevelStates::OnFiligranMachineState; }
     void EnterState(Game::Managers::LevelManager& levelManager) override;
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
+    void Update() override;
 
     void InitFiligranMachine(int columnCount);
     void OnTouchBegin();
@@ -91,6 +93,8 @@ public:
     bool IsStateDone() const { return _isStateDone; }
     /// Lifts that moved a row, this state.
     int Slides() const { return _slides; }
+    /// The machine's own start hint (its swiping hand) is on screen.
+    bool IsStartHintShown() const;
 
 private:
     void BuildPuzzle(int rows, int columns, int design);
@@ -101,6 +105,7 @@ private:
     void Complete();
     void StateDone();
     void MarkTutorial();
+    bool TutorialHandShown() const;
 
     engine::Ref<engine::ui::RectTransform> _safeArea;
     engine::Prefab _scrollViewDefault;
@@ -128,6 +133,7 @@ private:
 
     engine::Ref<Game::Managers::LevelManager> _levelManager;
     LevelImageController* _levelImageController = nullptr;
+    engine::Ref<TutorialController> _tutorialController;
 };
 
 }  // namespace Game::Controllers
