@@ -58,6 +58,18 @@ TEST(Platform, ForcedOfflineHasNoNetwork) {
     Platform::SetForcedOffline(false);
 }
 
+TEST(Screen, WithoutAReportedDensityASmallerScreenIsASmallerPhone) {
+    Screen::Reset();
+    EXPECT_FLOAT_EQ(Screen::dpi(), 420.0f);
+    Screen::SetSize(540, 960);
+    EXPECT_FLOAT_EQ(Screen::dpi(), 210.0f);  // same 5.2-inch phone, half the pixels
+    Screen::SetSize(360, 640);
+    EXPECT_FLOAT_EQ(Screen::dpi(), 140.0f);
+    Screen::SetDpi(300.0f);  // a display that reports one is believed, whatever its size
+    EXPECT_FLOAT_EQ(Screen::dpi(), 300.0f);
+    Screen::Reset();
+}
+
 TEST(Screen, SafeAreaIsTheScreenMinusItsInsets) {
     Screen::Reset();
     EXPECT_EQ(Screen::safeArea(), glm::vec4(0, 0, 1080, 1920));

@@ -5,12 +5,15 @@
 namespace engine {
 namespace {
 
+constexpr float kPhoneDpi = 420.0f;
+constexpr float kPhoneWidth = 1080.0f;
+
 struct ScreenState {
     int width = 1080;
     int height = 1920;
     int pointWidth = 0;  // 0: same as pixels
     int pointHeight = 0;
-    float dpi = 420.0f;
+    float dpi = 0.0f;        // 0: unknown, as in a window on a display that reports none
     glm::vec4 insets{0.0f};  // left, bottom, right, top
 };
 
@@ -28,7 +31,11 @@ int Screen::height() {
     return S().height;
 }
 float Screen::dpi() {
-    return S().dpi;
+    // Without a reported density the screen stands in for a phone of the reference one's size
+    // (1080 px at 420 dpi), so a smaller window is a smaller phone, not a denser one: a banner
+    // of fixed points then keeps its share of the screen.
+    const ScreenState& s = S();
+    return s.dpi > 0.0f ? s.dpi : kPhoneDpi * static_cast<float>(s.width) / kPhoneWidth;
 }
 
 glm::vec4 Screen::safeArea() {

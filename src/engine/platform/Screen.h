@@ -8,6 +8,7 @@ class Screen {
 public:
     static int width();
     static int height();
+    /// The reported density, or a phone's for this width when the display reports none.
     static float dpi();
     /// x, y, w, h in pixels, origin bottom-left; the whole screen unless a safe area is simulated.
     static glm::vec4 safeArea();
