@@ -2,12 +2,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <new>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
+
+namespace {
+// Free blocks for plugins, one list per size class of 32 bytes, linked through the blocks.
+struct FreeBlock {
+    FreeBlock* next;
+};
+constexpr std::size_t kPluginClass = 32;
+constexpr std::size_t kPluginClasses = 8;  // up to 256 bytes; bigger plugins use the heap as is
+FreeBlock* gFreePlugins[kPluginClasses] = {};
+std::mutex gFreePluginsLock;
+
+std::size_t PluginClass(std::size_t size) {
+    return (size + kPluginClass - 1) / kPluginClass - 1;
+}
+}  // namespace
+
+void* TweenPlugin::operator new(std::size_t size) {
+    std::size_t c = PluginClass(size);
+    if (c >= kPluginClasses) return ::operator new(size);
+    {
+        std::lock_guard lock(gFreePluginsLock);
+        if (FreeBlock* b = gFreePlugins[c]) {
+            gFreePlugins[c] = b->next;
+            return b;
+        }
+    }
+    return ::operator new((c + 1) * kPluginClass);
+}
+
+void TweenPlugin::operator delete(void* block, std::size_t size) noexcept {
+    if (!block) return;
+    std::size_t c = PluginClass(size);
+    if (c >= kPluginClasses) {
+        ::operator delete(block);
+        return;
+    }
+    std::lock_guard lock(gFreePluginsLock);
+    gFreePlugins[c] = new (block) FreeBlock{gFreePlugins[c]};
+}
 
 constexpr uint32_t kNoParent = UINT32_MAX;
 

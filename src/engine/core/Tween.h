@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,6 +23,11 @@ public:
     virtual void Apply(float e, int loop) = 0;
     /// Swaps the end for the current value and jumps there (a "from" tween).
     virtual void MakeFrom() = 0;
+
+    // Every tween makes and drops a plugin; blocks are kept for reuse by size, so a warm game
+    // starting tweens does not touch the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 };
 
 class TweenManager;
