@@ -13,6 +13,8 @@ namespace Game::Views {
 void LoadingView::Start() {
     SceneUtils::StartupClock::BeginFixedWait(kDelay + kFillDuration);
     if (_slider) _slider->SetValue(0.0f);
+    // Before the bar starts to fill, so the frame this takes shows nothing moving.
+    if (WhileWaiting) WhileWaiting();
     engine::tween::Float(
         0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this)
         .SetDelay(kDelay)

@@ -2,6 +2,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <functional>
+
 namespace engine::ui {
 class Text;
 }
@@ -20,6 +22,8 @@ public:
 
     engine::Ref<Game::UI::TavoSlider> _slider;
     engine::Ref<engine::ui::Text> _loadingValueText;
+    /// Run once the bar's wait has begun: loading done here costs the player nothing.
+    std::function<void()> WhileWaiting;
 
     void Start() override;
 

@@ -194,6 +194,25 @@ TEST(AudioClipTest, WavRoundTripAndBadInput) {
     EXPECT_FALSE(AudioClip::FromFloat("no rate", {0.1f}, 1, 0));
 }
 
+TEST(AudioClipTest, KeptClipIsReadOnceAndShared) {
+    std::string path =
+        (std::filesystem::temp_directory_path() / ("mintline-kept-" + std::to_string(getpid()) + ".wav"))
+            .string();
+    ASSERT_TRUE(AudioClip::FromInt16("kept", {1, 2, 3, 4}, 1, 8000)->SaveWav(path));
+    auto unkept = AudioClip::LoadWav(path);
+    auto kept = AudioClip::Keep(path);
+    ASSERT_TRUE(kept);
+    EXPECT_NE(kept, unkept);  // a plain load before keeping is its own clip
+    // Later loads share the kept clip even once the file is gone.
+    std::filesystem::remove(path);
+    EXPECT_EQ(AudioClip::LoadWav(path), kept);
+    EXPECT_EQ(AudioClip::Keep(path), kept);
+    EXPECT_EQ(kept->samples(), 4);
+    // An unreadable file is not kept: a later load still reports it.
+    EXPECT_FALSE(AudioClip::Keep("/nonexistent/kept.wav"));
+    EXPECT_FALSE(AudioClip::LoadWav("/nonexistent/kept.wav"));
+}
+
 TEST(AudioDevice, TheSdlDeviceOpensOrFallsBackAndClipsStillPlay) {
     Runtime runtime;
     AudioSystem audio;  // CTest sets SDL's dummy driver; without one the null device takes over

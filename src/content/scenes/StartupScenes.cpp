@@ -3,6 +3,7 @@
 #include <string>
 
 #include "config/ClientEnvironment.h"
+#include "content/audio/GameAudio.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
 #include "content/game/GameScene.h"
@@ -13,6 +14,8 @@
 #include "content/ui/PopupPrefabs.h"
 #include "core/CurrencyTyper.h"
 #include "core/LogManager.h"
+#include "engine/assets/Assets.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -73,6 +76,15 @@ void Breathe(engine::Transform& t, float scale, float seconds) {
     engine::tween::Scale(t, scale, seconds)
         .SetEase(engine::Ease::InOutSine)
         .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+/// Reads the game scene's sounds (the files its loader asks for) during the loading bar, and keeps
+/// them for the run, so neither its first build nor a build after the map reads them.
+void KeepGameSounds() {
+    for (const SoundRow& row : SoundRows())
+        if (auto path =
+                engine::Assets::Find("sounds/" + std::string(Game::Audio::AudioTypeName(row.type)) + ".wav"))
+            engine::AudioClip::Keep(*path);
 }
 
 ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
@@ -184,6 +196,7 @@ void BuildLoadingScene(engine::Scene&) {
     auto* view = root->AddComponent<Game::Views::LoadingView>();
     view->_slider = slider;
     view->_loadingValueText = value;
+    view->WhileWaiting = KeepGameSounds;
 }
 
 void BuildMapScene(engine::Scene& scene, engine::Container& appContainer) {

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
@@ -56,7 +58,29 @@ std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, std::vector<in
     return clip;
 }
 
+namespace {
+std::mutex g_keptMutex;
+std::unordered_map<std::string, std::shared_ptr<AudioClip>>& Kept() {
+    static std::unordered_map<std::string, std::shared_ptr<AudioClip>> kept;
+    return kept;
+}
+std::shared_ptr<AudioClip> FindKept(const std::string& path) {
+    std::lock_guard lock(g_keptMutex);
+    auto it = Kept().find(path);
+    return it == Kept().end() ? nullptr : it->second;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Keep(const std::string& path) {
+    if (auto kept = FindKept(path)) return kept;
+    std::shared_ptr<AudioClip> clip = LoadWav(path);
+    if (!clip) return nullptr;
+    std::lock_guard lock(g_keptMutex);
+    return Kept().try_emplace(path, std::move(clip)).first->second;
+}
+
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+    if (auto kept = FindKept(path)) return kept;
     auto bytes = ReadFile(path);
     if (!bytes) {
         Log::Error("AudioClip: cannot read " + path);

@@ -16,7 +16,11 @@ public:
     static std::shared_ptr<AudioClip> FromInt16(std::string name, std::vector<int16_t> interleaved,
                                                 int channels, int frequency);
     /// Any WAV SDL reads (8/16/32-bit integer or float PCM); null and a logged error otherwise.
+    /// A file kept by `Keep` is read once and shared from then on.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path);
+    /// Reads a file now and keeps the clip for the run, so a scene that is built again (or built
+    /// after a wait this read could overlap) takes it without touching the disk. Null if unreadable.
+    static std::shared_ptr<AudioClip> Keep(const std::string& path);
     static std::shared_ptr<AudioClip> LoadWavFromMemory(std::string name, const void* data, size_t size);
     /// Writes 16-bit PCM WAV crash-safely (asset tools).
     bool SaveWav(const std::string& path) const;

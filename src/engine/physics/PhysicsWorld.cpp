@@ -391,11 +391,14 @@ void PhysicsWorld::SwitchKinematic(Rigidbody* b) {
 void PhysicsWorld::ResolveOwner(Collider* c, Rigidbody* excluded) {
     Rigidbody* owner = nullptr;
     for (Transform* t = &c->transform(); t && !owner; t = t->parent())
-        for (Rigidbody* b : t->gameObject().GetComponents<Rigidbody>())
-            if (b->_world == this && b != excluded) {
+        // Walked in place: a moving collider is re-resolved every frame it moves.
+        for (const auto& component : t->gameObject().components()) {
+            auto* b = dynamic_cast<Rigidbody*>(component.get());
+            if (b && !b->isDestroying() && b->_world == this && b != excluded) {
                 owner = b;
                 break;
             }
+        }
     if (owner == c->_owner) return;
     DetachFromOwner(c);
     c->_owner = owner;
