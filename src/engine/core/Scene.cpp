@@ -92,7 +92,8 @@ std::vector<Scene*> SceneManager::loadedScenes() const {
 void SceneManager::ProcessLoads() {
     if (_pending.empty()) return;
     Pending& p = _pending.front();
-    constexpr int kLoadingFrames = 1;  // an asynchronous load still ends in a later frame, as a real one would
+    // An asynchronous load still ends in a later frame, as a real one would.
+    constexpr int kLoadingFrames = 1;
     if (p.framesWaited >= 0 && p.framesWaited < kLoadingFrames) {
         ++p.framesWaited;
         p.op->progress = 0.9f * static_cast<float>(p.framesWaited) / kLoadingFrames;
