@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "content/UiBuild.h"
 #include "content/game/GameLooks.h"
 #include "content/game/SceneParts.h"
 #include "content/game/SceneWidgets.h"
@@ -100,17 +101,7 @@ ui::Image* Img(ui::RectTransform* rt, const std::string& sprite, vec4 color, boo
 }
 
 ui::Text* Text(Transform* parent, const std::string& text, int size, vec4 color, vec2 sizeDelta, vec2 pos) {
-    ui::RectTransform* rt = UiNode("Label", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, sizeDelta, pos);
-    ui::Text* t = rt->gameObject().AddComponent<ui::Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->fontStyle = ui::FontStyle::Bold;
-    t->color = color;
-    t->alignment = ui::TextAnchor::MiddleCenter;
-    t->horizontalOverflow = ui::HorizontalWrapMode::Overflow;
-    t->verticalOverflow = ui::VerticalWrapMode::Overflow;
-    t->raycastTarget = false;
-    return t;
+    return UiBuild::Label(parent, text, size, color, {0.5f, 0.5f}, {0.5f, 0.5f}, sizeDelta, pos);
 }
 
 /// A card face: a two-tone sweep, a gold chip, a stripe of digits and a round brand mark.
@@ -281,6 +272,18 @@ std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials() {
     return materials;
 }
 
+void AddHintLine(Transform* parent, std::function<std::string()> line) {
+    ui::Text* shadow = Text(parent, "", 60, Hex(0xFFFFFF, 0.8f), {1000, 100}, {0, -5});
+    ui::Text* ink = Text(parent, "", 60, kInk, {1000, 100}, {0, 0});
+    engine::Ref<ui::Text> inkRef = ink, shadowRef = shadow;
+    ink->gameObject().AddComponent<Readout>()->Refresh = [inkRef, shadowRef, line = std::move(line)] {
+        if (!inkRef || !shadowRef) return;
+        const std::string now = line();
+        inkRef->text = now;
+        shadowRef->text = now;
+    };
+}
+
 void BuildAtm(SceneParts& s) {
     using Game::Controllers::CameraController;
     GameObject* machine = Node("AtmMachine", s.root, kAtmOrigin);
@@ -407,29 +410,10 @@ void BuildAtm(SceneParts& s) {
     refs.Screen = screen;
     atm->SetSceneReferences(refs);
 
-    // One line of what to do, from the machine's step.
-    ui::Text* hintShadow = Text(screenUi.hint, "", 60, Hex(0xFFFFFF, 0.8f), {1000, 100}, {0, -5});
-    ui::Text* hint = Text(screenUi.hint, "", 60, kInk, {1000, 100}, {0, 0});
     engine::Ref<Game::Controllers::AtmController> atmRef = atm;
-    engine::Ref<ui::Text> hintRef = hint, shadowRef = hintShadow;
-    hint->gameObject().AddComponent<Readout>()->Refresh = [atmRef, hintRef, shadowRef] {
-        if (!atmRef || !hintRef || !shadowRef) return;
-        std::string line;
-        auto* cardCtl = atmRef->CardController();
-        auto* scr = atmRef->Screen();
-        if (atmRef->AtmMachineStates == Game::Controllers::AtmMachineStates::CardState)
-            line = cardCtl && cardCtl->GetCreditCard() && cardCtl->GetCreditCard()->IsInMachine
-                       ? "READING CARD..."
-                       : "SLIDE THE CARD IN";
-        else if (scr && scr->IsFailed())
-            line = "TOO MUCH! TRY AGAIN";
-        else if (scr && scr->Amount() > 0)
-            line = "TAP NOTES TO PAY";
-        else if (!atmRef->IsStateDone())
-            line = "PAID!";
-        hintRef->text = line;
-        shadowRef->text = line;
-    };
+    AddHintLine(screenUi.hint, [atmRef]() -> std::string {
+        return atmRef ? AtmStepLine(*atmRef, "TOO MUCH! TRY AGAIN", "TAP NOTES TO PAY") : "";
+    });
 
     using Pose = CameraController::Pose;
     AddMarkers(s, Pose::Atm, "_onAtmMachineState", kAtmOrigin + vec3(0.0f, 5.9f, -7.0f),

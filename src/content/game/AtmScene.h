@@ -1,5 +1,7 @@
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -7,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "vault/AtmMachineStates.h"
 
 namespace engine {
 class Material;
@@ -39,6 +42,24 @@ std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials();
 /// The card's box, its face picture on the top; and its size.
 std::shared_ptr<engine::Mesh> CreditCardMesh();
 inline constexpr glm::vec3 kCreditCardSize{0.62f, 0.03f, 0.4f};
+
+/// One line of what to do over a machine's screen, in ink on a white shadow, kept current from
+/// `line` every frame.
+void AddHintLine(engine::Transform* parent, std::function<std::string()> line);
+
+/// What a card-and-pay machine (the ATM, the sort-ATM) asks for at its step; the two differ only
+/// in how an overpay is undone and how notes are paid.
+template <typename Machine>
+std::string AtmStepLine(const Machine& machine, const char* tooMuch, const char* pay) {
+    auto* card = machine.CardController();
+    auto* screen = machine.Screen();
+    if (machine.AtmMachineStates == Game::Controllers::AtmMachineStates::CardState)
+        return card && card->GetCreditCard() && card->GetCreditCard()->IsInMachine ? "READING CARD..."
+                                                                                   : "SLIDE THE CARD IN";
+    if (screen && screen->IsFailed()) return tooMuch;
+    if (screen && screen->Amount() > 0) return pay;
+    return machine.IsStateDone() ? "" : "PAID!";
+}
 
 /// The ATM: cabinet, lid over the note compartment, card ledge and slot, the screen with its
 /// note buttons and reset, the cash tray, and the controllers with their scene points.

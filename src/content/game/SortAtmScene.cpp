@@ -264,28 +264,10 @@ void BuildSortAtm(SceneParts& s) {
     // One line of what to do, from the machine's step.
     ui::RectTransform* hintRt =
         UiBuild::Node("SortAtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
-    ui::Text* hintShadow = Text(&hintRt->transform(), "", 60, Hex(0xFFFFFF, 0.8f), {1000, 100}, {0, -5});
-    ui::Text* hint = Text(&hintRt->transform(), "", 60, kInk, {1000, 100}, {0, 0});
     engine::Ref<Game::Controllers::SortAtmMachineController> machineRef = sortAtm;
-    engine::Ref<ui::Text> hintRef = hint, shadowRef = hintShadow;
-    hint->gameObject().AddComponent<Readout>()->Refresh = [machineRef, hintRef, shadowRef] {
-        if (!machineRef || !hintRef || !shadowRef) return;
-        std::string line;
-        auto* scr = machineRef->Screen();
-        auto* cardCtl = machineRef->CardController();
-        if (machineRef->AtmMachineStates == Game::Controllers::AtmMachineStates::CardState)
-            line = cardCtl && cardCtl->GetCreditCard() && cardCtl->GetCreditCard()->IsInMachine
-                       ? "READING CARD..."
-                       : "SLIDE THE CARD IN";
-        else if (scr && scr->IsFailed())
-            line = "TOO MUCH! TAP RESET";
-        else if (scr && scr->Amount() > 0)
-            line = "DRAG NOTES INTO THE SLOT";
-        else if (!machineRef->IsStateDone())
-            line = "PAID!";
-        hintRef->text = line;
-        shadowRef->text = line;
-    };
+    AddHintLine(&hintRt->transform(), [machineRef]() -> std::string {
+        return machineRef ? AtmStepLine(*machineRef, "TOO MUCH! TAP RESET", "DRAG NOTES INTO THE SLOT") : "";
+    });
 
     using Pose = CameraController::Pose;
     AddMarkers(s, Pose::SortAtm, "_onSortAtmState", kOrigin + vec3(0.0f, 6.4f, -6.6f),
