@@ -43,14 +43,20 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
                    (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;
     }
-    std::vector<uint8_t> pixels = DecodePng(path, static_cast<size_t>(w) * h * 4);
-    if (pixels.empty()) {
-        Log::Error("Cannot load texture " + path + ": " +
-                   (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
-        return nullptr;
+    auto t = std::make_shared<Texture>();
+    t->_name = path;
+    t->_source = path;
+    t->_width = w;
+    t->_height = h;
+    // With nothing to upload to, the pixels wait until something reads them.
+    if (GpuResources::AnyContextOpen()) {
+        t->_pixels = DecodePng(path, static_cast<size_t>(w) * h * 4);
+        if (t->_pixels.empty()) {
+            Log::Error("Cannot load texture " + path + ": " +
+                       (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+            return nullptr;
+        }
     }
-    auto t = FromPixels(w, h, std::move(pixels), path);
-    if (t) t->_source = path;
     return t;
 }
 

@@ -16,7 +16,8 @@ class Texture {
 public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                std::string name);
-    /// Null (and a logged error) when the file is missing or not a PNG.
+    /// Null (and a logged error) when the file is missing or not a PNG. Decoded now when a GL
+    /// context is open; else when first read, and a body that does not decode reads transparent.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
     /// Like LoadPng, but only the size is read now. With a GL context open the pixels decode on a
     /// worker thread and pixels() waits for them, so a large sheet decodes while the frame goes
