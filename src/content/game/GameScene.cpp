@@ -858,12 +858,19 @@ std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app
 
 }  // namespace
 
-void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
-    SceneParts s;
-    s.app = &appContainer;
+namespace {
+
+/// What the game scene's build parts share.
+struct GameSceneBuild {
+    SceneParts parts;
+    engine::Ref<Game::Installers::GameInstaller> installer;
+};
+
+void BuildSceneObjects(GameSceneBuild& build, engine::Scene& scene) {
+    SceneParts& s = build.parts;
     GameObject* rootObject = engine::GameObject::Create("GameScene", &scene);
     s.root = &rootObject->transform();
-    auto* installer = rootObject->AddComponent<Game::Installers::GameInstaller>();
+    build.installer = rootObject->AddComponent<Game::Installers::GameInstaller>();
 
     BuildCameraAndLights(s);
     BuildFloor(s);
@@ -884,6 +891,12 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     BuildSort(s);
     BuildMoneyCatch(s);
     BuildGift(s);
+}
+
+void InstallGameScene(GameSceneBuild& build, engine::Container& appContainer) {
+    SceneParts& s = build.parts;
+    Game::Installers::GameInstaller* installer = build.installer.Get();
+    if (!installer) return;
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.
@@ -935,10 +948,26 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     }
 }
 
+}  // namespace
+
+std::vector<engine::SceneStep> GameSceneSteps(engine::Scene& scene, engine::Container& appContainer) {
+    auto build = std::make_shared<GameSceneBuild>();
+    build->parts.app = &appContainer;
+    engine::Scene* where = &scene;
+    // The floor and the machines first; the dialogs, the HUD and the installer in the frame the
+    // scene is shown, so nothing of the level flow is wired while the scene before is on screen.
+    return {[build, where] { BuildSceneObjects(*build, *where); },
+            [build, app = &appContainer] { InstallGameScene(*build, *app); }};
+}
+
+void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
+    for (const engine::SceneStep& step : GameSceneSteps(scene, appContainer)) step();
+}
+
 void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer) {
     engine::Container* app = &appContainer;
-    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Game),
-                    [app](engine::Scene& scene) { BuildGameScene(scene, *app); });
+    scenes.RegisterInSteps(SceneUtils::SceneName(SceneUtils::TavoScene::Game),
+                           [app](engine::Scene& scene) { return GameSceneSteps(scene, *app); });
 }
 
 }  // namespace Game::Content
