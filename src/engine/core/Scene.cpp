@@ -131,16 +131,18 @@ void SceneManager::ProcessLoads() {
         }
         if (p.steps.empty()) p.steps.push_back(nullptr);
     }
-    if (p.nextStep + 1 < p.steps.size()) {
+    const bool waited = p.framesWaited >= kLoadingFrames;
+    const bool earlierPart = p.nextStep + 1 < p.steps.size();
+    if (earlierPart) {
         SceneStep step = std::move(p.steps[p.nextStep++]);
         if (step) InNewScene(p, step);
     }
-    const bool waited = p.framesWaited >= kLoadingFrames;
     if (!waited) ++p.framesWaited;
     const float framesPart = static_cast<float>(p.framesWaited) / kLoadingFrames;
+    // Loaded (0.9) once only the last part is left, as a one-part load reads after its frame.
     const float builtPart = static_cast<float>(p.nextStep + 1) / static_cast<float>(p.steps.size());
     p.op->progress = 0.9f * std::min(framesPart, builtPart);
-    if (!waited || p.nextStep + 1 < p.steps.size()) return;
+    if (!waited || earlierPart) return;
     if (!p.op->allowSceneActivation) return;
     Pending ready = std::move(p);
     _pending.pop_front();
