@@ -50,7 +50,8 @@ struct Scenes {
                 steps.push_back([this, i] {
                     // Each part sees its own scene's objects, never the scene on screen.
                     if (GameObject::Find("Old")) log.push_back("saw old");
-                    if (i > 0 && !GameObject::Find("Part" + std::to_string(i - 1))) log.push_back("lost part");
+                    if (i > 0 && !GameObject::Find("Part" + std::to_string(i - 1)))
+                        log.push_back("lost part");
                     Made("Part" + std::to_string(i), log);
                 });
             return steps;
