@@ -12,6 +12,7 @@
 #include "ui/widgets/ButtonBase.h"
 
 #include "config/GameRules.h"
+#include "content/game/GameInstaller.h"
 #include "content/scenes/StartupScenes.h"
 #include "content/scenes/StartupWidgets.h"
 #include "engine/audio/AudioSystem.h"
@@ -322,6 +323,35 @@ TEST_F(StartupChainTest, TheMapSceneShowsTheItemsAndItsCloseButtonReturnsToTheGa
     RunUntil("Game", 20);
     EXPECT_EQ(ActiveName(), "Game");
     EXPECT_EQ(Game::Installers::MapInstaller::MainContainer, nullptr);
+}
+
+TEST_F(StartupChainTest, BetweenTheGameAndTheMapOneWholeSceneIsAlwaysTheOneInstalled) {
+    RunUntil("Game");
+    runtime->StepFrames(2, kFrame);
+    using Game::Installers::GameInstaller;
+    using Game::Installers::MapInstaller;
+    // Each frame: which scene is installed, and whether the other's objects are findable.
+    auto look = [this] {
+        std::string seen = ActiveName();
+        seen += GameInstaller::MainContainer ? " game" : "";
+        seen += MapInstaller::MainContainer ? " map" : "";
+        seen += engine::GameObject::Find("GameScene") ? " +floor" : "";
+        seen += engine::GameObject::Find("MapTown") ? " +town" : "";
+        return seen;
+    };
+    for (TavoScene next : {TavoScene::Map, TavoScene::Game}) {
+        const std::string before = look();
+        TavoSceneManager::LoadScene(next);
+        std::vector<std::string> frames;
+        for (int i = 0; i < 6; ++i) {
+            runtime->Step(kFrame);
+            frames.push_back(look());
+        }
+        const std::string after = next == TavoScene::Map ? "Map map +town" : "Game game +floor";
+        // The old scene stays whole through the loading frame; the new one shows whole.
+        EXPECT_EQ(frames, (std::vector<std::string>{before, after, after, after, after, after}))
+            << SceneUtils::SceneName(next);
+    }
 }
 
 }  // namespace
