@@ -52,6 +52,7 @@ struct Scenes {
                     if (GameObject::Find("Old")) log.push_back("saw old");
                     if (i > 0 && !GameObject::Find("Part" + std::to_string(i - 1)))
                         log.push_back("lost part");
+                    log.push_back("built Part" + std::to_string(i));
                     Made("Part" + std::to_string(i), log);
                 });
             return steps;
@@ -66,9 +67,10 @@ struct Scenes {
 
 }  // namespace
 
-TEST(SceneStepsTest, ThePartsRunOneAFrameWhileTheOldSceneStaysAndTheSceneWakesWhole) {
+TEST(SceneStepsTest, AHeldLoadBuildsAPartAFrameBehindTheSceneOnScreenAndTheSceneWakesWhole) {
     Scenes s;
     auto op = s.runtime.scenes().LoadSceneAsync("Built");
+    op->allowSceneActivation = false;
     int loaded = 0;
     s.runtime.scenes().sceneLoaded += [&](Scene& scene) {
         ++loaded;
@@ -76,47 +78,50 @@ TEST(SceneStepsTest, ThePartsRunOneAFrameWhileTheOldSceneStaysAndTheSceneWakesWh
             if (!GameObject::Find(part)) s.log.push_back(std::string("missing ") + part);
         EXPECT_EQ(scene.name(), "Built");
     };
-    for (int frame = 0; frame < 2; ++frame) {
+    const Log frames[] = {{"Old update", "built Part0"}, {"Old update", "built Part1"}, {"Old update"}};
+    for (const Log& expected : frames) {
         s.runtime.Step(1.0f / 60);
         EXPECT_TRUE(s.runtime.scenes().isBuildingScene());
         EXPECT_FALSE(op->isDone);
-        EXPECT_FLOAT_EQ(op->progress, frame == 0 ? 0.6f : 0.9f);  // 0.9: only the last part is left
         // The old scene is the one loaded and running; nothing of the new one is found or woken.
         EXPECT_NE(GameObject::Find("Old"), nullptr);
         EXPECT_EQ(GameObject::Find("Part0"), nullptr);
         EXPECT_EQ(s.runtime.scenes().GetActiveScene()->name(), "Old");
-        EXPECT_EQ(s.log, (Log{"Old update"})) << "frame " << frame;
+        EXPECT_EQ(s.log, expected);
         s.log.clear();
     }
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);  // only the last part is left
+    op->allowSceneActivation = true;
     s.runtime.Step(1.0f / 60);
     EXPECT_TRUE(op->isDone);
     EXPECT_FALSE(s.runtime.scenes().isBuildingScene());
     EXPECT_EQ(loaded, 1);
     EXPECT_EQ(s.runtime.scenes().GetActiveScene()->name(), "Built");
-    // The old scene goes before the new one wakes, which wakes in the order it was made.
-    EXPECT_EQ(s.log, (Log{"Old update", "Old destroy", "Part0 awake", "Part1 awake", "Part2 awake"}));
+    // The old scene goes before the last part runs; the new one wakes in the order it was made.
+    EXPECT_EQ(s.log,
+              (Log{"Old update", "Old destroy", "built Part2", "Part0 awake", "Part1 awake", "Part2 awake"}));
     s.log.clear();
     s.runtime.Step(1.0f / 60);
     EXPECT_EQ(s.log, (Log{"Part0 start", "Part1 start", "Part2 start", "Part0 update", "Part1 update",
                           "Part2 update"}));
 }
 
-TEST(SceneStepsTest, BuildsOfOneAndTwoPartsShowOnTheSameFrameAndAtOnceLoadsRunEveryPart) {
-    struct Case {
-        int parts;
-        int framesToShow;
-    };
-    for (Case c : {Case{1, 2}, Case{2, 2}, Case{3, 3}, Case{5, 5}}) {
-        Scenes s(c.parts);
+TEST(SceneStepsTest, ALoadShowsOnTheSameFrameHoweverManyPartsAndAtOnceLoadsRunEveryPart) {
+    for (int parts : {1, 2, 3, 6}) {
+        Scenes s(parts);
         auto op = s.runtime.scenes().LoadSceneAsync("Built");
-        int frames = 0;
-        while (!op->isDone && frames < 10) {
-            s.runtime.Step(1.0f / 60);
-            ++frames;
-        }
-        EXPECT_EQ(frames, c.framesToShow) << c.parts << " parts";
-        EXPECT_NE(GameObject::Find("Part" + std::to_string(c.parts - 1)), nullptr) << c.parts << " parts";
-        EXPECT_FALSE(Has(s.log, "saw old") || Has(s.log, "lost part")) << c.parts << " parts";
+        s.runtime.Step(1.0f / 60);
+        // Every part but the last in the loading frame, the last as it shows.
+        Log built;
+        for (int i = 0; i + 1 < parts; ++i) built.push_back("built Part" + std::to_string(i));
+        Log expected{"Old update"};
+        expected.insert(expected.end(), built.begin(), built.end());
+        EXPECT_EQ(s.log, expected) << parts << " parts";
+        EXPECT_FALSE(op->isDone) << parts << " parts";
+        s.runtime.Step(1.0f / 60);
+        EXPECT_TRUE(op->isDone) << parts << " parts";
+        EXPECT_NE(GameObject::Find("Part" + std::to_string(parts - 1)), nullptr) << parts << " parts";
+        EXPECT_FALSE(Has(s.log, "saw old") || Has(s.log, "lost part")) << parts << " parts";
 
         s.runtime.scenes().LoadScene("Old");
         s.runtime.Step(1.0f / 60);
@@ -124,25 +129,44 @@ TEST(SceneStepsTest, BuildsOfOneAndTwoPartsShowOnTheSameFrameAndAtOnceLoadsRunEv
         s.runtime.scenes().LoadScene("Built");
         s.runtime.Step(1.0f / 60);
         EXPECT_EQ(s.runtime.scenes().GetActiveScene()->name(), "Built");
-        EXPECT_NE(GameObject::Find("Part" + std::to_string(c.parts - 1)), nullptr) << c.parts << " parts";
-        EXPECT_FALSE(Has(s.log, "saw old") || Has(s.log, "lost part")) << c.parts << " parts";
+        EXPECT_NE(GameObject::Find("Part" + std::to_string(parts - 1)), nullptr) << parts << " parts";
+        EXPECT_FALSE(Has(s.log, "saw old") || Has(s.log, "lost part")) << parts << " parts";
     }
 }
 
 TEST(SceneStepsTest, UnloadingOrEndingTheRunMidBuildWakesAndDestroysNothingHalfBuilt) {
     {
         Scenes s;
-        s.runtime.scenes().LoadSceneAsync("Built");
+        auto op = s.runtime.scenes().LoadSceneAsync("Built");
+        op->allowSceneActivation = false;
         s.runtime.Step(1.0f / 60);
         s.runtime.scenes().UnloadAll();
         EXPECT_FALSE(s.runtime.scenes().isBuildingScene());
-        EXPECT_EQ(s.log, (Log{"Old update", "Old destroy"}));
+        EXPECT_TRUE(op->dropped);
+        EXPECT_FALSE(op->isDone);
+        EXPECT_EQ(s.log, (Log{"Old update", "built Part0", "Old destroy"}));
         // The runtime goes on, and a later load builds afresh.
         s.log.clear();
         auto again = s.runtime.scenes().LoadSceneAsync("Built");
-        for (int i = 0; i < 3; ++i) s.runtime.Step(1.0f / 60);
+        for (int i = 0; i < 2; ++i) s.runtime.Step(1.0f / 60);
         EXPECT_TRUE(again->isDone);
-        EXPECT_EQ(s.log, (Log{"Part0 awake", "Part1 awake", "Part2 awake"}));
+        EXPECT_EQ(s.log, (Log{"built Part0", "built Part1", "built Part2", "Part0 awake", "Part1 awake",
+                              "Part2 awake"}));
+
+        // A held load cancelled mid-build leaves the scene on screen as it was.
+        s.log.clear();
+        GameObject* shown = GameObject::Find("Part0");
+        auto held = s.runtime.scenes().LoadSceneAsync("Built");
+        held->allowSceneActivation = false;
+        s.runtime.Step(1.0f / 60);
+        EXPECT_TRUE(Has(s.log, "built Part0"));
+        EXPECT_TRUE(s.runtime.scenes().CancelLoad(held));
+        EXPECT_FALSE(s.runtime.scenes().CancelLoad(held));
+        EXPECT_TRUE(held->dropped);
+        s.runtime.Step(1.0f / 60);
+        EXPECT_EQ(GameObject::Find("Part0"), shown);
+        for (const std::string& e : s.log)
+            EXPECT_TRUE(e.find("awake") == std::string::npos && e.find("destroy") == std::string::npos) << e;
     }
     Log log;
     {
@@ -182,17 +206,21 @@ TEST(SceneStepsTest, TouchesDuringABuildReachOnlyTheSceneOnScreen) {
     };
     runtime.scenes().Register("Old", [&](Scene&) { touchSource("OldTouch"); });
     runtime.scenes().RegisterInSteps("Built", [&](Scene&) {
-        return std::vector<SceneStep>{[&] { touchSource("NewTouch"); }, [] {}, [] {}, [] {}};
+        return std::vector<SceneStep>{[&] { touchSource("NewTouch"); }, [] {}};
     });
     runtime.scenes().LoadScene("Old");
     runtime.Step(1.0f / 60);
-    runtime.scenes().LoadSceneAsync("Built");
-    runtime.Step(1.0f / 60);  // the first part is built at this frame's end; the scene shows three later
+    auto op = runtime.scenes().LoadSceneAsync("Built");
+    op->allowSceneActivation = false;
+    runtime.Step(1.0f / 60);  // the touch source is built at this frame's end
 
     ScriptedInput script;
-    script.Tap(0, {100.0f, 200.0f}).Tap(2, {100.0f, 200.0f}).Tap(4, {100.0f, 200.0f});
+    script.Tap(0, {100.0f, 200.0f}).Tap(2, {100.0f, 200.0f}).Tap(5, {100.0f, 200.0f});
     ASSERT_TRUE(script.Start());
-    for (int i = 0; i < 6; ++i) runtime.Step(1.0f / 60);
+    for (int i = 0; i < 7; ++i) {
+        if (i == 2) op->allowSceneActivation = true;  // shown at the end of the frame of the second tap
+        runtime.Step(1.0f / 60);
+    }
     // Two taps while the new scene was building (the second in the frame it was shown), one after.
     EXPECT_EQ(log, (Log{"OldTouch began", "OldTouch began", "NewTouch began"}));
 }

@@ -136,6 +136,51 @@ TEST_F(SceneLoadTest, WithTransitionTheLoadWaitsForTheCoverAndUncoversAfterwards
     EXPECT_EQ((std::vector<std::string>{"started Map", "show", "completed Map", "hide after Map"}), events);
 }
 
+TEST_F(SceneLoadTest, APreparedSceneIsBuiltAheadAndShowsOnTheFrameAFreshLoadWould) {
+    // The map in two parts; a fresh load of it shows at the end of the frame after the ask.
+    int parts = 0;
+    runtime.scenes().RegisterInSteps("Map", [&](engine::Scene&) {
+        return std::vector<engine::SceneStep>{[&] { ++parts; }, [&] { ++parts; }};
+    });
+    runtime.scenes().Register("Game", [](engine::Scene&) {});
+    // Frames until the scene asked for is active, then until its load is over.
+    auto framesToShow = [&] {
+        const std::string wanted = SceneUtils::SceneName(TavoSceneManager::ActiveScene);
+        std::string out;
+        for (int frames = 1; TavoSceneManager::IsLoading() && frames < 10; ++frames) {
+            runtime.Step(kFrame);
+            if (out.empty() && runtime.scenes().GetActiveScene()->name() == wanted)
+                out = "shown " + std::to_string(frames);
+            if (!TavoSceneManager::IsLoading()) out += ", done " + std::to_string(frames);
+        }
+        return out;
+    };
+    TavoSceneManager::LoadScene(TavoScene::Map);
+    const std::string fresh = framesToShow();
+    EXPECT_EQ(parts, 2);
+
+    TavoSceneManager::LoadScene(TavoScene::Game);
+    framesToShow();
+    parts = 0;
+    TavoSceneManager::Prepare(TavoScene::Map);
+    runtime.StepFrames(5, kFrame);
+    EXPECT_EQ(parts, 1);  // the first part is built; the last waits for the load
+    EXPECT_EQ(runtime.scenes().GetActiveScene()->name(), "Game");
+    TavoSceneManager::LoadScene(TavoScene::Map);
+    EXPECT_EQ(framesToShow(), fresh);
+    EXPECT_EQ(parts, 2);
+    EXPECT_EQ(runtime.scenes().GetActiveScene()->name(), "Map");
+
+    // Prepared, then another scene asked for: the held load is dropped rather than blocking it.
+    runtime.scenes().Register("Common", [](engine::Scene&) {});
+    TavoSceneManager::Prepare(TavoScene::Game);
+    runtime.Step(kFrame);
+    TavoSceneManager::LoadScene(TavoScene::Common);
+    EXPECT_EQ(framesToShow(), fresh);
+    EXPECT_EQ(runtime.scenes().GetActiveScene()->name(), "Common");
+    EXPECT_FALSE(runtime.scenes().isBuildingScene());
+}
+
 TEST_F(SceneLoadTest, AnUnregisteredSceneIsLoggedAndUncoversTheScreen) {
     LogCapture log;
     int hides = 0;

@@ -873,31 +873,15 @@ struct GameSceneBuild {
     engine::Ref<Game::Installers::GameInstaller> installer;
 };
 
-void BuildSceneObjects(GameSceneBuild& build, engine::Scene& scene) {
-    SceneParts& s = build.parts;
+void BuildSceneRoot(GameSceneBuild& build, engine::Scene& scene) {
     GameObject* rootObject = engine::GameObject::Create("GameScene", &scene);
-    s.root = &rootObject->transform();
+    build.parts.root = &rootObject->transform();
     build.installer = rootObject->AddComponent<Game::Installers::GameInstaller>();
+}
 
-    BuildCameraAndLights(s);
-    BuildFloor(s);
-    BuildDimmer(s);
-    {
-        ui::Canvas* bars = MakeCanvas("TubeBarsCanvas", 3);
-        s.tubeBars = &bars->transform();
-    }
-    BuildPanels(s);  // before the colour machine: it is handed the note images
-    BuildColorMachine(s);
-    BuildPrintMachine(s);
-    BuildAtm(s);
-    BuildSortAtm(s);
-    BuildCutter(s);
-    BuildCounter(s);
-    BuildSeparate(s);
-    BuildFligran(s);
-    BuildSort(s);
-    BuildMoneyCatch(s);
-    BuildGift(s);
+void BuildTubeBars(SceneParts& s) {
+    ui::Canvas* bars = MakeCanvas("TubeBarsCanvas", 3);
+    s.tubeBars = &bars->transform();
 }
 
 void InstallGameScene(GameSceneBuild& build, engine::Container& appContainer) {
@@ -961,10 +945,27 @@ std::vector<engine::SceneStep> GameSceneSteps(engine::Scene& scene, engine::Cont
     auto build = std::make_shared<GameSceneBuild>();
     build->parts.app = &appContainer;
     engine::Scene* where = &scene;
-    // The floor and the machines first; the dialogs, the HUD and the installer in the frame the
-    // scene is shown, so nothing of the level flow is wired while the scene before is on screen.
-    return {[build, where] { BuildSceneObjects(*build, *where); },
-            [build, app = &appContainer] { InstallGameScene(*build, *app); }};
+    // The floor and the machines a few at a time, so a load that is held (the start-up's loading
+    // bar) spreads them over frames; the dialogs, the HUD and the installer in the frame the scene
+    // is shown, so nothing of the level flow is wired while the scene before is on screen.
+    using Builder = void (*)(SceneParts&);
+    const std::vector<std::vector<Builder>> groups = {
+        // The panels before the colour machine: it is handed the note images.
+        {BuildCameraAndLights, BuildFloor, BuildDimmer, BuildTubeBars, BuildPanels},
+        {BuildColorMachine, BuildPrintMachine},
+        {BuildAtm, BuildSortAtm},
+        {BuildCutter, BuildCounter},
+        {BuildSeparate, BuildFligran, BuildSort},
+        {BuildMoneyCatch, BuildGift},
+    };
+    std::vector<engine::SceneStep> steps;
+    for (size_t i = 0; i < groups.size(); ++i)
+        steps.push_back([build, where, group = groups[i], first = i == 0] {
+            if (first) BuildSceneRoot(*build, *where);
+            for (Builder part : group) part(build->parts);
+        });
+    steps.push_back([build, app = &appContainer] { InstallGameScene(*build, *app); });
+    return steps;
 }
 
 void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {

@@ -10,10 +10,11 @@ namespace Game::Content {
 /// of `appContainer`, which must hold the application's services (player record, configuration,
 /// level generation, adverts, sprite catalogue).
 void BuildGameScene(engine::Scene& scene, engine::Container& appContainer);
-/// The same build in two parts: the scene's objects, then its dialogs, HUD and installer.
+/// The same build in parts: the scene's objects a few machines at a time, then its dialogs, HUD
+/// and installer.
 std::vector<engine::SceneStep> GameSceneSteps(engine::Scene& scene, engine::Container& appContainer);
 
-/// Registers the game scene's builder, in its two parts, under "Game".
+/// Registers the game scene's builder, in its parts, under "Game".
 void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer);
 
 }  // namespace Game::Content

@@ -113,9 +113,10 @@ void SceneManager::ProcessLoads() {
         Finish(*ready.op);
         return;
     }
-    // An asynchronous load still ends in a later frame, as a real one would. Every part of its
-    // build but the last runs in the loading frames, one a frame, behind the scene on screen;
-    // the last runs in the frame the scene is shown, so a one-part build shows when it always did.
+    // An asynchronous load still ends in a later frame, as a real one would: it shows at the end
+    // of the frame after the one that asked, or of the frame it is allowed in when it was held.
+    // The parts of its build before the last run behind the scene on screen, all in that first
+    // frame, or one a frame while the load is held; the last runs in the frame it is shown.
     constexpr int kLoadingFrames = 1;
     if (!p.scene) {
         const Entry& entry = _registry[p.buildIndex];
@@ -132,22 +133,44 @@ void SceneManager::ProcessLoads() {
         if (p.steps.empty()) p.steps.push_back(nullptr);
     }
     const bool waited = p.framesWaited >= kLoadingFrames;
-    const bool earlierPart = p.nextStep + 1 < p.steps.size();
-    if (earlierPart) {
+    while (p.nextStep + 1 < p.steps.size()) {
         SceneStep step = std::move(p.steps[p.nextStep++]);
         if (step) InNewScene(p, step);
+        if (!p.op->allowSceneActivation) break;
     }
     if (!waited) ++p.framesWaited;
     const float framesPart = static_cast<float>(p.framesWaited) / kLoadingFrames;
     // Loaded (0.9) once only the last part is left, as a one-part load reads after its frame.
     const float builtPart = static_cast<float>(p.nextStep + 1) / static_cast<float>(p.steps.size());
     p.op->progress = 0.9f * std::min(framesPart, builtPart);
-    if (!waited || earlierPart) return;
-    if (!p.op->allowSceneActivation) return;
+    if (!waited || !p.op->allowSceneActivation) return;
     Pending ready = std::move(p);
     _pending.pop_front();
     ShowBuilt(ready);
     Finish(*ready.op);
+}
+
+bool SceneManager::ShowWhenLoaded(const std::shared_ptr<AsyncOperation>& op) {
+    for (Pending& p : _pending) {
+        if (p.op != op) continue;
+        p.framesWaited = 0;
+        op->progress = 0.0f;
+        op->allowSceneActivation = true;
+        return true;
+    }
+    return false;
+}
+
+bool SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& op) {
+    for (auto it = _pending.begin(); it != _pending.end(); ++it) {
+        if (it->op != op) continue;
+        Pending dropped = std::move(*it);
+        _pending.erase(it);
+        dropped.op->dropped = true;
+        if (dropped.scene) Discard(*dropped.scene);
+        return true;
+    }
+    return false;
 }
 
 void SceneManager::Finish(AsyncOperation& op) {
@@ -223,11 +246,10 @@ void SceneManager::Activate(int buildIndex) {
 
 void SceneManager::UnloadAll() {
     // A scene still being built goes first, with the same callbacks as a shown one.
-    for (Pending& p : _pending)
-        if (p.scene) {
-            _scenes.push_back(std::move(p.scene));
-            p.asleep.clear();
-        }
+    for (Pending& p : _pending) {
+        p.op->dropped = true;
+        if (p.scene) _scenes.push_back(std::move(p.scene));
+    }
     _pending.clear();
     for (auto& s : _scenes) Discard(*s);
     if (_survivors) Discard(*_survivors);

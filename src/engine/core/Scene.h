@@ -45,6 +45,8 @@ struct AsyncOperation {
     float progress = 0.0f;  // rises to 0.9 while loading, 1 once activated
     bool isDone = false;
     bool allowSceneActivation = true;
+    /// Cancelled, or unloaded with every scene, before it showed: it never will.
+    bool dropped = false;
     Multicast<> completed;
 };
 
@@ -52,8 +54,9 @@ struct AsyncOperation {
 using SceneBuilder = std::function<void(Scene&)>;
 /// One part of a scene's build.
 using SceneStep = std::function<void()>;
-/// Builds a scene in parts. Loaded asynchronously, the parts run one a frame while the scene
-/// before stays on screen; the last runs in the frame the new scene replaces it, and no
+/// Builds a scene in parts. Loaded asynchronously, every part but the last runs behind the scene
+/// on screen (all in the loading frame, or one a frame while the load waits for
+/// allowSceneActivation); the last runs in the frame the new scene replaces the old, and no
 /// component of the new scene wakes before then. Loaded at once, the parts run back to back.
 using SteppedSceneBuilder = std::function<std::vector<SceneStep>(Scene&)>;
 
@@ -74,6 +77,7 @@ public:
     bool LoadScene(const std::string& name);
     bool LoadScene(int buildIndex);
     /// Loads over a few frames; progress reaches 0.9 and activation waits for allowSceneActivation.
+    /// A load held that way builds its scene's parts meanwhile, one a frame.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
     Scene* GetActiveScene() const { return _active; }
@@ -93,6 +97,11 @@ public:
     void ProcessLoads();
     /// Destroys every scene, survivors included, and any scene still being built (runtime shutdown).
     void UnloadAll();
+    /// Lets a held load show as a load asked for now would, at the end of the next frame, with
+    /// what it has built meanwhile; false when it is not pending.
+    bool ShowWhenLoaded(const std::shared_ptr<AsyncOperation>& op);
+    /// Drops a load that has not shown yet, and what it has built; false when it is not pending.
+    bool CancelLoad(const std::shared_ptr<AsyncOperation>& op);
     /// A scene is being built in parts and is not yet shown.
     bool isBuildingScene() const { return !_pending.empty() && _pending.front().scene != nullptr; }
 
