@@ -67,7 +67,10 @@ engine::Routine LoadRoutine(TavoScene scene, std::shared_ptr<engine::AsyncOperat
 void TavoSceneManager::Prepare(TavoScene scene) {
     if (scene == TavoScene::None || (_prepared && _preparedScene == scene && !_prepared->dropped)) return;
     DropPrepared(nullptr);
-    auto op = engine::Runtime::Get().scenes().LoadSceneAsync(SceneName(scene));
+    engine::SceneManager& scenes = engine::Runtime::Get().scenes();
+    // An unknown scene is said once, by the load that asks for it.
+    if (scenes.IndexOf(SceneName(scene)) < 0) return;
+    auto op = scenes.LoadSceneAsync(SceneName(scene));
     if (!op) return;
     op->allowSceneActivation = false;
     _prepared = std::move(op);
