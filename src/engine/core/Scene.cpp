@@ -245,7 +245,7 @@ void SceneManager::Activate(int buildIndex) {
 }
 
 void SceneManager::UnloadAll() {
-    // A scene still being built goes first, with the same callbacks as a shown one.
+    // A scene still being built goes with the rest; what never woke gets no end-of-life call.
     for (Pending& p : _pending) {
         p.op->dropped = true;
         if (p.scene) _scenes.push_back(std::move(p.scene));
