@@ -453,7 +453,7 @@ void PhysicsWorld::SyncPoses() {
         uint32_t version = t.version();
         if (version != b->_seenVersion) {
             b->_seenVersion = version;
-            if (!SameScale(t.lossyScale(), b->_builtScale)) {
+            if (!SameScale(t.lossyScale(), b->_builtScale) && !RefitScaled(b, t.lossyScale())) {
                 for (Collider* c : b->_solids) c->_shapeStale = true;
                 Unlink(b);
                 continue;
@@ -604,6 +604,31 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
     c->_object->setWorldTransform(VolumePose(*c));
     _world->addCollisionObject(c->_object.get(), -1, -1);
     _sweepTargetsStale = true;
+}
+
+bool PhysicsWorld::RefitScaled(Rigidbody* b, const glm::vec3& scale) {
+    // A kinematic body of one centred part (a note in a pulsing stack) keeps its place in the
+    // world and its shape's storage; anything else is rebuilt whole, as before.
+    if (!b->_isKinematic || b->_compound || b->_solids.size() != 1) return false;
+    Collider* c = b->_solids[0];
+    if (&c->gameObject() != &b->gameObject() || c->center() != glm::vec3(0.0f) || !c->_shape ||
+        b->_body->getCollisionShape() != c->_shape.get())
+        return false;
+    const glm::vec3 partScale = c->transform().lossyScale();
+    if (!c->RefitShape(*c->_shape, partScale)) return false;
+    c->_builtScale = partScale;
+    c->_minHalfExtent = c->MinHalfExtent(partScale);
+    c->_seenVersion = c->transform().version();
+    b->_builtScale = scale;
+    b->_minHalfExtent = c->_minHalfExtent;
+    btVector3 boundCenter(0, 0, 0);
+    btScalar boundRadius = 0;
+    c->_shape->getBoundingSphere(boundCenter, boundRadius);
+    b->_boundCenter = bt::ToGlm(boundCenter);
+    b->_boundRadius = float(boundRadius);
+    b->ApplyCcd();
+    _sweepTargetsStale = true;
+    return true;
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody* b) {

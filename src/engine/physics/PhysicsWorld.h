@@ -88,6 +88,7 @@ private:
     void WakeAround(btCollisionObject* object);
     void RebuildCollider(Collider* c);
     void RebuildBody(Rigidbody* b);
+    bool RefitScaled(Rigidbody* b, const glm::vec3& scale);
     void ResolveOwner(Collider* c, Rigidbody* excluded = nullptr);
     void DetachFromOwner(Collider* c);
     void RemoveOwnObject(Collider* c);
