@@ -258,8 +258,7 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->_world = this;
     c->_index = int(_colliders.size());
     _colliders.push_back(c);
-    c->_shapeStale = true;
-    MarkDirty(c);
+    MarkDirty(c);  // its kept shape is reused unless its size or scale changed meanwhile
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -280,8 +279,8 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     c->_world = nullptr;
     c->_index = -1;
     c->_dirty = false;
-    c->_shape.reset();
-    c->_shapeStale = true;
+    // The shape is kept (nothing in the world points at it now): a pooled note switched off and
+    // on again is back without building it anew.
 
     for (auto& [a, b] : exits) {
         if (a && b) Deliver(*a, *b, false);
