@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/money/MoneyKinds.h"
 #include "core/LogManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SpriteSheet.h"
@@ -145,6 +146,13 @@ std::shared_ptr<engine::Material> NoteMaterialFor(const System::NoteMaterial& su
         slot->color = bad ? Hex(0x9AA58C) : Hex(0x8FD9A8);
     }
     return slot;
+}
+
+void WarmNoteMaterials() {
+    for (const auto& kind : MoneyKinds()) {
+        NoteMaterialFor(kind->ClearMaterial, false);
+        NoteMaterialFor(kind->BadMaterial, true);
+    }
 }
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
