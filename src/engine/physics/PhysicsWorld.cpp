@@ -263,8 +263,10 @@ void PhysicsWorld::AddCollider(Collider* c) {
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     if (c->_world != this) return;
-    // Take its overlaps out first, report them last, when the world is consistent again.
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+    // Take its overlaps out first, report them last, when the world is consistent again. The
+    // list is kept between calls; an exit handler removing another collider gets a fresh one.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits = std::move(_exitScratch);
+    exits.clear();
     for (const TriggerPair& p : _pairs)
         if (p.a == c || p.b == c) exits.emplace_back(p.a, p.b);
     std::erase_if(_pairs, [c](const TriggerPair& p) { return p.a == c || p.b == c; });
@@ -286,7 +288,21 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
         if (a && b) Deliver(*a, *b, false);
         if (a && b) Deliver(*b, *a, false);
     }
+    exits.clear();
+    _exitScratch = std::move(exits);
 }
+
+namespace {
+// Depth first, an object's own components before its children's, the order
+// GetComponentsInChildren lists them in, without building the list.
+template <typename F>
+void ForEachColliderBelow(GameObject& go, F&& f) {
+    for (const auto& c : go.components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isDestroying())
+            f(collider);
+    for (Transform* child : go.transform().children()) ForEachColliderBelow(child->gameObject(), f);
+}
+}  // namespace
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
     if (b->_world) return;
@@ -302,8 +318,9 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->_tag.body = b;
     b->_tag.owner = b;
     // Colliders below it now belong to it (unless a nearer body claims them).
-    for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true))
+    ForEachColliderBelow(b->gameObject(), [this](Collider* c) {
         if (c->_world == this) MarkDirty(c);
+    });
     MarkDirty(b);
 }
 
