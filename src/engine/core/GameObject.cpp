@@ -88,7 +88,8 @@ void GameObject::RefreshActiveInHierarchy() {
         DeactivateComponents();
     // Children may be reordered by their callbacks; walk a copy. The copies are kept, one per
     // depth of the walk, so switching an object on or off does not allocate once warm.
-    static std::vector<std::vector<Transform*>> copies;
+    // Never destroyed: objects may still switch off while statics are torn down at exit.
+    static auto& copies = *new std::vector<std::vector<Transform*>>();
     static size_t depth = 0;
     if (copies.size() <= depth) copies.resize(depth + 1);
     std::vector<Transform*> children = std::move(copies[depth]);
