@@ -131,6 +131,24 @@ constexpr float kLongestRay = 1e5f;
 constexpr int kPairPoolSize = 8192;
 }  // namespace
 
+namespace {
+// Bullet's solver sizes its body list to exactly the bodies of each new largest island, so a
+// growing heap reallocates it step after step; its lists start with room for a full heap here.
+// Untouched room costs address space only.
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver() {
+        constexpr int kBodies = 1024, kContacts = 4096;
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_kinematicBodyUniqueIdToSolverBodyTable.reserve(kContacts);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(kContacts);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(kContacts);
+    }
+};
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() {
     assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
     g_world = this;
@@ -144,7 +162,7 @@ PhysicsWorld::PhysicsWorld() {
     _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<ReservedSolver>();
     auto filter = std::make_unique<PairFilter>();
     filter->world = this;
     _filter = std::move(filter);
