@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "content/money/MoneyKinds.h"
 #include "core/LogManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SpriteSheet.h"
@@ -184,6 +185,13 @@ std::shared_ptr<engine::Material> NoteMaterialFor(const System::NoteMaterial& su
         slot->color = bad ? Hex(0x9AA58C) : Hex(0x8FD9A8);
     }
     return slot;
+}
+
+void WarmNoteMaterials() {
+    for (const auto& kind : MoneyKinds()) {
+        NoteMaterialFor(kind->ClearMaterial, false);
+        NoteMaterialFor(kind->BadMaterial, true);
+    }
 }
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {

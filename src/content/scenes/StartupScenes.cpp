@@ -196,7 +196,10 @@ void BuildLoadingScene(engine::Scene&) {
     auto* view = root->AddComponent<Game::Views::LoadingView>();
     view->_slider = slider;
     view->_loadingValueText = value;
-    view->WhileWaiting = KeepGameSounds;
+    view->WhileWaiting = [] {
+        KeepGameSounds();
+        Looks::WarmNoteMaterials();
+    };
 }
 
 void BuildMapScene(engine::Scene& scene, engine::Container& appContainer) {
