@@ -174,8 +174,8 @@ int RunLauncher(int argc, char** argv) {
     engine::PlatformSystem platform;
     engine::InputSystem input;
     engine::PhysicsWorld physics;
-    engine::AudioSystem audio(o.headless ? engine::AudioSystem::Device::Null
-                                         : engine::AudioSystem::Device::Auto);
+    // Silent on the game clock until a window run's device is found, after the window is up.
+    engine::AudioSystem audio(engine::AudioSystem::Device::Null);
 
     std::unique_ptr<engine::Window> window;
     if (replay && o.headless) engine::Screen::SetSize(replay->ScreenWidth, replay->ScreenHeight);
@@ -208,6 +208,9 @@ int RunLauncher(int argc, char** argv) {
                                  " points, not the " + std::to_string(windowOptions.width) + "x" +
                                  std::to_string(windowOptions.height) + " asked for");
 #endif
+        // Finding a sound device can take longer than making the window; the splash does not wait
+        // for it, and sounds asked for meanwhile play on when it opens.
+        audio.OpenDeviceInBackground();
     }
     if (replay &&
         (engine::Screen::width() != replay->ScreenWidth || engine::Screen::height() != replay->ScreenHeight))
