@@ -66,6 +66,8 @@ public:
     /// Loads over a few frames; progress reaches 0.9 and activation waits for allowSceneActivation.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
+    /// True while a load is waiting to be built.
+    bool loadPending() const { return !_pending.empty(); }
     Scene* GetActiveScene() const { return _active; }
     /// Every loaded scene, the survivors' scene included.
     std::vector<Scene*> loadedScenes() const;
