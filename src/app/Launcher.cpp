@@ -70,17 +70,24 @@ bool ApplyPlatformOptions(const LaunchOptions& o) {
 // the window shows a new picture only when one was drawn, and the rest of the frame is slept.
 // Returns whether a new picture was shown.
 // `fixedDt` (a replay's recorded step) replaces the measured time when it is not negative.
+// `scenesBuilt` counts the scenes built so far in the run.
 bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::RenderSystem& render,
-                   engine::FramePacer& pacer, float fixedDt, float* steppedDt) {
+                   engine::FramePacer& pacer, float fixedDt, float* steppedDt, const int& scenesBuilt) {
     // A long stall (a dragged window, a debugger) must not fling the game forward.
     float dt = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
     if (fixedDt >= 0.0f) dt = fixedDt;
     if (steppedDt) *steppedDt = dt;
     if (window.TakeExposed()) render.RequestRedraw();
+    const int builtBefore = scenesBuilt;
     runtime.Step(dt);
     const bool drew = render.drewLastFrame();
     if (drew) window.Present();
-    pacer.EndFrame();
+    // A frame that hands over to another scene shows the scene on its way out: the next scene
+    // is built and drawn at once rather than a refresh later. Start-up passes four scenes.
+    if (runtime.scenes().loadPending() || scenesBuilt != builtBefore)
+        pacer.EndFrameWithoutWaiting();
+    else
+        pacer.EndFrame();
     return drew;
 }
 
@@ -288,6 +295,9 @@ int RunLauncher(int argc, char** argv) {
     int64_t frame = 0, drawn = 0;
     bool screenshotTaken = false;
     engine::FramePacer pacer(window ? window->refreshRate() : 0);
+    int scenesBuilt = 0;
+    const engine::Delegate<engine::Scene&> countBuilt([&scenesBuilt](engine::Scene&) { ++scenesBuilt; });
+    scenes.sceneLoaded += countBuilt;
     pacer.SetRecording(o.frameStats && window);
     // The bot in a page keeps fixed frames, so it plays the same game as a headless run.
     const float browserStep = autoplay ? kHeadlessFrame : 0.0f;
@@ -324,7 +334,7 @@ int RunLauncher(int argc, char** argv) {
             const bool drew =
                 engine::WebPage::InBrowser()
                     ? RunBrowserFrame(runtime, *window, render, pacer, replay ? dt : browserStep, &dt)
-                    : RunPacedFrame(runtime, *window, render, pacer, replay ? dt : -1.0f, &dt);
+                    : RunPacedFrame(runtime, *window, render, pacer, replay ? dt : -1.0f, &dt, scenesBuilt);
             if (drew) ++drawn;
         } else {
             runtime.Step(dt);
@@ -413,6 +423,7 @@ int RunLauncher(int argc, char** argv) {
             }
         }
         if (autoplay) Game::App::AutoplayBot::Stop();
+        scenes.sceneLoaded -= countBuilt;
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
