@@ -34,6 +34,7 @@
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
 #include "scenes/OpeningInstaller.h"
+#include "scenes/StartupClock.h"
 #include "scenes/StartupSettings.h"
 #include "sdk/AnswerTape.h"
 #include "sdk/DesktopAnalytics.h"
@@ -81,7 +82,10 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     const int builtBefore = scenesBuilt;
     runtime.Step(dt);
     const bool drew = render.drewLastFrame();
-    if (drew) window.Present();
+    if (drew) {
+        window.Present();
+        SceneUtils::StartupClock::FrameShown();
+    }
     // A frame that hands over to another scene shows the scene on its way out: the next scene
     // is built and drawn at once rather than a refresh later. Start-up passes four scenes.
     if (runtime.scenes().loadPending() || scenesBuilt != builtBefore)
@@ -101,7 +105,10 @@ bool RunBrowserFrame(engine::Runtime& runtime, engine::Window& window, engine::R
     if (window.TakeExposed()) render.RequestRedraw();
     runtime.Step(dt);
     const bool drew = render.drewLastFrame();
-    if (drew) window.Present();
+    if (drew) {
+        window.Present();
+        SceneUtils::StartupClock::FrameShown();
+    }
     return drew;
 }
 
@@ -338,6 +345,7 @@ int RunLauncher(int argc, char** argv) {
             if (drew) ++drawn;
         } else {
             runtime.Step(dt);
+            SceneUtils::StartupClock::FrameShown();
         }
         ++frame;
         if (recorder) {

@@ -248,6 +248,10 @@ TEST_F(StartupChainTest, RunsSplashAgreementOpeningAndLoadingIntoTheGameInOrder)
     const int loadingFrames = RunUntil("Game");
     EXPECT_NEAR(loadingFrames * kFrame, 1.2f, 0.15f);
     runtime->StepFrames(2, kFrame);
+    // The figure waits for the game scene's first frame to be on screen, as the launcher says.
+    EXPECT_EQ(log.Find("Game scene ready after"), -1);
+    SceneUtils::StartupClock::FrameShown();
+    SceneUtils::StartupClock::FrameShown();
 
     // Configuration, record, ads, resources, notifications, map data, then the loading scene.
     int at = 0;

@@ -63,11 +63,12 @@ SceneUtils::SceneTransition& AppTransitionSlot() {
     return transition;
 }
 
-/// Logs the start-up figure on the game scene's first frame, then goes.
+/// Tells the start-up clock that the game scene runs its first frame, then goes; the figure is
+/// taken when that frame is on screen.
 class GameSceneReadyProbe : public engine::Component {
 public:
     void Update() override {
-        SceneUtils::StartupClock::MarkGameSceneReady();
+        SceneUtils::StartupClock::GameSceneStarted();
         engine::Destroy(&gameObject());
     }
 };
