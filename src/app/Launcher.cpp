@@ -207,6 +207,7 @@ int RunLauncher(int argc, char** argv) {
             windowOptions.height =
                 std::max(1, static_cast<int>(replay->ScreenHeight / std::max(ppp.y, 1.0f)));
         }
+        Game::Content::PrefetchStartupArt();
         window = engine::Window::Open(windowOptions);
         if (!window) {
             std::cerr << "mintline: no window could be opened (no display or no OpenGL 3.3); "

@@ -27,6 +27,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "input/TouchInteractor.h"
+#include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
 #include "scenes/ContainerManager.h"
 #include "scenes/LoadingView.h"
@@ -299,7 +300,12 @@ TEST_F(StartupChainTest, OnceAcceptedTheAgreementIsNotAskedAgain) {
 
 TEST_F(StartupChainTest, TheLoadingBarEndsAtOneHundredPercent) {
     RunUntil("Loading");
+    auto* resources = chain->container().TryResolve<Game::Managers::ResourceManager>();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources->CachedSheetBytes(), 0u);
     runtime->Step(kFrame);
+    // The notes' sheet the game scene draws first is read while the bar waits, not in its frame.
+    EXPECT_GT(resources->CachedSheetBytes(), 0u);
     auto* view = engine::FindObjectOfType<Game::Views::LoadingView>();
     ASSERT_NE(view, nullptr);
     engine::Ref<engine::ui::Text> text = view->_loadingValueText;

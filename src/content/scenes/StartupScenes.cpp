@@ -27,6 +27,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "level/LevelConfigManager.h"
+#include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
 #include "scenes/ContainerManager.h"
 #include "scenes/LoadingView.h"
@@ -88,6 +89,15 @@ void KeepGameSounds() {
             engine::AudioClip::Keep(*path);
 }
 
+/// Starts decoding the notes' sheet during the loading bar rather than in the game scene's first
+/// frame, which draws notes; the sprite catalogue keeps it for the run.
+void KeepGameArt() {
+    engine::Container* app = Game::Installers::ContainerManager::MainContainer;
+    auto* resources = app ? app->TryResolve<Game::Managers::ResourceManager>() : nullptr;
+    if (resources)
+        resources->GetSprite([](const std::string& name) { return name.rfind("dollar_", 0) == 0; });
+}
+
 ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
     ui::RectTransform* logo = Node("Logo", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}, pos);
     Sprite(logo, "logo")->preserveAspect = true;
@@ -97,6 +107,10 @@ ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
 }  // namespace
 
 // ---------------------------------------------------------------- scenes
+
+void PrefetchStartupArt() {
+    Looks::UiSprite("logo");  // the first lookup reads the sheet's table and starts its decode
+}
 
 void BuildSplashScene(engine::Scene&, int nextBuildIndex) {
     ui::Canvas* canvas = Canvas("SplashCanvas", 0);
@@ -197,7 +211,10 @@ void BuildLoadingScene(engine::Scene&) {
     auto* view = root->AddComponent<Game::Views::LoadingView>();
     view->_slider = slider;
     view->_loadingValueText = value;
-    view->WhileWaiting = KeepGameSounds;
+    view->WhileWaiting = [] {
+        KeepGameSounds();
+        KeepGameArt();
+    };
 }
 
 void BuildMapScene(engine::Scene& scene, engine::Container& appContainer) {
