@@ -154,6 +154,7 @@ void AudioSystem::OpenDeviceInBackground() {
     _opened = {};
     _opener = std::thread([this, rate = _sampleRate] {
         _opened = OpenOnThisThread(this, rate);
+        SDL_TLSCleanup();  // SDL frees a thread's error text only for threads it started itself
         _openerDone.store(true, std::memory_order_release);
     });
 #endif
