@@ -88,7 +88,7 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     }
     // A frame that hands over to another scene shows the scene on its way out: the next scene
     // is built and drawn at once rather than a refresh later. Start-up passes four scenes.
-    if (runtime.scenes().loadPending() || scenesBuilt != builtBefore)
+    if (runtime.scenes().loadAboutToShow() || scenesBuilt != builtBefore)
         pacer.EndFrameWithoutWaiting();
     else
         pacer.EndFrame();
