@@ -34,6 +34,7 @@
 #include "engine/ui/UiInputBridge.h"
 #include "engine/ui/UiSystem.h"
 #include "scenes/OpeningInstaller.h"
+#include "scenes/StartupClock.h"
 #include "scenes/StartupSettings.h"
 #include "sdk/AnswerTape.h"
 #include "sdk/DesktopAnalytics.h"
@@ -70,17 +71,27 @@ bool ApplyPlatformOptions(const LaunchOptions& o) {
 // the window shows a new picture only when one was drawn, and the rest of the frame is slept.
 // Returns whether a new picture was shown.
 // `fixedDt` (a replay's recorded step) replaces the measured time when it is not negative.
+// `scenesBuilt` counts the scenes built so far in the run.
 bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::RenderSystem& render,
-                   engine::FramePacer& pacer, float fixedDt, float* steppedDt) {
+                   engine::FramePacer& pacer, float fixedDt, float* steppedDt, const int& scenesBuilt) {
     // A long stall (a dragged window, a debugger) must not fling the game forward.
     float dt = std::clamp(static_cast<float>(pacer.BeginFrame()), 0.0f, 0.1f);
     if (fixedDt >= 0.0f) dt = fixedDt;
     if (steppedDt) *steppedDt = dt;
     if (window.TakeExposed()) render.RequestRedraw();
+    const int builtBefore = scenesBuilt;
     runtime.Step(dt);
     const bool drew = render.drewLastFrame();
-    if (drew) window.Present();
-    pacer.EndFrame();
+    if (drew) {
+        window.Present();
+        SceneUtils::StartupClock::FrameShown();
+    }
+    // A frame that hands over to another scene shows the scene on its way out: the next scene
+    // is built and drawn at once rather than a refresh later. Start-up passes four scenes.
+    if (runtime.scenes().loadAboutToShow() || scenesBuilt != builtBefore)
+        pacer.EndFrameWithoutWaiting();
+    else
+        pacer.EndFrame();
     return drew;
 }
 
@@ -94,7 +105,10 @@ bool RunBrowserFrame(engine::Runtime& runtime, engine::Window& window, engine::R
     if (window.TakeExposed()) render.RequestRedraw();
     runtime.Step(dt);
     const bool drew = render.drewLastFrame();
-    if (drew) window.Present();
+    if (drew) {
+        window.Present();
+        SceneUtils::StartupClock::FrameShown();
+    }
     return drew;
 }
 
@@ -174,8 +188,8 @@ int RunLauncher(int argc, char** argv) {
     engine::PlatformSystem platform;
     engine::InputSystem input;
     engine::PhysicsWorld physics;
-    engine::AudioSystem audio(o.headless ? engine::AudioSystem::Device::Null
-                                         : engine::AudioSystem::Device::Auto);
+    // Silent on the game clock until a window run's device is found, after the window is up.
+    engine::AudioSystem audio(engine::AudioSystem::Device::Null);
 
     std::unique_ptr<engine::Window> window;
     if (replay && o.headless) engine::Screen::SetSize(replay->ScreenWidth, replay->ScreenHeight);
@@ -193,6 +207,7 @@ int RunLauncher(int argc, char** argv) {
             windowOptions.height =
                 std::max(1, static_cast<int>(replay->ScreenHeight / std::max(ppp.y, 1.0f)));
         }
+        Game::Content::PrefetchStartupArt();
         window = engine::Window::Open(windowOptions);
         if (!window) {
             std::cerr << "mintline: no window could be opened (no display or no OpenGL 3.3); "
@@ -208,6 +223,9 @@ int RunLauncher(int argc, char** argv) {
                                  " points, not the " + std::to_string(windowOptions.width) + "x" +
                                  std::to_string(windowOptions.height) + " asked for");
 #endif
+        // Finding a sound device can take longer than making the window; the splash does not wait
+        // for it, and sounds asked for meanwhile play on when it opens.
+        audio.OpenDeviceInBackground();
     }
     if (replay &&
         (engine::Screen::width() != replay->ScreenWidth || engine::Screen::height() != replay->ScreenHeight))
@@ -285,6 +303,9 @@ int RunLauncher(int argc, char** argv) {
     int64_t frame = 0, drawn = 0;
     bool screenshotTaken = false;
     engine::FramePacer pacer(window ? window->refreshRate() : 0);
+    int scenesBuilt = 0;
+    const engine::Delegate<engine::Scene&> countBuilt([&scenesBuilt](engine::Scene&) { ++scenesBuilt; });
+    scenes.sceneLoaded += countBuilt;
     pacer.SetRecording(o.frameStats && window);
     // The bot in a page keeps fixed frames, so it plays the same game as a headless run.
     const float browserStep = autoplay ? kHeadlessFrame : 0.0f;
@@ -321,10 +342,11 @@ int RunLauncher(int argc, char** argv) {
             const bool drew =
                 engine::WebPage::InBrowser()
                     ? RunBrowserFrame(runtime, *window, render, pacer, replay ? dt : browserStep, &dt)
-                    : RunPacedFrame(runtime, *window, render, pacer, replay ? dt : -1.0f, &dt);
+                    : RunPacedFrame(runtime, *window, render, pacer, replay ? dt : -1.0f, &dt, scenesBuilt);
             if (drew) ++drawn;
         } else {
             runtime.Step(dt);
+            SceneUtils::StartupClock::FrameShown();
         }
         ++frame;
         if (recorder) {
@@ -410,6 +432,7 @@ int RunLauncher(int argc, char** argv) {
             }
         }
         if (autoplay) Game::App::AutoplayBot::Stop();
+        scenes.sceneLoaded -= countBuilt;
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause

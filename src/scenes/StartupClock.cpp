@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "core/LogManager.h"
 
@@ -10,14 +11,28 @@ namespace SceneUtils {
 
 namespace {
 using Clock = std::chrono::steady_clock;
-// Taken during static initialisation, before main: the closest the program gets to its start.
-const Clock::time_point kProcessStart = Clock::now();
+
+// Taken during static initialisation, before main. Loading the program and its libraries came
+// first (about 15 ms here); it is nearly all CPU work, so the CPU time used so far stands in for it.
+Clock::time_point ProcessStart() {
+    const Clock::time_point now = Clock::now();
+#ifndef __EMSCRIPTEN__
+    timespec cpu{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu) == 0 && cpu.tv_sec < 5)
+        return now - std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(cpu.tv_sec) +
+                                                                 std::chrono::nanoseconds(cpu.tv_nsec));
+#endif
+    return now;
+}
+
+const Clock::time_point kProcessStart = ProcessStart();
 double gWaitMs = 0.0;          // designed
 double gMeasuredWaitMs = 0.0;  // as they ran
 double gPendingDesignedMs = 0.0;
 bool gInWait = false;
 Clock::time_point gWaitStart;
 bool gMarked = false;
+bool gGameSceneStarted = false;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -52,6 +67,14 @@ double StartupClock::MeasuredWaitMs() {
     return gMeasuredWaitMs;
 }
 
+void StartupClock::GameSceneStarted() {
+    gGameSceneStarted = true;
+}
+
+void StartupClock::FrameShown() {
+    if (gGameSceneStarted && !gMarked) MarkGameSceneReady();
+}
+
 double StartupClock::MarkGameSceneReady() {
     if (gMarked) return -1.0;
     gMarked = true;
@@ -73,6 +96,7 @@ void StartupClock::Reset() {
     gPendingDesignedMs = 0.0;
     gInWait = false;
     gMarked = false;
+    gGameSceneStarted = false;
 }
 
 }  // namespace SceneUtils

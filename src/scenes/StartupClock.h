@@ -3,8 +3,8 @@
 
 namespace SceneUtils {
 
-/// Measures start-up: wall time from process start to the game scene's first frame, less the
-/// fixed waits the screens are designed to take (splash, agreement, loading bar). Only the
+/// Measures start-up: wall time from process start to the game scene's first frame on screen, less
+/// the fixed waits the screens are designed to take (splash, agreement, loading bar). Only the
 /// designed length of a wait is left out: a wait stretched by slow frames counts as start-up
 /// cost, so the figure plus the designed waits is what a wall clock shows.
 class StartupClock {
@@ -20,6 +20,10 @@ public:
     static double FixedWaitMs();
     /// Wall milliseconds the finished fixed waits actually took.
     static double MeasuredWaitMs();
+    /// The game scene runs its first frame: the figure is taken once that frame is on screen.
+    static void GameSceneStarted();
+    /// A frame is on screen (headless: stepped). The first after GameSceneStarted logs the figure.
+    static void FrameShown();
     /// Logs "Game scene ready after X ms" (wall time less the designed waits) the first time it is called in
     /// a run; later calls do nothing. Returns the figure logged, or a negative number when nothing was
     /// logged.

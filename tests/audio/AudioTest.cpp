@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -10,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Time.h"
 
@@ -222,4 +225,77 @@ TEST(AudioDevice, TheSdlDeviceOpensOrFallsBackAndClipsStillPlay) {
     EXPECT_TRUE(src->isPlaying());
     src->Stop();
     EXPECT_FALSE(src->isPlaying());
+}
+
+TEST(AudioDevice, ABackgroundOpenTakesOverTheVoicesAlreadyPlaying) {
+    Runtime runtime;
+    AudioSystem audio{AudioSystem::Device::Null};
+    auto* music = GameObject::Create("music")->AddComponent<AudioSource>();
+    music->clip = Tone(2.0f);
+    music->loop = true;
+    music->Play();
+    for (int f = 0; f < 6; ++f) runtime.Step(1.0f / 60.0f);
+    const float before = music->time();
+    EXPECT_GT(before, 0.05f);
+    audio.OpenDeviceInBackground();
+    EXPECT_TRUE(audio.openingDevice());
+    audio.OpenDeviceInBackground();  // a second call while opening starts no second open
+    // Asked for while the device is still being found: it starts at once, on the game clock.
+    auto* click = GameObject::Create("click")->AddComponent<AudioSource>();
+    click->clip = Tone(1.0f);
+    click->Play();
+    EXPECT_TRUE(click->isPlaying());
+    audio.FinishOpeningDevice();
+    EXPECT_FALSE(audio.openingDevice());
+    EXPECT_EQ(audio.kind(), AudioSystem::Kind::Sdl);  // CTest sets SDL's dummy driver
+    // The same playbacks carry on from where they were, now on the device.
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_TRUE(click->isPlaying());
+    EXPECT_GE(music->time(), before);
+}
+
+TEST(AudioDevice, QuittingWhileTheDeviceIsStillOpeningWaitsForItAndClosesIt) {
+    Runtime runtime;
+    for (int i = 0; i < 3; ++i) {
+        AudioSystem audio{AudioSystem::Device::Null};
+        audio.OpenDeviceInBackground();
+    }
+    // A later system still opens a device: the abandoned ones released SDL's audio.
+    AudioSystem audio{AudioSystem::Device::Null};
+    audio.OpenDeviceInBackground();
+    audio.FinishOpeningDevice();
+    EXPECT_EQ(audio.kind(), AudioSystem::Kind::Sdl);
+}
+
+TEST(AudioDevice, WithoutAnyDeviceClipsStillEndOnTheGameClock) {
+    const char* was = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = was ? was : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    std::vector<std::string> lines;
+    const int sink = Log::AddSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+    {
+        Runtime runtime;
+        AudioSystem audio{AudioSystem::Device::Null};
+        auto* src = GameObject::Create("s")->AddComponent<AudioSource>();
+        src->clip = Tone(0.1f);
+        audio.OpenDeviceInBackground();
+        src->Play();
+        audio.FinishOpeningDevice();
+        EXPECT_EQ(audio.kind(), AudioSystem::Kind::Null);
+        int frames = 0;
+        while (src->isPlaying() && frames < 60) {
+            runtime.Step(1.0f / 60.0f);
+            ++frames;
+        }
+        EXPECT_EQ(frames, 6);
+    }
+    Log::RemoveSink(sink);
+    if (was)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    bool said = false;
+    for (const std::string& l : lines) said = said || l.find("no output device") != std::string::npos;
+    EXPECT_TRUE(said);
 }

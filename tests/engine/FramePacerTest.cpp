@@ -33,3 +33,15 @@ TEST(FramePacer, AnOverrunRestartsTheScheduleInsteadOfRushing) {
     // Had the schedule kept the missed slots, this frame would not sleep at all.
     EXPECT_GE(pacer.BeginFrame(), 0.009);
 }
+
+TEST(FramePacer, AFrameThatDoesNotWaitStillCountsAndTheNextIsPacedFromIt) {
+    FramePacer pacer(100);
+    pacer.SetRecording(true);
+    pacer.BeginFrame();
+    pacer.EndFrameWithoutWaiting();
+    pacer.BeginFrame();
+    pacer.EndFrame();
+    // A full frame after the one that did not wait, not a slot already missed.
+    EXPECT_GE(pacer.BeginFrame(), 0.009);
+    EXPECT_EQ(pacer.workSeconds().size(), 2u);
+}

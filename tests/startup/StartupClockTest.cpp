@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include "engine/core/Log.h"
 
 #include "scenes/StartupClock.h"
 
@@ -31,5 +35,24 @@ TEST(StartupClock, AWaitCutShortLeavesOutOnlyWhatItLasted) {
     StartupClock::EndFixedWait();
     EXPECT_LT(StartupClock::FixedWaitMs(), 1000.0);
     EXPECT_DOUBLE_EQ(StartupClock::FixedWaitMs(), StartupClock::MeasuredWaitMs());
+    StartupClock::Reset();
+}
+
+TEST(StartupClock, TheFigureIsTakenOnceTheGameScenesFirstFrameIsOnScreen) {
+    StartupClock::Reset();
+    int lines = 0;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) {
+        lines += line.find("Game scene ready after") != std::string_view::npos ? 1 : 0;
+    });
+    StartupClock::FrameShown();  // the splash's and loading bar's frames
+    StartupClock::GameSceneStarted();
+    EXPECT_EQ(lines, 0) << "the game scene's first frame is not on screen yet";
+    StartupClock::FrameShown();
+    EXPECT_EQ(lines, 1);
+    StartupClock::FrameShown();
+    StartupClock::GameSceneStarted();
+    StartupClock::FrameShown();
+    EXPECT_EQ(lines, 1) << "logged once a run";
+    engine::Log::RemoveSink(sink);
     StartupClock::Reset();
 }

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "input/TouchInteractor.h"
+#include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
 #include "scenes/ContainerManager.h"
 #include "scenes/LoadingView.h"
@@ -294,6 +295,10 @@ TEST_F(StartupChainTest, RunsSplashAgreementOpeningAndLoadingIntoTheGameInOrder)
     const int loadingFrames = RunUntil("Game");
     EXPECT_NEAR(loadingFrames * kFrame, 1.2f, 0.15f);
     runtime->StepFrames(2, kFrame);
+    // The figure waits for the game scene's first frame to be on screen, as the launcher says.
+    EXPECT_EQ(log.Find("Game scene ready after"), -1);
+    SceneUtils::StartupClock::FrameShown();
+    SceneUtils::StartupClock::FrameShown();
 
     // Configuration, record, ads, resources, notifications, map data, then the loading scene.
     int at = 0;
@@ -341,7 +346,12 @@ TEST_F(StartupChainTest, OnceAcceptedTheAgreementIsNotAskedAgain) {
 
 TEST_F(StartupChainTest, TheLoadingBarEndsAtOneHundredPercent) {
     RunUntil("Loading");
+    auto* resources = chain->container().TryResolve<Game::Managers::ResourceManager>();
+    ASSERT_NE(resources, nullptr);
+    EXPECT_EQ(resources->CachedSheetBytes(), 0u);
     runtime->Step(kFrame);
+    // The notes' sheet the game scene draws first is read while the bar waits, not in its frame.
+    EXPECT_GT(resources->CachedSheetBytes(), 0u);
     auto* view = engine::FindObjectOfType<Game::Views::LoadingView>();
     ASSERT_NE(view, nullptr);
     engine::Ref<engine::ui::Text> text = view->_loadingValueText;

@@ -27,6 +27,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "level/LevelConfigManager.h"
+#include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
 #include "scenes/ContainerManager.h"
 #include "scenes/LoadingView.h"
@@ -63,11 +64,12 @@ SceneUtils::SceneTransition& AppTransitionSlot() {
     return transition;
 }
 
-/// Logs the start-up figure on the game scene's first frame, then goes.
+/// Tells the start-up clock that the game scene runs its first frame, then goes; the figure is
+/// taken when that frame is on screen.
 class GameSceneReadyProbe : public engine::Component {
 public:
     void Update() override {
-        SceneUtils::StartupClock::MarkGameSceneReady();
+        SceneUtils::StartupClock::GameSceneStarted();
         engine::Destroy(&gameObject());
     }
 };
@@ -87,6 +89,15 @@ void KeepGameSounds() {
             engine::AudioClip::Keep(*path);
 }
 
+/// Starts decoding the notes' sheet during the loading bar rather than in the game scene's first
+/// frame, which draws notes; the sprite catalogue keeps it for the run.
+void KeepGameArt() {
+    engine::Container* app = Game::Installers::ContainerManager::MainContainer;
+    auto* resources = app ? app->TryResolve<Game::Managers::ResourceManager>() : nullptr;
+    if (resources)
+        resources->GetSprite([](const std::string& name) { return name.rfind("dollar_", 0) == 0; });
+}
+
 ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
     ui::RectTransform* logo = Node("Logo", parent, {0.5f, 0.5f}, {0.5f, 0.5f}, {size, size}, pos);
     Sprite(logo, "logo")->preserveAspect = true;
@@ -96,6 +107,10 @@ ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
 }  // namespace
 
 // ---------------------------------------------------------------- scenes
+
+void PrefetchStartupArt() {
+    Looks::UiSprite("logo");  // the first lookup reads the sheet's table and starts its decode
+}
 
 void BuildSplashScene(engine::Scene&, int nextBuildIndex) {
     ui::Canvas* canvas = Canvas("SplashCanvas", 0);
@@ -198,6 +213,7 @@ void BuildLoadingScene(engine::Scene&) {
     view->_loadingValueText = value;
     view->WhileWaiting = [] {
         KeepGameSounds();
+        KeepGameArt();
         Looks::WarmNoteMaterials();
     };
 }

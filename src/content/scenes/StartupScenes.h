@@ -39,6 +39,9 @@ private:
     engine::Delegate<engine::Scene&> _onSceneLoaded;
 };
 
+/// Starts decoding the start-up screens' sprite sheet on a worker, so that it runs while the
+/// window opens rather than in the splash's first frame.
+void PrefetchStartupArt();
 void BuildSplashScene(engine::Scene& scene, int nextBuildIndex);
 void BuildUserAgreementScene(engine::Scene& scene, const Game::App::StartupSettings& settings);
 /// The services' scene: its installer binds everything into `appContainer`.

@@ -71,8 +71,7 @@ AudioSystem::AudioSystem(Device device, int sampleRate)
     : _sampleRate(sampleRate > 0 ? sampleRate : 48000), _voices(new Voice[kMaxVoices]) {
     g_current = this;
     Runtime::Get().AddSystem(this);
-    if (device == Device::Auto && !OpenDevice())
-        Log::Info("Audio: no output device, playing silently on the game clock");
+    if (device == Device::Auto) TakeDevice(OpenOnThisThread(this, _sampleRate));
     _sdlHandler = SdlEvents::AddHandler([this](const SDL_Event& e) {
         if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture && _device != 0 &&
             e.adevice.which == _device) {
@@ -85,6 +84,14 @@ AudioSystem::AudioSystem(Device device, int sampleRate)
 
 AudioSystem::~AudioSystem() {
     SdlEvents::RemoveHandler(_sdlHandler);
+    if (_opener.joinable()) {
+        // Quitting during start-up: wait for the open, then close what it found.
+        _opener.join();
+        if (_opened.id != 0) {
+            SDL_CloseAudioDevice(_opened.id);
+            SDL_AudioQuit();
+        }
+    }
     CloseDevice();
     for (AudioSource* s : _sources) s->_voice = 0;
     if (Runtime* rt = Runtime::TryGet()) rt->RemoveSystem(this);
@@ -95,31 +102,74 @@ AudioSystem* AudioSystem::current() {
     return g_current;
 }
 
-bool AudioSystem::OpenDevice() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Warning(std::string("Audio: SDL audio unavailable: ") + SDL_GetError());
-        return false;
+AudioSystem::OpenedDevice AudioSystem::OpenOnThisThread(AudioSystem* owner, int sampleRate) {
+    OpenedDevice opened;
+    // The audio part of SDL alone: SDL_InitSubSystem would also count subsystems up and down,
+    // which the main thread does at the same time with no lock.
+    if (SDL_AudioInit(nullptr) != 0) {
+        opened.error = std::string("SDL audio unavailable: ") + SDL_GetError();
+        return opened;
     }
     SDL_AudioSpec want{}, have{};
-    want.freq = _sampleRate;
+    want.freq = sampleRate;
     want.format = AUDIO_F32SYS;
     want.channels = 2;
     want.samples = 1024;
     want.callback = &AudioSystem::SdlCallback;
-    want.userdata = this;
-    // SDL converts format and channels for us; a different rate we resample to ourselves.
-    _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (_device == 0) {
-        Log::Warning(std::string("Audio: cannot open an output device: ") + SDL_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    want.userdata = owner;
+    // SDL converts format and channels for us; a different rate we resample to ourselves. The
+    // device opens paused, so its callback touches no voice before the main thread takes it over.
+    opened.id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (opened.id == 0) {
+        opened.error = std::string("cannot open an output device: ") + SDL_GetError();
+        SDL_AudioQuit();  // can take a tenth of a second: it waits for the driver's own thread
+        return opened;
+    }
+    opened.sampleRate = have.freq;
+    opened.driver = SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?";
+    return opened;
+}
+
+bool AudioSystem::TakeDevice(const OpenedDevice& opened) {
+    if (opened.id == 0) {
+        Log::Warning("Audio: " + opened.error);
+        Log::Info("Audio: no output device, playing silently on the game clock");
         return false;
     }
-    _sampleRate = have.freq;
+    _device = opened.id;
+    _sampleRate = opened.sampleRate;
     _kind = Kind::Sdl;
+    _pendingSeconds = 0.0;
     SDL_PauseAudioDevice(_device, 0);
-    Log::Info("Audio: " + std::string(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?") +
-              " output at " + std::to_string(_sampleRate) + " Hz");
+    Log::Info("Audio: " + opened.driver + " output at " + std::to_string(_sampleRate) + " Hz");
     return true;
+}
+
+void AudioSystem::OpenDeviceInBackground() {
+    if (_device != 0 || _opener.joinable()) return;
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    TakeDevice(OpenOnThisThread(this, _sampleRate));
+#else
+    _openerDone.store(false, std::memory_order_relaxed);
+    _opened = {};
+    _opener = std::thread([this, rate = _sampleRate] {
+        _opened = OpenOnThisThread(this, rate);
+        SDL_TLSCleanup();  // SDL frees a thread's error text only for threads it started itself
+        _openerDone.store(true, std::memory_order_release);
+    });
+#endif
+}
+
+void AudioSystem::FinishOpeningDevice() {
+    if (!_opener.joinable()) return;
+    _opener.join();
+    TakeDevice(_opened);
+    _opened = {};
+}
+
+void AudioSystem::TakeOpenedDevice() {
+    if (!_opener.joinable() || !_openerDone.load(std::memory_order_acquire)) return;
+    FinishOpeningDevice();
 }
 
 void AudioSystem::CloseDevice() {
@@ -128,7 +178,7 @@ void AudioSystem::CloseDevice() {
     _device = 0;
     _kind = Kind::Null;
     _pendingSeconds = 0.0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioQuit();
 }
 
 void AudioSystem::Lock() const {
@@ -178,6 +228,7 @@ int AudioSystem::activeVoiceCount() const {
 }
 
 void AudioSystem::BeginFrame() {
+    TakeOpenedDevice();
     if (_kind != Kind::Null) return;
     // The game clock drives the null device; unscaled, as a real device would be.
     _pendingSeconds = std::min(_pendingSeconds + Time::unscaledDeltaTime(), kMaxAdvanceSeconds);

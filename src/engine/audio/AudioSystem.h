@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -14,9 +16,9 @@ namespace engine {
 class AudioClip;
 class AudioSource;
 
-/// Plays voices through an SDL device, whose callback (the only other thread) mixes them, or
-/// through a null device that mixes into a scratch buffer as the game clock advances, so clips
-/// start, end and loop on time headless. Registers itself with the current Runtime.
+/// Plays voices through an SDL device, whose callback (on SDL's mixing thread) mixes them, or
+/// through a null device that moves them on as the game clock advances, so clips start, end and
+/// loop on time headless. Registers itself with the current Runtime.
 class AudioSystem : public EngineSystem {
 public:
     enum class Device { Auto, Null };
@@ -32,6 +34,16 @@ public:
     /// The live instance, or null.
     static AudioSystem* current();
     Kind kind() const { return _kind; }
+
+    /// Starts opening the default SDL output on a worker and returns at once: finding a device can
+    /// take a tenth of a second (longer when the first driver tried has none). The device takes
+    /// over at the start of the first frame after it opened; until then voices play on the game
+    /// clock as on the null device, and they carry on from where they are. Does nothing while a
+    /// device is open or being opened. A build without threads opens it at once.
+    void OpenDeviceInBackground();
+    /// Waits for a background open to end and takes its device over (tests, tools).
+    void FinishOpeningDevice();
+    bool openingDevice() const { return _opener.joinable(); }
     int sampleRate() const { return _sampleRate; }
     /// Multiplies everything (the listener's volume), 0..1.
     void SetMasterVolume(float volume) {
@@ -80,8 +92,17 @@ private:
         std::atomic<bool> playing{false};
         uint32_t generation = 0;
     };
+    /// What opening a device found; filled on the thread that opened it, logged on the main one.
+    struct OpenedDevice {
+        SDL_AudioDeviceID id = 0;
+        int sampleRate = 0;
+        std::string driver;
+        std::string error;
+    };
     static void SdlCallback(void* user, Uint8* stream, int len);
-    bool OpenDevice();
+    static OpenedDevice OpenOnThisThread(AudioSystem* owner, int sampleRate);
+    bool TakeDevice(const OpenedDevice& opened);
+    void TakeOpenedDevice();
     void CloseDevice();
     void Lock() const;
     void Unlock() const;
@@ -101,6 +122,9 @@ private:
     std::vector<AudioSource*> _sources;
     int _sdlHandler = 0;
     bool _warnedFull = false;
+    std::thread _opener;
+    std::atomic<bool> _openerDone{false};
+    OpenedDevice _opened;  // written by the opener before it sets _openerDone
 };
 
 }  // namespace engine

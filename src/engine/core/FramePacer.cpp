@@ -28,4 +28,10 @@ void FramePacer::EndFrame() {
     std::this_thread::sleep_until(_nextDue - std::chrono::microseconds(500));
 }
 
+void FramePacer::EndFrameWithoutWaiting() {
+    const Clock::time_point now = Clock::now();
+    if (_recording) _work.push_back(std::chrono::duration<float>(now - _frameStart).count());
+    _nextDue = now;
+}
+
 }  // namespace engine

@@ -23,6 +23,9 @@ public:
     /// Call when the frame's work is done: records its cost and sleeps until the next frame is due.
     /// A frame that overran does not make the next ones hurry: the schedule restarts from now.
     void EndFrame();
+    /// Ends a frame that should not wait for the display (one that hands over to another scene):
+    /// records its cost and starts the schedule again from now.
+    void EndFrameWithoutWaiting();
 
     /// Seconds of work (BeginFrame to EndFrame, sleep excluded) of every frame so far.
     const std::vector<float>& workSeconds() const { return _work; }

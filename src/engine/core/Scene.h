@@ -80,6 +80,9 @@ public:
     /// A load held that way builds its scene's parts meanwhile, one a frame.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
+    /// True while a load waits to show at the end of this frame or the next; a held load (one
+    /// building behind the scene on screen until allowed) does not count.
+    bool loadAboutToShow() const { return !_pending.empty() && _pending.front().op->allowSceneActivation; }
     Scene* GetActiveScene() const { return _active; }
     /// Every loaded scene, the survivors' scene included.
     std::vector<Scene*> loadedScenes() const;
