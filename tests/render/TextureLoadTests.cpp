@@ -7,10 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/GpuResources.h"
 #include "engine/render/Texture.h"
 
-using engine::GpuResources;
 using engine::Texture;
 
 namespace {
@@ -39,8 +37,8 @@ protected:
 
 TEST_F(TextureLoadTest, BackgroundDecodeKnowsItsSizeAtOnceAndEndsWithTheSamePixels) {
     const std::string path = WritePng("a.png");
-    // A context to upload to is what makes the decode start at once on a worker.
-    const uint32_t context = GpuResources::OpenContext();
+    // Decoding ahead (for a renderer that will upload) starts the decode at once on a worker.
+    Texture::SetDecodeAhead(true);
     auto now = Texture::LoadPng(path);
     auto later = Texture::LoadPngInBackground(path);
     ASSERT_TRUE(now && later);
@@ -56,12 +54,11 @@ TEST_F(TextureLoadTest, BackgroundDecodeKnowsItsSizeAtOnceAndEndsWithTheSamePixe
     EXPECT_EQ(replaced->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
     // Dropped unread: the destructor has to wait for the worker.
     Texture::LoadPngInBackground(path).reset();
-    GpuResources::CloseContext(context);
 }
 
-TEST_F(TextureLoadTest, WithoutAContextPixelsDecodeOnlyWhenReadAndComeBackAfterAnUpload) {
+TEST_F(TextureLoadTest, HeadlessPixelsDecodeOnlyWhenReadAndComeBackAfterAnUpload) {
     const std::string path = WritePng("a.png");
-    ASSERT_FALSE(GpuResources::AnyContextOpen());
+    Texture::SetDecodeAhead(false);
     auto reference = Texture::LoadPng(path);
     ASSERT_TRUE(reference);
     const std::vector<uint8_t> expected = reference->pixels();
@@ -91,6 +88,7 @@ TEST_F(TextureLoadTest, WithoutAContextPixelsDecodeOnlyWhenReadAndComeBackAfterA
     auto made = Texture::FromPixels(1, 1, {1, 2, 3, 4}, "made");
     made->ReleasePixelsAfterUpload();
     EXPECT_EQ(made->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+    Texture::SetDecodeAhead(true);
 }
 
 TEST_F(TextureLoadTest, BackgroundDecodeOfABrokenFileFails) {

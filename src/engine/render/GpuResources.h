@@ -34,8 +34,6 @@ public:
         s.live.push_back(s.next);
         return s.next++;
     }
-    /// True while some backend can take uploads; without one, pixels are only ever read on demand.
-    static bool AnyContextOpen() { return !Get().live.empty(); }
     /// The context is gone: its queued handles are forgotten and later releases ignored.
     static void CloseContext(uint32_t context) {
         State& s = Get();

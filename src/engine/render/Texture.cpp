@@ -2,6 +2,8 @@
 
 #include <stb/stb_image.h>
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/render/GpuResources.h"
 
@@ -20,6 +22,8 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
 }
 
 namespace {
+
+std::atomic<bool> g_decodeAhead{true};
 
 /// Rows bottom-up, matching the GL convention and Sprite::rect; empty when the file does not
 /// decode to `size` bytes.
@@ -49,7 +53,7 @@ std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
     t->_width = w;
     t->_height = h;
     // With nothing to upload to, the pixels wait until something reads them.
-    if (GpuResources::AnyContextOpen()) {
+    if (g_decodeAhead.load(std::memory_order_relaxed)) {
         t->_pixels = DecodePng(path, static_cast<size_t>(w) * h * 4);
         if (t->_pixels.empty()) {
             Log::Error("Cannot load texture " + path + ": " +
@@ -73,14 +77,22 @@ std::shared_ptr<Texture> Texture::LoadPngInBackground(const std::string& path) {
     t->_width = w;
     t->_height = h;
 #ifndef __EMSCRIPTEN__
-    // Without a context to upload to, a sheet decoded now is only memory held for nothing (a
-    // page has no workers either: there pixels() decodes when first asked).
-    if (GpuResources::AnyContextOpen())
+    // With nothing to upload to, a sheet decoded now is only memory held for nothing (a page
+    // has no workers either: there pixels() decodes when first asked).
+    if (g_decodeAhead.load(std::memory_order_relaxed))
         t->_pending = std::async(std::launch::async, [path, size = static_cast<size_t>(w) * h * 4] {
             return DecodePng(path, size);
         });
 #endif
     return t;
+}
+
+void Texture::SetDecodeAhead(bool ahead) {
+    g_decodeAhead.store(ahead, std::memory_order_relaxed);
+}
+
+bool Texture::decodeAhead() {
+    return g_decodeAhead.load(std::memory_order_relaxed);
 }
 
 void Texture::Adopt(std::vector<uint8_t> decoded) const {

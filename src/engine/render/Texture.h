@@ -16,13 +16,17 @@ class Texture {
 public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                std::string name);
-    /// Null (and a logged error) when the file is missing or not a PNG. Decoded now when a GL
-    /// context is open; else when first read, and a body that does not decode reads transparent.
+    /// Null (and a logged error) when the file is missing or not a PNG. Decoded now while decoding
+    /// ahead; else when first read, and a body that does not decode reads transparent.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
-    /// Like LoadPng, but only the size is read now. With a GL context open the pixels decode on a
+    /// Like LoadPng, but only the size is read now. While decoding ahead, the pixels decode on a
     /// worker thread and pixels() waits for them, so a large sheet decodes while the frame goes
-    /// on; with none (headless) they decode when first read, since nothing may ever read them.
+    /// on; otherwise (headless) they decode when first read, since nothing may ever read them.
     static std::shared_ptr<Texture> LoadPngInBackground(const std::string& path);
+    /// Whether loads decode their pixels at once (the default), for a renderer that will upload
+    /// them; the renderer turns it off when it has no window, so nothing would read them.
+    static void SetDecodeAhead(bool ahead);
+    static bool decodeAhead();
     /// A 1x1 white texture, for untextured quads.
     static std::shared_ptr<Texture> White();
 
