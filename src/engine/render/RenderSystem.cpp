@@ -342,7 +342,7 @@ struct RenderSystem::DrawnFrame {
     bool Damage(const FramePlan& now, std::vector<glm::ivec4>& out) const {
         out.clear();
         if (!valid || now.target != plan.target || now.passes.size() != plan.passes.size() ||
-            !SameVector(now.steps, plan.steps) || !SameVector(now.lights, plan.lights) ||
+            now.steps.size() != plan.steps.size() || !SameVector(now.lights, plan.lights) ||
             !SameBytes(now.ambientSky, plan.ambientSky) ||
             !SameBytes(now.ambientGround, plan.ambientGround) ||
             now.meshBatches.size() != plan.meshBatches.size() ||
@@ -350,8 +350,18 @@ struct RenderSystem::DrawnFrame {
             now.quadBatches.size() != plan.quadBatches.size() ||
             now.quadVertices.size() != plan.quadVertices.size() || now.ui.size() != plan.ui.size())
             return false;
-        for (size_t i = 0; i < now.passes.size(); ++i)
-            if (!SamePass(now.passes[i], plan.passes[i])) return false;
+        for (size_t i = 0; i < now.passes.size(); ++i) {
+            const CameraPass& p = now.passes[i];
+            if (!SamePass(p, plan.passes[i])) return false;
+            // Opaque batches are drawn nearest first, so an object moving in depth may reorder
+            // them; depth-tested opaque pixels do not depend on that order, and the batches
+            // themselves are compared below. What blends must keep its order.
+            const uint32_t blended = p.firstStep + p.opaqueSteps, end = p.firstStep + p.stepCount;
+            if (end > now.steps.size()) return false;
+            for (uint32_t k = blended; k < end; ++k)
+                if (now.steps[k].kind != plan.steps[k].kind || now.steps[k].index != plan.steps[k].index)
+                    return false;
+        }
         for (size_t i = 0; i < now.meshBatches.size(); ++i) {
             const MeshBatch &a = now.meshBatches[i], &b = plan.meshBatches[i];
             if (a.mesh != b.mesh || a.submesh != b.submesh || a.material != b.material ||
@@ -726,19 +736,29 @@ void RenderSystem::BuildCamera(Camera& camera) {
     auto pushInstance = [&](const Renderer::Pose& p) {
         _plan.instances.push_back({p.world, p.normal[0], p.normal[1], p.normal[2]});
     };
+    auto& nearest = _depthOrder;
+    nearest.clear();
     for (size_t i = 0; i < _opaque.size();) {
         const OpaqueItem& first = _opaque[i];
         MeshBatch batch{first.mesh, first.submesh, first.material,
                         static_cast<uint32_t>(_plan.instances.size()), 0};
+        float near = std::numeric_limits<float>::max();
         for (; i < _opaque.size() && _opaque[i].material == first.material && _opaque[i].mesh == first.mesh &&
                _opaque[i].submesh == first.submesh;
              ++i) {
+            const Bounds& b = _opaque[i].pose->bounds;
+            near = std::min(near, distanceTo(b.center) - glm::length(b.extents));
             pushInstance(*_opaque[i].pose);
             ++batch.instanceCount;
         }
-        _plan.steps.push_back({DrawStep::Mesh, static_cast<uint32_t>(_plan.meshBatches.size())});
+        nearest.push_back({near, static_cast<uint32_t>(_plan.meshBatches.size())});
         _plan.meshBatches.push_back(batch);
     }
+    // Nearest first: what lies behind fails the depth test before it is shaded, and shading is
+    // most of a software renderer's frame.
+    std::stable_sort(nearest.begin(), nearest.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, batch] : nearest) _plan.steps.push_back({DrawStep::Mesh, batch});
 
     pass.opaqueSteps = static_cast<uint32_t>(_plan.steps.size()) - pass.firstStep;
 
