@@ -21,6 +21,7 @@
 #include "ui/widgets/ButtonBase.h"
 #include "ui/widgets/TavoSlider.h"
 #include "vault/MoneyCatchRules.h"
+#include "vault/MoneyTextAnimation.h"
 
 namespace Game::Managers {
 class LevelManager;
@@ -201,6 +202,12 @@ private:
     bool _moneyCatchScreenShown = false;
     /// The highest count floated this round: a bundle rocking on the rim floats nothing new.
     int _bonusCountFloated = 0;
+    struct FloatingAmount {
+        engine::Ref<Game::Controllers::MoneyTextAnimation> Animation;
+        std::vector<engine::Ref<engine::ui::Text>> Texts;
+        glm::vec3 Home{0.0f};  // where a new one stands before it is placed
+    };
+    std::vector<FloatingAmount> _floatingAmounts;
     bool _bonusFloatRight = false;
     glm::ivec2 _bannerLaidOutFor{-1, -1};
     /// Bottom-anchored pieces with their authored height above the bottom edge.

@@ -74,7 +74,31 @@ void GameView::SetMoneyCatchTimerBar(float value) {
 void GameView::BoxInsideCountChanged(int value) {
     if (!_defaultMoneyText || !_moneyCatchView || value <= _bonusCountFloated) return;
     _bonusCountFloated = value;
-    engine::GameObject* go = engine::Instantiate(_defaultMoneyText, _moneyCatchView.Get());
+    // Amounts that have finished floating are played again, so a round makes only the few that
+    // are ever on screen at once.
+    FloatingAmount* amount = nullptr;
+    for (FloatingAmount& f : _floatingAmounts)
+        if (Game::Controllers::MoneyTextAnimation* a = f.Animation.Get(); a && !a->IsPlaying()) {
+            amount = &f;
+            break;
+        }
+    engine::GameObject* go = nullptr;
+    const bool reused = amount != nullptr;
+    if (reused) {
+        go = &amount->Animation->gameObject();
+        go->transform().SetAsLastSibling();  // drawn over the older ones, as a new one would be
+        go->transform().SetLocalPosition(amount->Home);
+    } else {
+        go = engine::Instantiate(_defaultMoneyText, _moneyCatchView.Get());
+        if (auto* a = go->GetComponent<Game::Controllers::MoneyTextAnimation>()) {
+            a->KeepWhenDone = true;
+            FloatingAmount& f = _floatingAmounts.emplace_back();
+            f.Animation = a;
+            f.Home = go->transform().localPosition();
+            for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) f.Texts.emplace_back(text);
+            amount = &f;
+        }
+    }
     glm::vec3 at = go->transform().position();
     if (_leftUpPoint && _rightDownPoint) {
         // Each amount on the other half from the one before, so quick catches do not overlap.
@@ -87,8 +111,14 @@ void GameView::BoxInsideCountChanged(int value) {
     go->transform().SetPosition(at);
     go->SetActive(true);
     // The amount and its shadow copy.
-    for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true))
-        text->text = CurrencyTyper::FormatNumber(value);
+    const std::string shown = CurrencyTyper::FormatNumber(value);
+    if (amount) {
+        for (auto& ref : amount->Texts)
+            if (engine::ui::Text* text = ref.Get()) text->text = shown;
+        if (Game::Controllers::MoneyTextAnimation* a = amount->Animation.Get(); a && reused) a->Replay();
+    } else {
+        for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) text->text = shown;
+    }
 }
 
 bool GameView::IsBonusResultShown() const {

@@ -15,6 +15,8 @@ void LoadingView::Start() {
     if (_slider) _slider->SetValue(0.0f);
     // Before the bar starts to fill, so the frame this takes shows nothing moving.
     if (WhileWaiting) WhileWaiting();
+    // The game scene is built while the bar fills, a part a frame, and shown when it is full.
+    SceneUtils::TavoSceneManager::Prepare(SceneUtils::TavoScene::Game);
     engine::tween::Float(
         0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this)
         .SetDelay(kDelay)

@@ -1,8 +1,10 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/Scene.h"
 #include "scenes/TavoScene.h"
 
 namespace SceneUtils {
@@ -45,6 +47,9 @@ public:
         const SceneTransition t = SceneTransition::Of(*transitionCanvas);
         LoadScene(scene, &t);
     }
+    /// Starts building `scene` behind the scene on screen, a part a frame, so that a LoadScene of
+    /// it later shows at once, on the frame a fresh load would. A load of another scene drops it.
+    static void Prepare(TavoScene scene);
     /// The run's transition cover once one exists (the transition canvas); null loads uncovered.
     static inline const SceneTransition* AppTransition = nullptr;
     /// A load is between its start and its completion.
@@ -52,6 +57,10 @@ public:
 
 private:
     static inline bool _loading = false;
+    static inline TavoScene _preparedScene = TavoScene::None;
+    static inline std::shared_ptr<engine::AsyncOperation> _prepared;
+    /// Forgets the prepared load, cancelling it unless it is `keep`.
+    static void DropPrepared(const std::shared_ptr<engine::AsyncOperation>& keep);
 };
 
 }  // namespace SceneUtils

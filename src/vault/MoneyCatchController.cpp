@@ -156,7 +156,8 @@ void MoneyCatchController::CreateSortBales(int targetCount) {
         auto* renderer = go.GetComponent<engine::MeshRenderer>();
         if (static_cast<int>(AllSortBalesLimited.size()) < targetCount && !kinds.empty()) {
             // A kind whose value no earlier limited bundle has: the first bundles show each kind once.
-            std::vector<std::shared_ptr<const System::MoneyData>> free;
+            std::vector<std::shared_ptr<const System::MoneyData>>& free = _freeKinds;
+            free.clear();
             for (const auto& k : kinds)
                 if (std::none_of(AllSortBalesLimited.begin(), AllSortBalesLimited.end(),
                                  [&](const engine::Ref<SortBale>& b) { return b && b->Value == k->Value; }))
@@ -166,10 +167,14 @@ void MoneyCatchController::CreateSortBales(int targetCount) {
                     free[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(free.size())))];
                 bale->Value = kind->Value;
                 if (renderer && _kindMaterial) {
-                    std::vector<std::shared_ptr<engine::Material>> materials = renderer->sharedMaterials();
-                    if (materials.empty()) materials.resize(1);
-                    materials[0] = _kindMaterial(*kind);
-                    renderer->SetSharedMaterials(std::move(materials));
+                    if (renderer->sharedMaterials().size() <= 1) {
+                        renderer->SetSharedMaterial(_kindMaterial(*kind));  // in place: no new list
+                    } else {
+                        std::vector<std::shared_ptr<engine::Material>> materials =
+                            renderer->sharedMaterials();
+                        materials[0] = _kindMaterial(*kind);
+                        renderer->SetSharedMaterials(std::move(materials));
+                    }
                 }
                 AllSortBalesLimited.emplace_back(bale);
             }
@@ -180,7 +185,12 @@ void MoneyCatchController::CreateSortBales(int targetCount) {
             if (model) {
                 bale->Value = model->Value;
                 auto* from = model->gameObject().GetComponent<engine::MeshRenderer>();
-                if (renderer && from) renderer->SetSharedMaterials(from->sharedMaterials());
+                if (renderer && from) {
+                    if (from->sharedMaterials().size() == 1 && renderer->sharedMaterials().size() <= 1)
+                        renderer->SetSharedMaterial(from->sharedMaterials()[0]);
+                    else
+                        renderer->SetSharedMaterials(from->sharedMaterials());
+                }
             }
         }
         if (auto* body = go.GetComponent<engine::Rigidbody>()) {

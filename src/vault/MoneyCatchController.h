@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -94,6 +95,9 @@ private:
     void FallInBox();
     void StateDone();
     void ReturnBundles();
+
+    // The kinds not yet shown by a limited bundle, kept between rounds.
+    std::vector<std::shared_ptr<const System::MoneyData>> _freeKinds;
 
     engine::Ref<engine::Transform> _box;
     engine::Ref<engine::Rigidbody> _boxRigidBody;

@@ -183,3 +183,27 @@ TEST_F(TweenTest, FloatAndUnscaledTweensIgnoreTimeScaleZero) {
     runtime.StepFrames(40, kFrame);
     EXPECT_FLOAT_EQ(value, 10.0f);
 }
+
+TEST_F(TweenTest, CallbacksRunAgainOnEveryLoopAndARecycledSequenceStartsEmpty) {
+    int stepCallbacks = 0, itemCallbacks = 0, kills = 0;
+    Sequence looped = tween::NewSequence();
+    looped.AppendInterval(0.1f)
+        .AppendCallback([&] { ++itemCallbacks; })
+        .SetLoops(3)
+        .OnStepComplete([&] { ++stepCallbacks; })
+        .OnKill([&] { ++kills; });
+    runtime.StepFrames(30, kFrame);
+    EXPECT_EQ(itemCallbacks, 3) << "each loop runs the callback item again";
+    EXPECT_EQ(stepCallbacks, 3);
+    EXPECT_EQ(kills, 1);
+
+    // The dead sequence's core is reused: none of its items or callbacks may come back.
+    std::vector<std::string> log;
+    Sequence next = tween::NewSequence();
+    next.AppendCallback([&] { log.push_back("new"); });
+    runtime.StepFrames(2, kFrame);
+    EXPECT_EQ(log, std::vector<std::string>{"new"});
+    EXPECT_EQ(itemCallbacks, 3);
+    EXPECT_EQ(stepCallbacks, 3);
+    EXPECT_EQ(kills, 1);
+}

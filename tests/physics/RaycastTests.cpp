@@ -175,4 +175,35 @@ TEST_F(RaycastTest, CapsuleDirectionsAndDisabledColliders) {
     EXPECT_FALSE(Physics::Raycast(down, hit));
 }
 
+TEST_F(RaycastTest, ScaledKinematicBoxesAndCollidersSwitchedOffKeepTheirTrueSize) {
+    // A kinematic box is refitted where it lies when it is scaled (a pulsing stack of notes).
+    auto* note = Box("Note", {0, 2, 0}, {1, 1, 1});
+    Body(note, 1.0f, true);
+    const Ray offCentre{{0.8f, 10, 0}, {0, -1, 0}};
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast(offCentre, hit));
+    for (float scale : {2.0f, 1.5f, 1.0f}) {
+        SCOPED_TRACE(scale);
+        note->transform().SetLocalScale(glm::vec3(scale));
+        Steps(1);
+        ASSERT_TRUE(Physics::Raycast(down, hit));
+        EXPECT_NEAR(hit.point.y, 2.0f + 0.5f * scale, 1e-3f);
+        EXPECT_EQ(Physics::Raycast(offCentre, hit), 0.5f * scale > 0.8f);
+    }
+
+    // A collider switched off keeps its shape for when it comes back, unless it changed meanwhile.
+    auto* box = note->GetComponent<BoxCollider>();
+    box->SetEnabled(false);
+    box->SetSize({4, 1, 1});
+    EXPECT_FALSE(Physics::Raycast(down, hit));
+    box->SetEnabled(true);
+    EXPECT_TRUE(Physics::Raycast(offCentre, hit)) << "the new size, not the kept shape";
+    note->SetActive(false);
+    note->transform().SetLocalScale({0.25f, 1, 1});
+    note->SetActive(true);
+    EXPECT_FALSE(Physics::Raycast(offCentre, hit)) << "the new scale, not the kept shape";
+    ASSERT_TRUE(Physics::Raycast(down, hit));
+    EXPECT_EQ(hit.gameObject(), note);
+}
+
 }  // namespace

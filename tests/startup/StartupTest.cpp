@@ -12,6 +12,7 @@
 #include "ui/widgets/ButtonBase.h"
 
 #include "config/GameRules.h"
+#include "content/game/GameInstaller.h"
 #include "content/scenes/StartupScenes.h"
 #include "content/scenes/StartupWidgets.h"
 #include "engine/audio/AudioSystem.h"
@@ -133,6 +134,51 @@ TEST_F(SceneLoadTest, WithTransitionTheLoadWaitsForTheCoverAndUncoversAfterwards
     runtime.StepFrames(10, kFrame);
     EXPECT_EQ(mapBuilds, 1);
     EXPECT_EQ((std::vector<std::string>{"started Map", "show", "completed Map", "hide after Map"}), events);
+}
+
+TEST_F(SceneLoadTest, APreparedSceneIsBuiltAheadAndShowsOnTheFrameAFreshLoadWould) {
+    // The map in two parts; a fresh load of it shows at the end of the frame after the ask.
+    int parts = 0;
+    runtime.scenes().RegisterInSteps("Map", [&](engine::Scene&) {
+        return std::vector<engine::SceneStep>{[&] { ++parts; }, [&] { ++parts; }};
+    });
+    runtime.scenes().Register("Game", [](engine::Scene&) {});
+    // Frames until the scene asked for is active, then until its load is over.
+    auto framesToShow = [&] {
+        const std::string wanted = SceneUtils::SceneName(TavoSceneManager::ActiveScene);
+        std::string out;
+        for (int frames = 1; TavoSceneManager::IsLoading() && frames < 10; ++frames) {
+            runtime.Step(kFrame);
+            if (out.empty() && runtime.scenes().GetActiveScene()->name() == wanted)
+                out = "shown " + std::to_string(frames);
+            if (!TavoSceneManager::IsLoading()) out += ", done " + std::to_string(frames);
+        }
+        return out;
+    };
+    TavoSceneManager::LoadScene(TavoScene::Map);
+    const std::string fresh = framesToShow();
+    EXPECT_EQ(parts, 2);
+
+    TavoSceneManager::LoadScene(TavoScene::Game);
+    framesToShow();
+    parts = 0;
+    TavoSceneManager::Prepare(TavoScene::Map);
+    runtime.StepFrames(5, kFrame);
+    EXPECT_EQ(parts, 1);  // the first part is built; the last waits for the load
+    EXPECT_EQ(runtime.scenes().GetActiveScene()->name(), "Game");
+    TavoSceneManager::LoadScene(TavoScene::Map);
+    EXPECT_EQ(framesToShow(), fresh);
+    EXPECT_EQ(parts, 2);
+    EXPECT_EQ(runtime.scenes().GetActiveScene()->name(), "Map");
+
+    // Prepared, then another scene asked for: the held load is dropped rather than blocking it.
+    runtime.scenes().Register("Common", [](engine::Scene&) {});
+    TavoSceneManager::Prepare(TavoScene::Game);
+    runtime.Step(kFrame);
+    TavoSceneManager::LoadScene(TavoScene::Common);
+    EXPECT_EQ(framesToShow(), fresh);
+    EXPECT_EQ(runtime.scenes().GetActiveScene()->name(), "Common");
+    EXPECT_FALSE(runtime.scenes().isBuildingScene());
 }
 
 TEST_F(SceneLoadTest, AnUnregisteredSceneIsLoggedAndUncoversTheScreen) {
@@ -322,6 +368,35 @@ TEST_F(StartupChainTest, TheMapSceneShowsTheItemsAndItsCloseButtonReturnsToTheGa
     RunUntil("Game", 20);
     EXPECT_EQ(ActiveName(), "Game");
     EXPECT_EQ(Game::Installers::MapInstaller::MainContainer, nullptr);
+}
+
+TEST_F(StartupChainTest, BetweenTheGameAndTheMapOneWholeSceneIsAlwaysTheOneInstalled) {
+    RunUntil("Game");
+    runtime->StepFrames(2, kFrame);
+    using Game::Installers::GameInstaller;
+    using Game::Installers::MapInstaller;
+    // Each frame: which scene is installed, and whether the other's objects are findable.
+    auto look = [this] {
+        std::string seen = ActiveName();
+        seen += GameInstaller::MainContainer ? " game" : "";
+        seen += MapInstaller::MainContainer ? " map" : "";
+        seen += engine::GameObject::Find("GameScene") ? " +floor" : "";
+        seen += engine::GameObject::Find("MapTown") ? " +town" : "";
+        return seen;
+    };
+    for (TavoScene next : {TavoScene::Map, TavoScene::Game}) {
+        const std::string before = look();
+        TavoSceneManager::LoadScene(next);
+        std::vector<std::string> frames;
+        for (int i = 0; i < 6; ++i) {
+            runtime->Step(kFrame);
+            frames.push_back(look());
+        }
+        const std::string after = next == TavoScene::Map ? "Map map +town" : "Game game +floor";
+        // The old scene stays whole through the loading frame; the new one shows whole.
+        EXPECT_EQ(frames, (std::vector<std::string>{before, after, after, after, after, after}))
+            << SceneUtils::SceneName(next);
+    }
 }
 
 }  // namespace

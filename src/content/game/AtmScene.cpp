@@ -290,7 +290,7 @@ void BuildAtm(SceneParts& s) {
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
         System::LevelStates::OnAtmMachineState;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 5); };
 
     auto body = Lit("AtmBody", Hex(0x3D7BF2), 0.45f);
     auto bodyDark = Lit("AtmBodyDark", Hex(0x2A57B8), 0.4f);
@@ -302,14 +302,16 @@ void BuildAtm(SceneParts& s) {
     auto pad = Lit("AtmPad", Hex(0xFFFFFF), 0.08f);
     auto padEdge = Lit("AtmPadEdge", Hex(0xB9B2D6), 0.08f);
 
-    Part("AtmPad", Mesh::RoundedBox({3.6f, 0.14f, 3.6f}, 0.07f, 4), padEdge, {0.0f, 0.07f, -0.2f}, m);
-    Part("AtmPadTop", Mesh::RoundedBox({3.3f, 0.06f, 3.3f}, 0.05f, 4), pad, {0.0f, 0.15f, -0.2f}, m);
+    Part("AtmPad", Looks::Shapes::RoundedBox({3.6f, 0.14f, 3.6f}, 0.07f, 4), padEdge, {0.0f, 0.07f, -0.2f},
+         m);
+    Part("AtmPadTop", Looks::Shapes::RoundedBox({3.3f, 0.06f, 3.3f}, 0.05f, 4), pad, {0.0f, 0.15f, -0.2f}, m);
     Part("Cabinet", rounded({2.4f, 2.9f, 1.6f}, 0.22f), body, {0.0f, 1.6f, 0.4f}, m);
     Part("Plinth", rounded({2.55f, 0.22f, 1.75f}, 0.08f), bodyDark, {0.0f, 0.26f, 0.4f}, m);
     Part("Header", rounded({2.6f, 0.42f, 1.72f}, 0.16f), yellow, {0.0f, 3.2f, 0.4f}, m);
     for (int i = 0; i < 5; ++i) {
-        GameObject* bulb = Part("Bulb", Mesh::Sphere(0.08f, 14, 10), Looks::Glow("AtmBulb", Hex(0xFFF7C2)),
-                                {-0.9f + 0.45f * static_cast<float>(i), 3.2f, -0.47f}, m);
+        GameObject* bulb =
+            Part("Bulb", Looks::Shapes::Sphere(0.08f, 14, 10), Looks::Glow("AtmBulb", Hex(0xFFF7C2)),
+                 {-0.9f + 0.45f * static_cast<float>(i), 3.2f, -0.47f}, m);
         auto mat = bulb->GetComponent<engine::MeshRenderer>()->material();
         engine::tween::Float(
             0.15f, 1.0f, 0.5f,
@@ -332,7 +334,7 @@ void BuildAtm(SceneParts& s) {
     Part("LedgeLip", rounded({2.4f, 0.08f, 0.06f}, 0.03f), steel, {0.0f, kLedgeTop + 0.02f, -1.43f}, m);
     Part("SlotFrame", rounded({0.86f, 0.2f, 0.12f}, 0.05f), steel, {0.5f, kLedgeTop + 0.07f, -0.44f}, m);
     Part("SlotMouth", rounded({0.72f, 0.05f, 0.13f}, 0.02f), slotDark, {0.5f, kLedgeTop + 0.05f, -0.45f}, m);
-    Part("SlotLamp", Mesh::Sphere(0.05f, 12, 8), Looks::Glow("AtmSlotLamp", Hex(0x2EE59D)),
+    Part("SlotLamp", Looks::Shapes::Sphere(0.05f, 12, 8), Looks::Glow("AtmSlotLamp", Hex(0x2EE59D)),
          {0.98f, kLedgeTop + 0.08f, -0.48f}, m);
     GameObject* slot = Node("CardSlot", m, {0.5f, kLedgeTop + 0.04f, -0.55f});
     slot->AddComponent<Game::GameObjects::AtmCardSlot>();

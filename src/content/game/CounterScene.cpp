@@ -42,7 +42,7 @@ void BuildCounter(SceneParts& s) {
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
         System::LevelStates::OnMoneyCounterMachineSate;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 5); };
 
     auto orange = Lit("CounterOrange", Hex(0xFFA94D), 0.35f);
     auto orangeDark = Lit("CounterOrangeDark", Hex(0xE67E22), 0.35f);
@@ -65,12 +65,13 @@ void BuildCounter(SceneParts& s) {
     // The counting head between the trays: rollers under a hood, the display on a stalk.
     Part("Hood", rounded({0.5f, 0.55f, 0.7f}, 0.18f), navy, {0.05f, kTrayTop + 0.3f, -0.95f}, m);
     for (float z : {-1.12f, -0.78f}) {
-        GameObject* roller = Part("Roller", Mesh::Cylinder(0.09f, 0.5f, 18), steel,
+        GameObject* roller = Part("Roller", Looks::Shapes::Cylinder(0.09f, 0.5f, 18), steel,
                                   {0.05f, kTrayTop + 0.1f, z}, m, {0.0f, 0.0f, 90.0f});
         auto* spin = roller->AddComponent<Spinner>();
         spin->DegreesPerSecond = {0.0f, 600.0f, 0.0f};
     }
-    Part("DisplayStalk", Mesh::Cylinder(0.06f, 0.8f, 14), steel, {0.05f, kTrayTop + 0.95f, -0.85f}, m);
+    Part("DisplayStalk", Looks::Shapes::Cylinder(0.06f, 0.8f, 14), steel, {0.05f, kTrayTop + 0.95f, -0.85f},
+         m);
     Part("Display", rounded({1.1f, 0.5f, 0.16f}, 0.08f), navy, {0.05f, kTrayTop + 1.5f, -0.85f}, m,
          {-15.0f, 0.0f, 0.0f});
     Part("DisplayGlass", rounded({0.95f, 0.36f, 0.02f}, 0.05f), screen, {0.05f, kTrayTop + 1.5f, -0.94f}, m,

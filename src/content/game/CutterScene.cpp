@@ -48,7 +48,7 @@ void BuildCutter(SceneParts& s) {
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
         System::LevelStates::OnCutterMachineState;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 5); };
 
     auto coral = Lit("CutterCoral", Hex(0xFF7675), 0.35f);
     auto coralDark = Lit("CutterCoralDark", Hex(0xD63031), 0.35f);
@@ -81,8 +81,8 @@ void BuildCutter(SceneParts& s) {
     Part("Rail", rounded({0.08f, 3.4f, 0.08f}, 0.03f), steel, {0.0f, 2.9f, 0.8f}, m);
     Part("Beam", rounded({0.6f, 0.42f, 2.0f}, 0.16f), yellow, {0.0f, 4.85f, 0.1f}, m);
     Part("Motor", rounded({0.9f, 0.5f, 0.8f}, 0.2f), coralDark, {0.0f, 5.25f, 0.0f}, m);
-    Part("Lamp", Mesh::Sphere(0.14f, 16, 12), Looks::Glow("CutterLamp", Hex(0xFFEAA7)), {0.0f, 5.6f, 0.0f},
-         m);
+    Part("Lamp", Looks::Shapes::Sphere(0.14f, 16, 12), Looks::Glow("CutterLamp", Hex(0xFFEAA7)),
+         {0.0f, 5.6f, 0.0f}, m);
     for (int i = 0; i < 5; ++i)  // hazard stripes on the beam's face
         Part("Stripe", rounded({0.05f, 0.3f, 0.16f}, 0.02f), slate,
              {-0.31f, 4.85f, -0.8f + 0.4f * static_cast<float>(i)}, m, {0.0f, 0.0f, 0.0f});

@@ -149,15 +149,15 @@ void BuildModel(SceneParts& s) {
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
         System::LevelStates::OnFiligranMachineState;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 4); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 4); };
     auto body = Lit("FligranBody", Hex(0x00A8C6), 0.35f);
     auto cream = Lit("FligranCream", Hex(0xFFF4E0), 0.2f);
     auto steel = Lit("FligranSteel", Hex(0xDDE3F0), 0.9f);
     Part("Base", rounded({3.4f, 0.9f, 2.0f}, 0.2f), body, {kMachineX, 0.6f, 0.3f}, m);
     Part("Lightbox", rounded({3.0f, 0.12f, 1.7f}, 0.06f), Looks::Glow("FligranLight", Hex(0xFFF7D6)),
          {kMachineX, 1.1f, 0.3f}, m);
-    Part("Arm", Mesh::Cylinder(0.08f, 1.6f, 14), steel, {kMachineX + 1.35f, 1.9f, 1.0f}, m);
-    Part("Lens", Mesh::Cylinder(0.45f, 0.16f, 28), cream, {kMachineX + 0.9f, 2.65f, 0.6f}, m);
+    Part("Arm", Looks::Shapes::Cylinder(0.08f, 1.6f, 14), steel, {kMachineX + 1.35f, 1.9f, 1.0f}, m);
+    Part("Lens", Looks::Shapes::Cylinder(0.45f, 0.16f, 28), cream, {kMachineX + 0.9f, 2.65f, 0.6f}, m);
 }
 
 void BuildPanel(SceneParts& s, Game::Controllers::FligranMachineController& controller) {

@@ -1,11 +1,14 @@
 #include "content/game/GameLooks.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
 
+#include "content/money/MoneyKinds.h"
 #include "core/LogManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/assets/SpriteSheet.h"
@@ -72,6 +75,43 @@ std::shared_ptr<engine::Material> Glow(const std::string& name, const glm::vec4&
     m->specular = 0.6f;
     return m;
 }
+
+namespace Shapes {
+namespace {
+
+using ShapeKey = std::array<float, 6>;
+
+std::shared_ptr<engine::Mesh> Cached(const ShapeKey& key,
+                                     const std::function<std::shared_ptr<engine::Mesh>()>& make) {
+    static std::map<ShapeKey, std::shared_ptr<engine::Mesh>> shapes;
+    auto it = shapes.find(key);
+    if (it == shapes.end()) it = shapes.emplace(key, make()).first;
+    return it->second;
+}
+
+}  // namespace
+
+std::shared_ptr<engine::Mesh> RoundedBox(const glm::vec3& size, float radius, int segments) {
+    return Cached({0.0f, size.x, size.y, size.z, radius, static_cast<float>(segments)},
+                  [&] { return engine::Mesh::RoundedBox(size, radius, segments); });
+}
+
+std::shared_ptr<engine::Mesh> Cylinder(float radius, float height, int segments) {
+    return Cached({1.0f, radius, height, static_cast<float>(segments), 0.0f, 0.0f},
+                  [&] { return engine::Mesh::Cylinder(radius, height, segments); });
+}
+
+std::shared_ptr<engine::Mesh> Cone(float radius, float height, int segments) {
+    return Cached({2.0f, radius, height, static_cast<float>(segments), 0.0f, 0.0f},
+                  [&] { return engine::Mesh::Cone(radius, height, segments); });
+}
+
+std::shared_ptr<engine::Mesh> Sphere(float radius, int segments, int rings) {
+    return Cached({3.0f, radius, static_cast<float>(segments), static_cast<float>(rings), 0.0f, 0.0f},
+                  [&] { return engine::Mesh::Sphere(radius, segments, rings); });
+}
+
+}  // namespace Shapes
 
 std::shared_ptr<engine::Mesh> NoteMesh(const glm::vec3& size) {
     auto mesh = engine::Mesh::Box(size);
@@ -145,6 +185,13 @@ std::shared_ptr<engine::Material> NoteMaterialFor(const System::NoteMaterial& su
         slot->color = bad ? Hex(0x9AA58C) : Hex(0x8FD9A8);
     }
     return slot;
+}
+
+void WarmNoteMaterials() {
+    for (const auto& kind : MoneyKinds()) {
+        NoteMaterialFor(kind->ClearMaterial, false);
+        NoteMaterialFor(kind->BadMaterial, true);
+    }
 }
 
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {

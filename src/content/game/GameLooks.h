@@ -29,6 +29,15 @@ std::shared_ptr<engine::Material> Glow(const std::string& name, const glm::vec4&
 /// A note: its long side along z, the face picture on top and bottom.
 std::shared_ptr<engine::Mesh> NoteMesh(const glm::vec3& size);
 
+/// Shapes made once a run and shared by every build of the scene, so a rebuilt scene does not
+/// compute its geometry again. Shared: never edit one in place; edit a mesh of your own.
+namespace Shapes {
+std::shared_ptr<engine::Mesh> RoundedBox(const glm::vec3& size, float radius, int segments = 4);
+std::shared_ptr<engine::Mesh> Cylinder(float radius, float height, int segments);
+std::shared_ptr<engine::Mesh> Cone(float radius, float height, int segments);
+std::shared_ptr<engine::Mesh> Sphere(float radius, int segments, int rings);
+}  // namespace Shapes
+
 /// Cream floor tiles with soft grout lines.
 std::shared_ptr<engine::Texture> FloorTexture();
 /// Dark belt with light chevrons, to scroll along a conveyor.
@@ -38,6 +47,9 @@ std::shared_ptr<engine::Texture> ShadowTexture();
 
 /// The material a note renderer shows for a money kind's surface (a loaded picture, cached).
 std::shared_ptr<engine::Material> NoteMaterialFor(const System::NoteMaterial& surface, bool bad);
+/// Makes every money kind's note materials now (a loading moment), so the first bale of a kind
+/// does not decode its pictures on the frame its machine starts.
+void WarmNoteMaterials();
 
 /// A sprite of the generated UI sheet by name; null (logged once) when missing.
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);

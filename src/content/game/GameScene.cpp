@@ -253,7 +253,7 @@ void BuildFloor(SceneParts& s) {
     tiles->specular = 0.05f;
     Part("Ground", Mesh::Plane(120.0f, 48.0f), tiles, {40.0f, 0.0f, 8.0f}, &floor->transform());
 
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 4); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 4); };
     auto pad = Lit("Pad", Hex(0xFFFFFF), 0.08f);
     auto padEdge = Lit("PadEdge", Hex(0xB9B2D6), 0.08f);
     Part("ColorPad", rounded({5.4f, 0.14f, 3.6f}, 0.07f), padEdge, {0.0f, 0.07f, 0.4f}, &floor->transform());
@@ -270,8 +270,9 @@ void BuildFloor(SceneParts& s) {
         const float x = 19.0f + 8.0f * static_cast<float>(i);
         Part("Plot", rounded({5.0f, 0.08f, 3.0f}, 0.04f), plot, {x, 0.04f, 0.3f}, &floor->transform());
         for (float dx : {-2.1f, 2.1f}) {
-            Part("Cone", Mesh::Cone(0.22f, 0.6f, 20), cone, {x + dx, 0.38f, -1.0f}, &floor->transform());
-            Part("ConeStripe", Mesh::Cylinder(0.15f, 0.08f, 20), stripe, {x + dx, 0.45f, -1.0f},
+            Part("Cone", Looks::Shapes::Cone(0.22f, 0.6f, 20), cone, {x + dx, 0.38f, -1.0f},
+                 &floor->transform());
+            Part("ConeStripe", Looks::Shapes::Cylinder(0.15f, 0.08f, 20), stripe, {x + dx, 0.45f, -1.0f},
                  &floor->transform());
         }
     }
@@ -294,8 +295,10 @@ void BuildFloor(SceneParts& s) {
     auto leaves = Lit("Leaves", Hex(0x3DC47E), 0.15f);
     for (vec3 p :
          {vec3(-3.2f, 0, -0.8f), vec3(3.3f, 0, -1.0f), vec3(5.6f, 0, -0.6f), vec3(13.8f, 0, -0.9f)}) {
-        Part("Pot", Mesh::Cylinder(0.26f, 0.45f, 20), pot, p + vec3(0, 0.22f, 0), &floor->transform());
-        Part("Bush", Mesh::Sphere(0.42f, 18, 12), leaves, p + vec3(0, 0.78f, 0), &floor->transform());
+        Part("Pot", Looks::Shapes::Cylinder(0.26f, 0.45f, 20), pot, p + vec3(0, 0.22f, 0),
+             &floor->transform());
+        Part("Bush", Looks::Shapes::Sphere(0.42f, 18, 12), leaves, p + vec3(0, 0.78f, 0),
+             &floor->transform());
         Shadow(&floor->transform(), p + vec3(0, 0.005f, 0), 1.0f, 1.0f, 0.3f);
     }
 }
@@ -308,12 +311,12 @@ engine::Prefab TubeTemplate(SceneParts& s) {
     auto metal = Lit("TubeMetal", Hex(0xDCE3F2), 0.8f);
     auto dark = Lit("TubeDark", Hex(0x4B3F72), 0.5f);
     auto vat = Lit("PaintDefault", Hex(0xFFFFFF), 0.45f);
-    auto glassMesh = Mesh::Cylinder(0.22f, 1.45f, 28);
-    auto columnMesh = Mesh::Cylinder(0.185f, 1.0f, 28);
-    auto capMesh = Mesh::Cylinder(0.26f, 0.16f, 28);
-    auto nozzleMesh = Mesh::Cone(0.11f, 0.22f, 20);
-    auto puddleMesh = Mesh::Cylinder(0.34f, 1.0f, 28);
-    auto streamMesh = Mesh::Cylinder(0.05f, 1.0f, 12);
+    auto glassMesh = Looks::Shapes::Cylinder(0.22f, 1.45f, 28);
+    auto columnMesh = Looks::Shapes::Cylinder(0.185f, 1.0f, 28);
+    auto capMesh = Looks::Shapes::Cylinder(0.26f, 0.16f, 28);
+    auto nozzleMesh = Looks::Shapes::Cone(0.11f, 0.22f, 20);
+    auto puddleMesh = Looks::Shapes::Cylinder(0.34f, 1.0f, 28);
+    auto streamMesh = Looks::Shapes::Cylinder(0.05f, 1.0f, 12);
 
     return {"ColorTube", [=](GameObject& go) {
                 using Game::Controllers::ColorTube;
@@ -328,7 +331,7 @@ engine::Prefab TubeTemplate(SceneParts& s) {
 
                 Part("Glass", glassMesh, glass, {0.0f, 2.6f, 0.0f}, t);
                 Part("Cap", capMesh, metal, {0.0f, 3.4f, 0.0f}, t);
-                Part("CapKnob", Mesh::Sphere(0.1f, 14, 10), dark, {0.0f, 3.52f, 0.0f}, t);
+                Part("CapKnob", Looks::Shapes::Sphere(0.1f, 14, 10), dark, {0.0f, 3.52f, 0.0f}, t);
                 Part("Collar", capMesh, metal, {0.0f, 1.86f, 0.0f}, t);
                 Part("Nozzle", nozzleMesh, dark, {0.0f, 1.7f, 0.0f}, t, {180.0f, 0.0f, 0.0f});
 
@@ -465,7 +468,7 @@ void BuildColorMachine(SceneParts& s) {
     GameObject* machine = Node("ColorMachine", s.root);
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = LevelStates::OnColorMachineState;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 5); };
 
     auto coral = Lit("Coral", Hex(0xFF6B81), 0.35f);
     auto cream = Lit("Cream", Hex(0xFFF4E0), 0.2f);
@@ -478,7 +481,8 @@ void BuildColorMachine(SceneParts& s) {
     Part("Cabinet", rounded({3.9f, 1.0f, 1.7f}, 0.28f), coral, {0.0f, 0.68f, 0.0f}, m);
     Part("CabinetTrim", rounded({4.05f, 0.16f, 1.85f}, 0.08f), cream, {0.0f, 0.26f, 0.0f}, m);
     for (float x : {-1.35f, 0.0f, 1.35f})
-        Part("Dial", Mesh::Cylinder(0.16f, 0.06f, 24), cream, {x, 0.72f, -0.86f}, m, {90.0f, 0.0f, 0.0f});
+        Part("Dial", Looks::Shapes::Cylinder(0.16f, 0.06f, 24), cream, {x, 0.72f, -0.86f}, m,
+             {90.0f, 0.0f, 0.0f});
     Part("VatGlass", rounded({3.5f, 0.5f, 1.1f}, 0.14f), glass, {0.0f, 1.42f, 0.0f}, m);
     Part("VatFloor", rounded({3.4f, 0.06f, 1.0f}, 0.03f), cream, {0.0f, 1.19f, 0.0f}, m);
     Part("BackPanel", rounded({3.9f, 2.9f, 0.34f}, 0.22f), purple, {0.0f, 2.55f, 0.9f}, m);
@@ -486,8 +490,9 @@ void BuildColorMachine(SceneParts& s) {
     Part("Rail", rounded({3.7f, 0.12f, 0.14f}, 0.05f), rail, {0.0f, 3.55f, 0.6f}, m);
     // Bulbs along the header chase each other.
     for (int i = 0; i < 7; ++i) {
-        GameObject* bulb = Part("Bulb", Mesh::Sphere(0.1f, 14, 10), Looks::Glow("Bulb", Hex(0xFFF7C2)),
-                                {-1.8f + 0.6f * static_cast<float>(i), 4.05f, 0.38f}, m);
+        GameObject* bulb =
+            Part("Bulb", Looks::Shapes::Sphere(0.1f, 14, 10), Looks::Glow("Bulb", Hex(0xFFF7C2)),
+                 {-1.8f + 0.6f * static_cast<float>(i), 4.05f, 0.38f}, m);
         auto mat = bulb->GetComponent<engine::MeshRenderer>()->material();
         engine::tween::Float(
             0.15f, 1.0f, 0.5f,
@@ -528,7 +533,7 @@ void BuildPrintMachine(SceneParts& s) {
     GameObject* machine = Node("PrintMachine", s.root);
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState = LevelStates::OnPrintMachineState;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 5); };
 
     auto teal = Lit("Teal", Hex(0x00B894), 0.4f);
     auto tealDark = Lit("TealDark", Hex(0x00907A), 0.4f);
@@ -546,19 +551,21 @@ void BuildPrintMachine(SceneParts& s) {
     Part("Table", rounded({7.2f, 0.22f, 1.35f}, 0.08f), slate, {9.1f, 0.89f, 0.0f}, m);
     Part("Belt", Mesh::Plane(7.0f, 1.15f), belt, {9.1f, kBeltTop, 0.0f}, m);
     for (float x : {5.9f, 12.3f})
-        for (float z : {-0.5f, 0.5f}) Part("Leg", Mesh::Cylinder(0.09f, 0.7f, 14), steel, {x, 0.5f, z}, m);
+        for (float z : {-0.5f, 0.5f})
+            Part("Leg", Looks::Shapes::Cylinder(0.09f, 0.7f, 14), steel, {x, 0.5f, z}, m);
 
     // The press: a body over two spinning rollers, held by two side plates.
     Part("PressBody", rounded({1.9f, 1.3f, 1.95f}, 0.3f), teal, {9.0f, 2.2f, 0.0f}, m);
     Part("PressTop", rounded({1.5f, 0.26f, 1.5f}, 0.12f), tealDark, {9.0f, 2.95f, 0.0f}, m);
     for (float z : {-0.86f, 0.86f})
         Part("SidePlate", rounded({1.7f, 1.3f, 0.22f}, 0.08f), tealDark, {9.0f, 1.55f, z}, m);
-    Part("Button", Mesh::Cylinder(0.24f, 0.14f, 24), red, {9.0f, 3.12f, 0.0f}, m);
+    Part("Button", Looks::Shapes::Cylinder(0.24f, 0.14f, 24), red, {9.0f, 3.12f, 0.0f}, m);
     // The hint hand presses the top of the button.
     GameObject* buttonTop = Node("PrintHintPos", m, {9.0f, 3.19f, 0.0f});
     s.hintMarkers.push_back(
         {Game::Controllers::TutorialMarker::PrintButton, &buttonTop->transform(), {0, 0}});
-    Part("Lamp", Mesh::Sphere(0.16f, 16, 12), Looks::Glow("Lamp", Hex(0x7CFFB2)), {9.55f, 3.05f, -0.5f}, m);
+    Part("Lamp", Looks::Shapes::Sphere(0.16f, 16, 12), Looks::Glow("Lamp", Hex(0x7CFFB2)),
+         {9.55f, 3.05f, -0.5f}, m);
     Part("Slot", rounded({1.2f, 0.1f, 0.12f}, 0.04f), cream, {9.0f, 2.3f, -0.99f}, m);
 
     GameObject* points = Node("PrintPoints", m);
@@ -575,8 +582,8 @@ void BuildPrintMachine(SceneParts& s) {
     scroll->UnitsPerSecond = {-1.2f, 0.0f};
     scroll->While = printing;
     for (float x : {8.55f, 9.45f}) {
-        GameObject* roller =
-            Part("Roller", Mesh::Cylinder(0.2f, 1.5f, 24), steel, {x, 1.26f, 0.0f}, m, {90.0f, 0.0f, 0.0f});
+        GameObject* roller = Part("Roller", Looks::Shapes::Cylinder(0.2f, 1.5f, 24), steel, {x, 1.26f, 0.0f},
+                                  m, {90.0f, 0.0f, 0.0f});
         auto* spin = roller->AddComponent<Spinner>();
         spin->DegreesPerSecond = {0.0f, 520.0f, 0.0f};
         spin->While = printing;
@@ -732,7 +739,7 @@ void ApplyMaterialsAndMarkers(SceneParts& s, engine::Container& c) {
 Game::Installers::LevelFlowContent FlowContent() {
     Game::Installers::LevelFlowContent content;
     auto noteMesh = Looks::NoteMesh(kNoteSize);
-    auto edgeMesh = Mesh::RoundedBox(kEdgeSize, 0.01f, 2);
+    auto edgeMesh = Looks::Shapes::RoundedBox(kEdgeSize, 0.01f, 2);
     auto edgeMaterial = std::make_shared<engine::Material>("NoteEdge");
     if (auto path = engine::Assets::Find("notes/edge.png"))
         edgeMaterial->mainTexture = engine::Texture::LoadPng(*path);
@@ -858,32 +865,29 @@ std::shared_ptr<Game::Views::HudServices> MakeHudServices(engine::Container& app
 
 }  // namespace
 
-void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
-    SceneParts s;
-    s.app = &appContainer;
-    GameObject* rootObject = engine::GameObject::Create("GameScene", &scene);
-    s.root = &rootObject->transform();
-    auto* installer = rootObject->AddComponent<Game::Installers::GameInstaller>();
+namespace {
 
-    BuildCameraAndLights(s);
-    BuildFloor(s);
-    BuildDimmer(s);
-    {
-        ui::Canvas* bars = MakeCanvas("TubeBarsCanvas", 3);
-        s.tubeBars = &bars->transform();
-    }
-    BuildPanels(s);  // before the colour machine: it is handed the note images
-    BuildColorMachine(s);
-    BuildPrintMachine(s);
-    BuildAtm(s);
-    BuildSortAtm(s);
-    BuildCutter(s);
-    BuildCounter(s);
-    BuildSeparate(s);
-    BuildFligran(s);
-    BuildSort(s);
-    BuildMoneyCatch(s);
-    BuildGift(s);
+/// What the game scene's build parts share.
+struct GameSceneBuild {
+    SceneParts parts;
+    engine::Ref<Game::Installers::GameInstaller> installer;
+};
+
+void BuildSceneRoot(GameSceneBuild& build, engine::Scene& scene) {
+    GameObject* rootObject = engine::GameObject::Create("GameScene", &scene);
+    build.parts.root = &rootObject->transform();
+    build.installer = rootObject->AddComponent<Game::Installers::GameInstaller>();
+}
+
+void BuildTubeBars(SceneParts& s) {
+    ui::Canvas* bars = MakeCanvas("TubeBarsCanvas", 3);
+    s.tubeBars = &bars->transform();
+}
+
+void InstallGameScene(GameSceneBuild& build, engine::Container& appContainer) {
+    SceneParts& s = build.parts;
+    Game::Installers::GameInstaller* installer = build.installer.Get();
+    if (!installer) return;
     EnsureAudioManager(appContainer);
 
     // The dialogs and the HUD exist before the level flow, so its installer finds them.
@@ -935,10 +939,43 @@ void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
     }
 }
 
+}  // namespace
+
+std::vector<engine::SceneStep> GameSceneSteps(engine::Scene& scene, engine::Container& appContainer) {
+    auto build = std::make_shared<GameSceneBuild>();
+    build->parts.app = &appContainer;
+    engine::Scene* where = &scene;
+    // The floor and the machines a few at a time, so a load that is held (the start-up's loading
+    // bar) spreads them over frames; the dialogs, the HUD and the installer in the frame the scene
+    // is shown, so nothing of the level flow is wired while the scene before is on screen.
+    using Builder = void (*)(SceneParts&);
+    const std::vector<std::vector<Builder>> groups = {
+        // The panels before the colour machine: it is handed the note images.
+        {BuildCameraAndLights, BuildFloor, BuildDimmer, BuildTubeBars, BuildPanels},
+        {BuildColorMachine, BuildPrintMachine},
+        {BuildAtm, BuildSortAtm},
+        {BuildCutter, BuildCounter},
+        {BuildSeparate, BuildFligran, BuildSort},
+        {BuildMoneyCatch, BuildGift},
+    };
+    std::vector<engine::SceneStep> steps;
+    for (size_t i = 0; i < groups.size(); ++i)
+        steps.push_back([build, where, group = groups[i], first = i == 0] {
+            if (first) BuildSceneRoot(*build, *where);
+            for (Builder part : group) part(build->parts);
+        });
+    steps.push_back([build, app = &appContainer] { InstallGameScene(*build, *app); });
+    return steps;
+}
+
+void BuildGameScene(engine::Scene& scene, engine::Container& appContainer) {
+    for (const engine::SceneStep& step : GameSceneSteps(scene, appContainer)) step();
+}
+
 void RegisterGameScene(engine::SceneManager& scenes, engine::Container& appContainer) {
     engine::Container* app = &appContainer;
-    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Game),
-                    [app](engine::Scene& scene) { BuildGameScene(scene, *app); });
+    scenes.RegisterInSteps(SceneUtils::SceneName(SceneUtils::TavoScene::Game),
+                           [app](engine::Scene& scene) { return GameSceneSteps(scene, *app); });
 }
 
 }  // namespace Game::Content

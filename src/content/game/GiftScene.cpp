@@ -39,7 +39,7 @@ constexpr float kGiftX = 75.0f;
 constexpr float kBoxSize = 1.5f;
 
 std::shared_ptr<Mesh> Rounded(vec3 size, float r) {
-    return Mesh::RoundedBox(size, r, 4);
+    return Looks::Shapes::RoundedBox(size, r, 4);
 }
 
 /// One of the six map gifts as a small model: a tree, a bench, a lamp, a fountain, a flower bed, a statue.
@@ -55,8 +55,8 @@ void GiftModel(Transform* parent, int id) {
     auto pink = Lit("GiftPink", Hex(0xFD79A8), 0.3f);
     switch (id) {
         case 1:
-            Part("Trunk", Mesh::Cylinder(0.08f, 0.5f, 12), wood, {0, 0.25f, 0}, t);
-            Part("Crown", Mesh::Sphere(0.35f, 16, 12), green, {0, 0.7f, 0}, t);
+            Part("Trunk", Looks::Shapes::Cylinder(0.08f, 0.5f, 12), wood, {0, 0.25f, 0}, t);
+            Part("Crown", Looks::Shapes::Sphere(0.35f, 16, 12), green, {0, 0.7f, 0}, t);
             break;
         case 2:
             Part("Seat", Rounded({0.9f, 0.08f, 0.3f}, 0.03f), wood, {0, 0.3f, 0}, t);
@@ -65,24 +65,24 @@ void GiftModel(Transform* parent, int id) {
                 Part("Leg", Rounded({0.06f, 0.3f, 0.3f}, 0.02f), stone, {x, 0.15f, 0}, t);
             break;
         case 3:
-            Part("Pole", Mesh::Cylinder(0.05f, 1.0f, 12), stone, {0, 0.5f, 0}, t);
-            Part("Lamp", Mesh::Sphere(0.14f, 14, 10), Looks::Glow("GiftLampGlow", Hex(0xFFEAA7)),
+            Part("Pole", Looks::Shapes::Cylinder(0.05f, 1.0f, 12), stone, {0, 0.5f, 0}, t);
+            Part("Lamp", Looks::Shapes::Sphere(0.14f, 14, 10), Looks::Glow("GiftLampGlow", Hex(0xFFEAA7)),
                  {0, 1.05f, 0}, t);
             break;
         case 4:
-            Part("Basin", Mesh::Cylinder(0.45f, 0.2f, 24), stone, {0, 0.1f, 0}, t);
-            Part("Water", Mesh::Cylinder(0.4f, 0.04f, 24), water, {0, 0.2f, 0}, t);
-            Part("Spout", Mesh::Cylinder(0.07f, 0.5f, 12), stone, {0, 0.45f, 0}, t);
+            Part("Basin", Looks::Shapes::Cylinder(0.45f, 0.2f, 24), stone, {0, 0.1f, 0}, t);
+            Part("Water", Looks::Shapes::Cylinder(0.4f, 0.04f, 24), water, {0, 0.2f, 0}, t);
+            Part("Spout", Looks::Shapes::Cylinder(0.07f, 0.5f, 12), stone, {0, 0.45f, 0}, t);
             break;
         case 5:
             Part("Bed", Rounded({0.8f, 0.18f, 0.5f}, 0.05f), wood, {0, 0.09f, 0}, t);
             for (float x : {-0.25f, 0.0f, 0.25f})
-                Part("Flower", Mesh::Sphere(0.11f, 12, 8), pink, {x, 0.25f, 0}, t);
+                Part("Flower", Looks::Shapes::Sphere(0.11f, 12, 8), pink, {x, 0.25f, 0}, t);
             break;
         default:
             Part("Plinth", Rounded({0.45f, 0.3f, 0.45f}, 0.04f), stone, {0, 0.15f, 0}, t);
-            Part("Figure", Mesh::Sphere(0.2f, 16, 12), gold, {0, 0.5f, 0}, t);
-            Part("Star", Mesh::Sphere(0.1f, 12, 8), gold, {0, 0.78f, 0}, t);
+            Part("Figure", Looks::Shapes::Sphere(0.2f, 16, 12), gold, {0, 0.5f, 0}, t);
+            Part("Star", Looks::Shapes::Sphere(0.1f, 12, 8), gold, {0, 0.78f, 0}, t);
             break;
     }
 }
@@ -118,7 +118,7 @@ void BuildGift(SceneParts& s) {
     Part("LidRibbon", Rounded({0.27f, 0.24f, kBoxSize + 0.14f}, 0.03f), ribbon, {0, 0.08f, -kBoxSize * 0.5f},
          &lid->transform());
     for (float sx : {-1.0f, 1.0f})
-        Part("Bow", Mesh::Sphere(0.2f, 14, 10), ribbon, {sx * 0.18f, 0.28f, -kBoxSize * 0.5f},
+        Part("Bow", Looks::Shapes::Sphere(0.2f, 14, 10), ribbon, {sx * 0.18f, 0.28f, -kBoxSize * 0.5f},
              &lid->transform(), {}, {1.4f, 0.7f, 0.8f});
 
     GameObject* pillow = Node("Pillow", m, {kGiftX, 0.0f, -1.3f});

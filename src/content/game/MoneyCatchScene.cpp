@@ -50,7 +50,7 @@ constexpr float kWall = 0.12f;
 constexpr float kDropY = 7.5f;
 
 std::shared_ptr<Mesh> Rounded(vec3 size, float r) {
-    return Mesh::RoundedBox(size, r, 4);
+    return Looks::Shapes::RoundedBox(size, r, 4);
 }
 
 std::shared_ptr<engine::Material> KindMaterial(const System::MoneyData& kind) {
@@ -89,7 +89,7 @@ void BuildBox(Transform* arena, Game::Controllers::MoneyCatchController::SceneRe
     for (float sx : {-1.0f, 1.0f})
         Part("Rim", Rounded({kWall + 0.04f, 0.07f, d + 0.04f}, 0.03f), rim,
              {sx * (kBoxInner.x + kWall) * 0.5f, h + 0.02f, 0.0f}, b);
-    Part("Badge", Mesh::Cylinder(0.2f, 0.04f, 24), rim, {0.0f, h * 0.5f, -(d * 0.5f + 0.02f)}, b,
+    Part("Badge", Looks::Shapes::Cylinder(0.2f, 0.04f, 24), rim, {0.0f, h * 0.5f, -(d * 0.5f + 0.02f)}, b,
          {90.0f, 0.0f, 0.0f});
 
     // Counts what lies inside; a little below the rim, so a bundle on the rim is not yet in.
@@ -121,7 +121,7 @@ void BuildBackdrop(Transform* arena) {
     Solid("Ground", {14.0f, 0.2f, 6.0f}, ground, {kArenaX, -0.08f, 0.4f}, arena, 0.05f);
     // The drop chute the bundles seem to fall from.
     for (float x : {-2.2f, -1.1f, 0.0f, 1.1f, 2.2f})
-        Part("Lamp", Mesh::Sphere(0.16f, 12, 8), lamp, {kArenaX + x, kDropY + 0.7f, 1.0f}, arena);
+        Part("Lamp", Looks::Shapes::Sphere(0.16f, 12, 8), lamp, {kArenaX + x, kDropY + 0.7f, 1.0f}, arena);
     Part("Chute", Rounded({6.4f, 0.3f, 2.2f}, 0.1f), Lit("CatchChute", Hex(0x2D3436), 0.4f),
          {kArenaX, kDropY + 0.9f, 0.3f}, arena);
 }

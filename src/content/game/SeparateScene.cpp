@@ -59,7 +59,7 @@ void BuildSeparate(SceneParts& s) {
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
         System::LevelStates::OnMoneySeparationState;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 5); };
 
     auto lilac = Lit("SeparateLilac", Hex(0xA29BFE), 0.35f);
     auto lilacDark = Lit("SeparateLilacDark", Hex(0x6C5CE7), 0.35f);

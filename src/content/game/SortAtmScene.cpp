@@ -67,8 +67,8 @@ ui::Image* Fill(ui::RectTransform* rt, vec4 color) {
 engine::Prefab PriceTag(Transform* labels) {
     auto stem = Lit("TagStem", Hex(0xC8D0E6), 0.8f);
     auto board = Lit("TagBoard", Hex(0xFFD166), 0.35f);
-    auto stemMesh = Mesh::Cylinder(0.025f, 0.6f, 10);
-    auto boardMesh = Mesh::RoundedBox({0.46f, 0.26f, 0.05f}, 0.05f, 3);
+    auto stemMesh = Looks::Shapes::Cylinder(0.025f, 0.6f, 10);
+    auto boardMesh = Looks::Shapes::RoundedBox({0.46f, 0.26f, 0.05f}, 0.05f, 3);
     engine::Ref<Transform> labelsRef = labels;
     return {
         "BaleParent", [=](GameObject& go) {
@@ -101,7 +101,7 @@ void BuildSortAtm(SceneParts& s) {
     machine->AddComponent<Game::GameObjects::MintMachine>()->MachineState =
         System::LevelStates::OnSortAtmMachineState;
     Transform* m = &machine->transform();
-    auto rounded = [](vec3 size, float r) { return Mesh::RoundedBox(size, r, 5); };
+    auto rounded = [](vec3 size, float r) { return Looks::Shapes::RoundedBox(size, r, 5); };
 
     auto body = Lit("SortAtmBody", Hex(0x26B584), 0.45f);
     auto bodyDark = Lit("SortAtmBodyDark", Hex(0x1A8763), 0.4f);
@@ -118,12 +118,12 @@ void BuildSortAtm(SceneParts& s) {
     Part("TableApron", rounded({5.0f, 0.3f, 3.2f}, 0.06f), woodDark, {0.0f, kTableTop - 0.25f, -0.3f}, m);
     for (float x : {-2.35f, 2.35f})
         for (float z : {-1.8f, 1.1f})
-            Part("TableLeg", Mesh::Cylinder(0.09f, kTableTop - 0.2f, 14), steel, {x, 0.4f, z}, m);
+            Part("TableLeg", Looks::Shapes::Cylinder(0.09f, kTableTop - 0.2f, 14), steel, {x, 0.4f, z}, m);
     Part("Cabinet", rounded({4.6f, 2.5f, 1.1f}, 0.22f), body, {0.0f, kTableTop + 1.25f, kFace + 0.55f}, m);
     Part("Sign", rounded({4.8f, 0.4f, 1.2f}, 0.16f), pink, {0.0f, kTableTop + 2.6f, kFace + 0.55f}, m);
     for (int i = 0; i < 7; ++i) {
         GameObject* bulb =
-            Part("Bulb", Mesh::Sphere(0.08f, 14, 10), Looks::Glow("SortAtmBulb", Hex(0xFFF7C2)),
+            Part("Bulb", Looks::Shapes::Sphere(0.08f, 14, 10), Looks::Glow("SortAtmBulb", Hex(0xFFF7C2)),
                  {-1.8f + 0.6f * static_cast<float>(i), kTableTop + 2.6f, kFace - 0.07f}, m);
         auto mat = bulb->GetComponent<engine::MeshRenderer>()->material();
         engine::tween::Float(
@@ -158,7 +158,7 @@ void BuildSortAtm(SceneParts& s) {
          {kCardSlotX, kTableTop + 0.12f, kFace - 0.02f}, m);
     Part("CardSlotMouth", rounded({0.56f, 0.05f, 0.13f}, 0.02f), slotDark,
          {kCardSlotX, kTableTop + 0.1f, kFace - 0.03f}, m);
-    Part("CardSlotLamp", Mesh::Sphere(0.05f, 12, 8), Looks::Glow("SortAtmSlotLamp", Hex(0x2EE59D)),
+    Part("CardSlotLamp", Looks::Shapes::Sphere(0.05f, 12, 8), Looks::Glow("SortAtmSlotLamp", Hex(0x2EE59D)),
          {kCardSlotX + 0.45f, kTableTop + 0.14f, kFace - 0.05f}, m);
     GameObject* cardSlot = Node("CardSlot", m, {kCardSlotX, kTableTop + 0.06f, kFace - 0.22f});
     cardSlot->AddComponent<Game::GameObjects::AtmCardSlot>();

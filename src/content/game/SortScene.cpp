@@ -45,7 +45,7 @@ constexpr vec3 kBaleSize{0.5f, 0.2f, 1.0f};
 constexpr float kTargetZ = 2.45f;
 
 std::shared_ptr<Mesh> Rounded(vec3 size, float r) {
-    return Mesh::RoundedBox(size, r, 4);
+    return Looks::Shapes::RoundedBox(size, r, 4);
 }
 
 /// The kind's look: the note's own picture on the bundle's faces.
@@ -141,7 +141,7 @@ void BuildSort(SceneParts& s) {
     }
     for (float dx : {-2.8f, 2.8f})
         for (float dz : {-2.2f, 2.2f})
-            Part("Leg", Mesh::Cylinder(0.1f, kDeskTop - kDeskSize.y, 14), steel,
+            Part("Leg", Looks::Shapes::Cylinder(0.1f, kDeskTop - kDeskSize.y, 14), steel,
                  {kDeskX + dx, (kDeskTop - kDeskSize.y) * 0.5f, kDeskZ + dz}, m);
 
     GameObject* points = Node("SortPoints", m);

@@ -196,7 +196,10 @@ void BuildLoadingScene(engine::Scene&) {
     auto* view = root->AddComponent<Game::Views::LoadingView>();
     view->_slider = slider;
     view->_loadingValueText = value;
-    view->WhileWaiting = KeepGameSounds;
+    view->WhileWaiting = [] {
+        KeepGameSounds();
+        Looks::WarmNoteMaterials();
+    };
 }
 
 void BuildMapScene(engine::Scene& scene, engine::Container& appContainer) {
@@ -235,8 +238,16 @@ void StartupChain::Start(engine::SceneManager& scenes, const std::string& firstS
     scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Loading),
                     [](engine::Scene& s) { BuildLoadingScene(s); });
     RegisterGameScene(scenes, *app);
-    scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Map),
-                    [app](engine::Scene& s) { BuildMapScene(s, *app); });
+    // The town is built behind the scene on screen; its installer runs in the frame it is shown.
+    scenes.RegisterInSteps(SceneUtils::SceneName(SceneUtils::TavoScene::Map), [app](engine::Scene& s) {
+        auto root = std::make_shared<engine::Ref<engine::GameObject>>();
+        return std::vector<engine::SceneStep>{
+            [root, &s] { *root = BuildMapTown(s); },
+            [root, app] {
+                if (engine::GameObject* town = root->Get())
+                    town->AddComponent<Game::Installers::MapInstaller>()->Install(*app);
+            }};
+    });
 
     _onSceneLoaded = engine::Delegate<engine::Scene&>([](engine::Scene& scene) {
         if (scene.name() == SceneUtils::SceneName(SceneUtils::TavoScene::Game))

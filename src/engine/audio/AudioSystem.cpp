@@ -211,7 +211,7 @@ void AudioSystem::EndFrame() {
     // Copy: Sync may end a source's playback, which untracks it. Kept buffers: no allocation.
     _syncing.assign(_sources.begin(), _sources.end());
     for (AudioSource* s : _syncing)
-        if (!s->Sync()) _sources.erase(s);
+        if (!s->Sync()) std::erase(_sources, s);
     _syncing.clear();
     // Clips of finished voices are released here, never on the mixing thread, and outside the lock.
     Lock();

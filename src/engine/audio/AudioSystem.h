@@ -1,10 +1,10 @@
 #pragma once
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -63,8 +63,10 @@ public:
     /// Seconds into the clip; 0 for a stopped voice.
     float VoiceTime(uint64_t id) const;
 
-    void Track(AudioSource* source) { _sources.insert(source); }
-    void Untrack(AudioSource* source) { _sources.erase(source); }
+    void Track(AudioSource* source) {
+        if (std::find(_sources.begin(), _sources.end(), source) == _sources.end()) _sources.push_back(source);
+    }
+    void Untrack(AudioSource* source) { std::erase(_sources, source); }
 
 private:
     struct Voice {
@@ -95,7 +97,8 @@ private:
     std::vector<AudioSource*> _syncing;
     std::vector<std::shared_ptr<const AudioClip>> _released;
     double _pendingSeconds = 0.0;
-    std::unordered_set<AudioSource*> _sources;
+    // A short list, not a set: starting a sound is then not a node on the heap each time.
+    std::vector<AudioSource*> _sources;
     int _sdlHandler = 0;
     bool _warnedFull = false;
 };

@@ -86,9 +86,19 @@ void GameObject::RefreshActiveInHierarchy() {
         ActivateComponents();
     else
         DeactivateComponents();
-    // Children may be reordered by their callbacks; walk a copy.
-    auto children = _transform->children();
+    // Children may be reordered by their callbacks; walk a copy. The copies are kept, one per
+    // depth of the walk, so switching an object on or off does not allocate once warm.
+    // Never destroyed: objects may still switch off while statics are torn down at exit.
+    static auto& copies = *new std::vector<std::vector<Transform*>>();
+    static size_t depth = 0;
+    if (copies.size() <= depth) copies.resize(depth + 1);
+    std::vector<Transform*> children = std::move(copies[depth]);
+    children.assign(_transform->children().begin(), _transform->children().end());
+    ++depth;
     for (Transform* child : children) child->gameObject().RefreshActiveInHierarchy();
+    --depth;
+    children.clear();
+    copies[depth] = std::move(children);
 }
 
 void GameObject::ActivateComponents() {

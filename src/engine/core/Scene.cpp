@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -25,10 +27,17 @@ int SceneManager::Register(const std::string& name, SceneBuilder builder) {
     for (size_t i = 0; i < _registry.size(); ++i)
         if (_registry[i].name == name) {
             _registry[i].builder = std::move(builder);
+            _registry[i].stepped = nullptr;
             return static_cast<int>(i);
         }
-    _registry.push_back({name, std::move(builder)});
+    _registry.push_back({name, std::move(builder), nullptr});
     return static_cast<int>(_registry.size() - 1);
+}
+
+int SceneManager::RegisterInSteps(const std::string& name, SteppedSceneBuilder builder) {
+    const int index = Register(name, nullptr);
+    _registry[index].stepped = std::move(builder);
+    return index;
 }
 
 std::string SceneManager::NameOf(int index) const {
@@ -55,8 +64,11 @@ bool SceneManager::LoadScene(int buildIndex) {
         Log::Error("No scene at build index " + std::to_string(buildIndex));
         return false;
     }
-    auto op = std::make_shared<AsyncOperation>();
-    _pending.push_back({buildIndex, op, -1});  // -1: no loading frames, activate at this frame's end
+    Pending load;
+    load.buildIndex = buildIndex;
+    load.op = std::make_shared<AsyncOperation>();
+    load.framesWaited = -1;  // no loading frames, activate at this frame's end
+    _pending.push_back(std::move(load));
     return true;
 }
 
@@ -66,9 +78,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
         Log::Error("Scene '" + name + "' is not registered");
         return nullptr;
     }
-    auto op = std::make_shared<AsyncOperation>();
-    _pending.push_back({index, op, 0});
-    return op;
+    Pending load;
+    load.buildIndex = index;
+    load.op = std::make_shared<AsyncOperation>();
+    _pending.push_back(std::move(load));
+    return _pending.back().op;
 }
 
 Scene& SceneManager::CreateScene(const std::string& name) {
@@ -92,46 +106,153 @@ std::vector<Scene*> SceneManager::loadedScenes() const {
 void SceneManager::ProcessLoads() {
     if (_pending.empty()) return;
     Pending& p = _pending.front();
-    // An asynchronous load still ends in a later frame, as a real one would.
-    constexpr int kLoadingFrames = 1;
-    if (p.framesWaited >= 0 && p.framesWaited < kLoadingFrames) {
-        ++p.framesWaited;
-        p.op->progress = 0.9f * static_cast<float>(p.framesWaited) / kLoadingFrames;
+    if (p.framesWaited < 0) {
+        Pending ready = std::move(p);
+        _pending.pop_front();
+        Activate(ready.buildIndex);
+        Finish(*ready.op);
         return;
     }
-    if (!p.op->allowSceneActivation) return;
+    // An asynchronous load still ends in a later frame, as a real one would: it shows at the end
+    // of the frame after the one that asked, or of the frame it is allowed in when it was held.
+    // The parts of its build before the last run behind the scene on screen, all in that first
+    // frame, or one a frame while the load is held; the last runs in the frame it is shown.
+    constexpr int kLoadingFrames = 1;
+    if (!p.scene) {
+        const Entry& entry = _registry[p.buildIndex];
+        p.scene = std::make_unique<Scene>(entry.name, p.buildIndex);
+        Scene* scene = p.scene.get();
+        if (entry.stepped) {
+            SteppedSceneBuilder list = entry.stepped;
+            InNewScene(p, [&p, list, scene] { p.steps = list(*scene); });
+        } else {
+            p.steps.push_back([build = entry.builder, scene] {
+                if (build) build(*scene);
+            });
+        }
+        if (p.steps.empty()) p.steps.push_back(nullptr);
+    }
+    const bool waited = p.framesWaited >= kLoadingFrames;
+    while (p.nextStep + 1 < p.steps.size()) {
+        SceneStep step = std::move(p.steps[p.nextStep++]);
+        if (step) InNewScene(p, step);
+        if (!p.op->allowSceneActivation) break;
+    }
+    if (!waited) ++p.framesWaited;
+    const float framesPart = static_cast<float>(p.framesWaited) / kLoadingFrames;
+    // Loaded (0.9) once only the last part is left, as a one-part load reads after its frame.
+    const float builtPart = static_cast<float>(p.nextStep + 1) / static_cast<float>(p.steps.size());
+    p.op->progress = 0.9f * std::min(framesPart, builtPart);
+    if (!waited || !p.op->allowSceneActivation) return;
     Pending ready = std::move(p);
-    _pending.erase(_pending.begin());
-    Activate(ready.buildIndex);
-    ready.op->progress = 1.0f;
-    ready.op->isDone = true;
-    ready.op->completed.Invoke();
+    _pending.pop_front();
+    ShowBuilt(ready);
+    Finish(*ready.op);
 }
 
-void SceneManager::Activate(int buildIndex) {
-    // Tear down every loaded scene but the survivors', with the usual end-of-life callbacks.
+bool SceneManager::ShowWhenLoaded(const std::shared_ptr<AsyncOperation>& op) {
+    for (Pending& p : _pending) {
+        if (p.op != op) continue;
+        p.framesWaited = 0;
+        op->progress = 0.0f;
+        op->allowSceneActivation = true;
+        return true;
+    }
+    return false;
+}
+
+bool SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& op) {
+    for (auto it = _pending.begin(); it != _pending.end(); ++it) {
+        if (it->op != op) continue;
+        Pending dropped = std::move(*it);
+        _pending.erase(it);
+        dropped.op->dropped = true;
+        if (dropped.scene) Discard(*dropped.scene);
+        return true;
+    }
+    return false;
+}
+
+void SceneManager::Finish(AsyncOperation& op) {
+    op.progress = 1.0f;
+    op.isDone = true;
+    op.completed.Invoke();
+}
+
+void SceneManager::InNewScene(Pending& p, const SceneStep& step) {
+    Runtime& rt = Runtime::Get();
+    // Only the new scene is loaded while its part runs, as if the old one were already gone:
+    // the part finds no object of the scene it replaces, and what it creates lands in its own.
+    std::vector<std::unique_ptr<Scene>> shown = std::move(_scenes);
+    Scene* shownActive = _active;
+    _scenes.clear();
+    _scenes.push_back(std::move(p.scene));
+    _active = _scenes.front().get();
+    const size_t before = rt._pendingAwake.size();
+    ++rt._buildDepth;
+    step();
+    // The new scene sleeps until it is shown.
+    for (size_t i = before; i < rt._pendingAwake.size(); ++i) p.asleep.push_back(rt._pendingAwake[i]);
+    rt._pendingAwake.resize(before);
+    rt.EndBuild();
+    p.scene = std::move(_scenes.front());
+    for (size_t i = 1; i < _scenes.size(); ++i) shown.push_back(std::move(_scenes[i]));
+    _scenes = std::move(shown);
+    _active = shownActive;
+}
+
+void SceneManager::ShowBuilt(Pending& p) {
+    TearDownLoaded();
+    _scenes.push_back(std::move(p.scene));
+    _active = _scenes.back().get();
+    Runtime& rt = Runtime::Get();
+    // The earlier parts' components wake first, in the order they were made, then the last's.
+    ++rt._buildDepth;
+    rt._pendingAwake.insert(rt._pendingAwake.end(), p.asleep.begin(), p.asleep.end());
+    p.asleep.clear();
+    if (p.nextStep < p.steps.size() && p.steps[p.nextStep]) p.steps[p.nextStep]();
+    p.steps.clear();
+    rt.EndBuild();
+    Log::Info("Scene loaded: " + _active->name());
+    sceneLoaded.Invoke(*_active);
+}
+
+void SceneManager::TearDownLoaded() {
+    // Every loaded scene but the survivors', with the usual end-of-life callbacks.
     while (!_scenes.empty()) {
-        Scene& old = *_scenes.front();
-        for (GameObject* root : old.GetRootGameObjects()) DestroyImmediate(root);
+        Discard(*_scenes.front());
         _scenes.erase(_scenes.begin());
     }
     _active = nullptr;
+}
+
+void SceneManager::Discard(Scene& scene) {
+    for (GameObject* root : scene.GetRootGameObjects()) DestroyImmediate(root);
+}
+
+void SceneManager::Activate(int buildIndex) {
+    TearDownLoaded();
     Scene& scene = CreateScene(_registry[buildIndex].name);
-    auto& builder = _registry[buildIndex].builder;
+    Entry entry = _registry[buildIndex];
     Runtime::Get().Build([&] {
-        if (builder) builder(scene);
+        if (entry.builder) entry.builder(scene);
+        if (entry.stepped)
+            for (const SceneStep& step : entry.stepped(scene))
+                if (step) step();
     });
     Log::Info("Scene loaded: " + scene.name());
     sceneLoaded.Invoke(scene);
 }
 
 void SceneManager::UnloadAll() {
+    // A scene still being built goes with the rest; what never woke gets no end-of-life call.
+    for (Pending& p : _pending) {
+        p.op->dropped = true;
+        if (p.scene) _scenes.push_back(std::move(p.scene));
+    }
     _pending.clear();
-    auto destroyAll = [](Scene& s) {
-        for (GameObject* root : s.GetRootGameObjects()) DestroyImmediate(root);
-    };
-    for (auto& s : _scenes) destroyAll(*s);
-    if (_survivors) destroyAll(*_survivors);
+    for (auto& s : _scenes) Discard(*s);
+    if (_survivors) Discard(*_survivors);
     _scenes.clear();
     _survivors.reset();
     _active = nullptr;

@@ -1,15 +1,17 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Delegate.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 
+class Component;
 class GameObject;
-class Object;
 
 /// A loaded scene: owns its objects, in creation order.
 class Scene {
@@ -43,17 +45,28 @@ struct AsyncOperation {
     float progress = 0.0f;  // rises to 0.9 while loading, 1 once activated
     bool isDone = false;
     bool allowSceneActivation = true;
+    /// Cancelled, or unloaded with every scene, before it showed: it never will.
+    bool dropped = false;
     Multicast<> completed;
 };
 
 /// Builds a scene's objects into the (new, active) scene.
 using SceneBuilder = std::function<void(Scene&)>;
+/// One part of a scene's build.
+using SceneStep = std::function<void()>;
+/// Builds a scene in parts. Loaded asynchronously, every part but the last runs behind the scene
+/// on screen (all in the loading frame, or one a frame while the load waits for
+/// allowSceneActivation); the last runs in the frame the new scene replaces the old, and no
+/// component of the new scene wakes before then. Loaded at once, the parts run back to back.
+using SteppedSceneBuilder = std::function<std::vector<SceneStep>(Scene&)>;
 
 /// Scene registry and single-mode loading. Loads happen at the end of the frame that asked.
 class SceneManager {
 public:
     /// Registers a builder; the build index is the registration order.
     int Register(const std::string& name, SceneBuilder builder);
+    /// Registers a builder that builds in parts; otherwise as Register.
+    int RegisterInSteps(const std::string& name, SteppedSceneBuilder builder);
     int sceneCountInBuildSettings() const { return static_cast<int>(_registry.size()); }
     /// Name of the scene at this build index, or "" when there is none.
     std::string NameOf(int buildIndex) const;
@@ -64,6 +77,7 @@ public:
     bool LoadScene(const std::string& name);
     bool LoadScene(int buildIndex);
     /// Loads over a few frames; progress reaches 0.9 and activation waits for allowSceneActivation.
+    /// A load held that way builds its scene's parts meanwhile, one a frame.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
 
     Scene* GetActiveScene() const { return _active; }
@@ -81,26 +95,47 @@ public:
     Scene& CreateScene(const std::string& name);
     /// Frame hook, called by the runtime at the end of each frame.
     void ProcessLoads();
-    /// Destroys every scene, survivors included (runtime shutdown).
+    /// Destroys every scene, survivors included, and any scene still being built (runtime shutdown).
     void UnloadAll();
+    /// Lets a held load show as a load asked for now would, at the end of the next frame, with
+    /// what it has built meanwhile; false when it is not pending.
+    bool ShowWhenLoaded(const std::shared_ptr<AsyncOperation>& op);
+    /// Drops a load that has not shown yet, and what it has built; false when it is not pending.
+    bool CancelLoad(const std::shared_ptr<AsyncOperation>& op);
+    /// A scene is being built in parts and is not yet shown.
+    bool isBuildingScene() const { return !_pending.empty() && _pending.front().scene != nullptr; }
 
 private:
     struct Entry {
         std::string name;
         SceneBuilder builder;
+        SteppedSceneBuilder stepped;
     };
     struct Pending {
-        int buildIndex;
+        int buildIndex = 0;
         std::shared_ptr<AsyncOperation> op;
         int framesWaited = 0;
+        // A build in parts: the scene, kept out of the loaded list until it is shown.
+        std::unique_ptr<Scene> scene;
+        std::vector<SceneStep> steps;
+        size_t nextStep = 0;
+        // Components the parts made, woken together once the scene is shown.
+        std::vector<Ref<Component>> asleep;
     };
     void Activate(int buildIndex);
+    /// Runs a part of a load's build with only its scene loaded and active, its components asleep.
+    void InNewScene(Pending& p, const SceneStep& step);
+    /// Replaces the loaded scenes with the load's scene, runs its last part and wakes it.
+    void ShowBuilt(Pending& p);
+    void TearDownLoaded();
+    static void Discard(Scene& scene);
+    static void Finish(AsyncOperation& op);
 
     std::vector<Entry> _registry;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _survivors;
     Scene* _active = nullptr;
-    std::vector<Pending> _pending;
+    std::deque<Pending> _pending;  // a build part may queue another load
 };
 
 }  // namespace engine

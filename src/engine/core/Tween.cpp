@@ -55,7 +55,7 @@ constexpr uint32_t kNoParent = UINT32_MAX;
 struct SequenceItem {
     double at = 0.0;
     uint32_t child = kNoParent;  // slot of a child tween, or none for a callback
-    std::function<void()> callback;
+    TweenCallback callback;
     bool fired = false;
 };
 
@@ -80,7 +80,7 @@ struct TweenCore {
     bool started = false;
     bool completed = false;
     int completedLoops = 0;
-    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    TweenCallback onStart, onUpdate, onStepComplete, onComplete, onKill;
     std::vector<SequenceItem> items;
     double length = 0.0;      // a sequence's loop length
     double lastAppend = 0.0;  // where the last appended item starts, for Join
@@ -89,24 +89,26 @@ struct TweenCore {
 };
 
 namespace {
-// Callbacks may kill or create tweens; run them through a copy so the stored one can be replaced.
-void Fire(const std::function<void()>& f) {
-    if (f) {
-        auto copy = f;
-        copy();
-    }
-}
-
-// The per-frame update callback, run without the copy's allocation: it is moved out while it
+// Callbacks may kill or create tweens or set a new callback. The callable is moved out while it
 // runs and put back unless the callback killed the tween or gave it a new callback. The core
 // lives as long as the manager, so it is still there to look at.
-void FireInPlace(std::function<void()>& slot, const TweenCore& c) {
+void Fire(TweenCallback& slot, const TweenCore& c) {
     if (!slot) return;
     const uint32_t generation = c.generation;
-    std::function<void()> running = std::move(slot);
-    slot = nullptr;
+    TweenCallback running = std::move(slot);
     running();
     if (c.alive && c.generation == generation && !slot) slot = std::move(running);
+}
+
+// A sequence's callback item, found again by index after it ran: the callback may have added
+// items to its own sequence.
+void FireItem(TweenCore& c, size_t index) {
+    if (!c.items[index].callback) return;
+    const uint32_t generation = c.generation;
+    TweenCallback running = std::move(c.items[index].callback);
+    running();
+    if (c.alive && c.generation == generation && index < c.items.size() && !c.items[index].callback)
+        c.items[index].callback = std::move(running);
 }
 }  // namespace
 
@@ -149,23 +151,23 @@ Self& TweenOps<Self>::SetId(int id) {
     TWEEN_SET(c->id = id);
 }
 template <typename Self>
-Self& TweenOps<Self>::OnStart(std::function<void()> f) {
+Self& TweenOps<Self>::OnStart(TweenCallback f) {
     TWEEN_SET(c->onStart = std::move(f));
 }
 template <typename Self>
-Self& TweenOps<Self>::OnUpdate(std::function<void()> f) {
+Self& TweenOps<Self>::OnUpdate(TweenCallback f) {
     TWEEN_SET(c->onUpdate = std::move(f));
 }
 template <typename Self>
-Self& TweenOps<Self>::OnStepComplete(std::function<void()> f) {
+Self& TweenOps<Self>::OnStepComplete(TweenCallback f) {
     TWEEN_SET(c->onStepComplete = std::move(f));
 }
 template <typename Self>
-Self& TweenOps<Self>::OnComplete(std::function<void()> f) {
+Self& TweenOps<Self>::OnComplete(TweenCallback f) {
     TWEEN_SET(c->onComplete = std::move(f));
 }
 template <typename Self>
-Self& TweenOps<Self>::OnKill(std::function<void()> f) {
+Self& TweenOps<Self>::OnKill(TweenCallback f) {
     TWEEN_SET(c->onKill = std::move(f));
 }
 template <typename Self>
@@ -229,10 +231,9 @@ Sequence& Sequence::AddChild(uint32_t slot, uint32_t generation, float at, bool 
     m._dirty = true;  // drop it from the top-level list
     double start = join ? seq->lastAppend : (at < 0 ? seq->length : at);
     if (!join && at < 0) seq->lastAppend = start;
-    SequenceItem item;
+    SequenceItem& item = seq->items.emplace_back();
     item.at = start;
     item.child = slot;
-    seq->items.push_back(std::move(item));
     seq->length = std::max(seq->length, start + m.TotalDuration(*child));
     return *this;
 }
@@ -256,18 +257,18 @@ Sequence& Sequence::Insert(float at, const Sequence& s) {
     return AddChild(s._slot, s._generation, std::max(0.0f, at), false);
 }
 
-Sequence& Sequence::AppendCallback(std::function<void()> callback) {
+Sequence& Sequence::AppendCallback(TweenCallback callback) {
     if (TweenCore* seq = Core()) InsertCallback(static_cast<float>(seq->length), std::move(callback));
     return *this;
 }
 
-Sequence& Sequence::InsertCallback(float at, std::function<void()> callback) {
+Sequence& Sequence::InsertCallback(float at, TweenCallback callback) {
     if (TweenCore* seq = Core()) {
-        SequenceItem item;
-        item.at = std::max(0.0f, at);
+        const double start = std::max(0.0f, at);
+        SequenceItem& item = seq->items.emplace_back();
+        item.at = start;
         item.callback = std::move(callback);
-        seq->items.push_back(std::move(item));
-        seq->length = std::max(seq->length, item.at);
+        seq->length = std::max(seq->length, start);
     }
     return *this;
 }
@@ -289,22 +290,36 @@ Sequence& Sequence::PrependInterval(float seconds) {
 
 // ---- TweenManager ------------------------------------------------------------
 
-TweenManager::TweenManager() = default;
+// Enough for every machine's busiest moment, so a playing game does not grow the lists.
+constexpr size_t kReservedTweens = 256;
+
+TweenManager::TweenManager() {
+    Reserve(kReservedTweens);
+}
 TweenManager::~TweenManager() = default;
 
+void TweenManager::Reserve(size_t count) {
+    if (_cores.size() >= count) return;
+    const size_t first = _cores.size();
+    _cores.reserve(count);
+    _free.reserve(count);
+    _active.reserve(count);
+    for (size_t i = first; i < count; ++i) _cores.push_back(std::make_unique<TweenCore>());
+    // Lowest slots first, as a list grown one tween at a time hands them out.
+    for (size_t i = count; i-- > first;) _free.push_back(static_cast<uint32_t>(i));
+}
+
 uint32_t TweenManager::Allocate() {
-    uint32_t slot;
-    if (!_free.empty()) {
-        slot = _free.back();
-        _free.pop_back();
-    } else {
-        slot = static_cast<uint32_t>(_cores.size());
-        _cores.push_back(std::make_unique<TweenCore>());
-    }
+    if (_free.empty()) Reserve(_cores.size() + std::max<size_t>(64, _cores.size() / 2));
+    const uint32_t slot = _free.back();
+    _free.pop_back();
     TweenCore& c = *_cores[slot];
     uint32_t gen = c.generation + 1;
     if (gen == 0) gen = 1;
+    std::vector<SequenceItem> items = std::move(c.items);  // keeps the list's room for the next sequence
+    items.clear();
     c = TweenCore{};
+    c.items = std::move(items);
     c.generation = gen;
     c.alive = true;
     c.createdFrame = _frame;
@@ -372,7 +387,7 @@ void TweenManager::SequenceGoto(TweenCore& c, double position) {
             Advance(child, std::clamp(local, 0.0, total));
         } else if (!item.fired && position >= item.at) {
             item.fired = true;
-            Fire(item.callback);
+            FireItem(c, i);
         }
         if (!c.alive || c.generation != generation) return;  // a callback killed the sequence
     }
@@ -398,7 +413,7 @@ bool TweenManager::Advance(TweenCore& c, double elapsed) {
     if (!c.started) {
         c.started = true;
         if (c.plugin && !c.TargetGone()) c.plugin->Capture();
-        Fire(c.onStart);
+        Fire(c.onStart, c);
         if (gone()) return true;
     }
     double t = elapsed - c.delay;
@@ -423,18 +438,18 @@ bool TweenManager::Advance(TweenCore& c, double elapsed) {
         if (gone()) return true;
         ++c.completedLoops;
         if (c.isSequence && c.loopType == LoopType::Restart) ResetLoop(c);
-        Fire(c.onStepComplete);
+        Fire(c.onStepComplete, c);
         if (gone()) return true;
     }
     ApplyAt(c, loop, local);
     if (gone()) return true;
-    FireInPlace(c.onUpdate, c);
+    Fire(c.onUpdate, c);
     if (gone()) return true;
     if (done && !c.completed) {
         c.completed = true;
-        Fire(c.onStepComplete);
+        Fire(c.onStepComplete, c);
         if (gone()) return true;
-        Fire(c.onComplete);
+        Fire(c.onComplete, c);
     }
     return done;
 }
@@ -453,7 +468,7 @@ void TweenManager::KillCore(TweenCore& c, bool complete) {
     _dirty = true;
     for (auto& item : c.items)
         if (item.child != kNoParent) KillCore(*_cores[item.child], false);
-    Fire(c.onKill);
+    Fire(c.onKill, c);
 }
 
 void TweenManager::Step(float delta, float unscaledDelta) {
@@ -483,7 +498,11 @@ void TweenManager::Release(uint32_t slot) {
         if (item.child != kNoParent) Release(item.child);
     c.alive = false;
     c.plugin.reset();
-    c.onStart = c.onUpdate = c.onStepComplete = c.onComplete = c.onKill = nullptr;
+    c.onStart = nullptr;
+    c.onUpdate = nullptr;
+    c.onStepComplete = nullptr;
+    c.onComplete = nullptr;
+    c.onKill = nullptr;
     c.items.clear();
     _free.push_back(slot);
 }

@@ -7,10 +7,16 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/Delegate.h"
 #include "engine/core/Ease.h"
 #include "engine/core/Object.h"
 
 namespace engine {
+
+/// Tween and sequence callbacks live inside the tween, so starting one does not touch the heap.
+/// Capture handles and indices (a `Ref` is 8 bytes), not whole objects.
+using TweenCallback = InlineFunction<void(), 48>;
+using TweenValueCallback = InlineFunction<void(float), 48>;
 
 enum class LoopType { Restart, Yoyo, Incremental };
 
@@ -46,11 +52,11 @@ public:
     /// The tween dies silently when `target` is destroyed and can be killed by target.
     Self& SetTarget(const Object* target);
     Self& SetId(int id);
-    Self& OnStart(std::function<void()> callback);
-    Self& OnUpdate(std::function<void()> callback);
-    Self& OnStepComplete(std::function<void()> callback);
-    Self& OnComplete(std::function<void()> callback);
-    Self& OnKill(std::function<void()> callback);
+    Self& OnStart(TweenCallback callback);
+    Self& OnUpdate(TweenCallback callback);
+    Self& OnStepComplete(TweenCallback callback);
+    Self& OnComplete(TweenCallback callback);
+    Self& OnKill(TweenCallback callback);
     Self& Pause();
     Self& Play();
 
@@ -90,8 +96,8 @@ public:
     Sequence& Join(const Sequence& s);
     Sequence& Insert(float at, const Tween& t);
     Sequence& Insert(float at, const Sequence& s);
-    Sequence& AppendCallback(std::function<void()> callback);
-    Sequence& InsertCallback(float at, std::function<void()> callback);
+    Sequence& AppendCallback(TweenCallback callback);
+    Sequence& InsertCallback(float at, TweenCallback callback);
     Sequence& AppendInterval(float seconds);
     Sequence& PrependInterval(float seconds);
     operator Tween() const;
@@ -100,11 +106,15 @@ private:
     Sequence& AddChild(uint32_t slot, uint32_t generation, float at, bool join);
 };
 
-/// Owns and steps every tween. Creation allocates; a warm step does not.
+/// Owns and steps every tween. Cores are kept and reused, so a warm game creating tweens does not
+/// allocate until more tweens run at once than ever before.
 class TweenManager {
 public:
     TweenManager();
     ~TweenManager();
+    /// Makes room for `count` tweens alive at once (cores and lists), so reaching that many later
+    /// does not allocate.
+    void Reserve(size_t count);
 
     Tween Create(std::unique_ptr<TweenPlugin> plugin, float duration, const Object* target);
     Sequence CreateSequence();
@@ -207,10 +217,9 @@ Tween To(Get get, Set set, V to, float duration, const Object* target = nullptr)
                             duration, target);
 }
 /// Calls `onValue` with values from `from` to `to`.
-Tween Float(float from, float to, float duration, std::function<void(float)> onValue,
-            const Object* target = nullptr);
+Tween Float(float from, float to, float duration, TweenValueCallback onValue, const Object* target = nullptr);
 /// Calls `callback` after `delay` seconds (a tween, so it can sit in sequences and be killed).
-Tween DelayedCall(float delay, std::function<void()> callback, const Object* target = nullptr);
+Tween DelayedCall(float delay, TweenCallback callback, const Object* target = nullptr);
 Sequence NewSequence(const Object* target = nullptr);
 
 int Kill(const Object* target, bool complete = false);

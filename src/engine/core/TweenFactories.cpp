@@ -100,6 +100,34 @@ private:
     Channel _channel;
 };
 
+// A bare float handed to a callback; the value lives in the plugin.
+class FloatPlugin final : public TweenPlugin {
+public:
+    FloatPlugin(float from, float to, TweenValueCallback onValue)
+        : _value(from), _to(to), _onValue(std::move(onValue)) {}
+    void Capture() override {
+        if (!_fromSet) _from = _value;
+        _fromSet = true;
+    }
+    void Apply(float e, int loop) override { Set(_from + (_to - _from) * (static_cast<float>(loop) + e)); }
+    void MakeFrom() override {
+        const float now = _value;
+        _from = _to;
+        _to = now;
+        _fromSet = true;
+        Set(_from);
+    }
+
+private:
+    void Set(float v) {
+        _value = v;
+        if (_onValue) _onValue(v);
+    }
+    float _value, _from = 0.0f, _to;
+    bool _fromSet = false;
+    TweenValueCallback _onValue;
+};
+
 template <typename Get, typename Set, typename V>
 Tween Make(Transform& t, Get get, Set set, V to, float duration) {
     return Manager().Create(std::make_unique<ValuePlugin<V, Get, Set>>(std::move(get), std::move(set), to),
@@ -218,21 +246,11 @@ Tween ShakePosition(Transform& t, float d, float strength, int vibrato) {
         .SetEase(Ease::Linear);
 }
 
-Tween Float(float from, float to, float duration, std::function<void(float)> onValue, const Object* target) {
-    struct State {
-        float value;
-    };
-    auto state = std::make_shared<State>(State{from});
-    auto cb = std::move(onValue);
-    return To<float>([state] { return state->value; },
-                     [state, cb](float v) {
-                         state->value = v;
-                         if (cb) cb(v);
-                     },
-                     to, duration, target);
+Tween Float(float from, float to, float duration, TweenValueCallback onValue, const Object* target) {
+    return Manager().Create(std::make_unique<FloatPlugin>(from, to, std::move(onValue)), duration, target);
 }
 
-Tween DelayedCall(float delay, std::function<void()> callback, const Object* target) {
+Tween DelayedCall(float delay, TweenCallback callback, const Object* target) {
     struct Nothing final : TweenPlugin {
         void Capture() override {}
         void Apply(float, int) override {}

@@ -141,7 +141,7 @@ int InputSystem::FreeFingerId() const {
 bool InputSystem::Apply(const InputEvent& e) {
     using K = InputEvent::Kind;
     if (IsFingerEvent(e.kind)) {
-        if (_fingersDone.count(e.source)) return false;
+        if (std::find(_fingersDone.begin(), _fingersDone.end(), e.source) != _fingersDone.end()) return false;
         int i = FindTouch(e.source);
         if (e.kind == K::FingerDown) {
             if (i >= 0) return true;  // a repeated down for a finger we track changes nothing
@@ -152,7 +152,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             t.phase = TouchPhase::Began;
             _touches.push_back(t);
             _sources.push_back(e.source);
-            _fingersDone.insert(e.source);
+            _fingersDone.push_back(e.source);
             touchSeen = true;
             return true;
         }
@@ -165,7 +165,7 @@ bool InputSystem::Apply(const InputEvent& e) {
             return true;
         }
         t.phase = e.kind == K::FingerUp ? TouchPhase::Ended : TouchPhase::Canceled;
-        _fingersDone.insert(e.source);
+        _fingersDone.push_back(e.source);
         return true;
     }
     switch (e.kind) {

@@ -64,7 +64,8 @@ private:
     std::deque<InputEvent> _deferred;  // kept between frames
     size_t _carried = 0;               // events at the front of _pending already taken by a frame
     bool _replaying = false;
-    std::set<int64_t> _fingersDone;  // fingers that already changed phase this frame
+    // Fingers that already changed phase this frame: a few, so a list that keeps its room.
+    std::vector<int64_t> _fingersDone;
     bool _mouseDone = false;
     std::array<bool, 5> _buttonChanged{};
     std::vector<ScriptedInput*> _scripts;

@@ -11,6 +11,7 @@ public:
 
 protected:
     std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) const override;
+    bool RefitShape(btCollisionShape& shape, const glm::vec3& scale) const override;
     float MinHalfExtent(const glm::vec3& scale) const override;
 
 private:

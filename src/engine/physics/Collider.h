@@ -38,6 +38,9 @@ protected:
     virtual std::unique_ptr<btCollisionShape> BuildShape(const glm::vec3& scale) const = 0;
     /// Smallest half-thickness of the built shape; how far it may move in one step unswept.
     virtual float MinHalfExtent(const glm::vec3& scale) const = 0;
+    /// Refits a shape this collider built to a new scale where it lies, exactly as BuildShape would
+    /// have built it; false when the shape has to be built anew.
+    virtual bool RefitShape(btCollisionShape& shape, const glm::vec3& scale) const { return false; }
     /// Asks the world to rebuild the shape before the next step or query.
     void ShapeChanged();
 

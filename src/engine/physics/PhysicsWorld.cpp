@@ -131,6 +131,24 @@ constexpr float kLongestRay = 1e5f;
 constexpr int kPairPoolSize = 8192;
 }  // namespace
 
+namespace {
+// Bullet's solver sizes its body list to exactly the bodies of each new largest island, so a
+// growing heap reallocates it step after step; its lists start with room for a full heap here.
+// Untouched room costs address space only.
+class ReservedSolver final : public btSequentialImpulseConstraintSolver {
+public:
+    ReservedSolver() {
+        constexpr int kBodies = 1024, kContacts = 4096;
+        m_tmpSolverBodyPool.reserve(kBodies);
+        m_kinematicBodyUniqueIdToSolverBodyTable.reserve(kContacts);
+        m_tmpSolverContactConstraintPool.reserve(kContacts);
+        m_tmpSolverContactFrictionConstraintPool.reserve(kContacts);
+        m_orderTmpConstraintPool.reserve(kContacts);
+        m_orderFrictionConstraintPool.reserve(kContacts);
+    }
+};
+}  // namespace
+
 PhysicsWorld::PhysicsWorld() {
     assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
     g_world = this;
@@ -144,7 +162,7 @@ PhysicsWorld::PhysicsWorld() {
     _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
     _broadphase = std::make_unique<btDbvtBroadphase>();
-    _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    _solver = std::make_unique<ReservedSolver>();
     auto filter = std::make_unique<PairFilter>();
     filter->world = this;
     _filter = std::move(filter);
@@ -258,14 +276,15 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->_world = this;
     c->_index = int(_colliders.size());
     _colliders.push_back(c);
-    c->_shapeStale = true;
-    MarkDirty(c);
+    MarkDirty(c);  // its kept shape is reused unless its size or scale changed meanwhile
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
     if (c->_world != this) return;
-    // Take its overlaps out first, report them last, when the world is consistent again.
-    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits;
+    // Take its overlaps out first, report them last, when the world is consistent again. The
+    // list is kept between calls; an exit handler removing another collider gets a fresh one.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> exits = std::move(_exitScratch);
+    exits.clear();
     for (const TriggerPair& p : _pairs)
         if (p.a == c || p.b == c) exits.emplace_back(p.a, p.b);
     std::erase_if(_pairs, [c](const TriggerPair& p) { return p.a == c || p.b == c; });
@@ -280,14 +299,28 @@ void PhysicsWorld::RemoveCollider(Collider* c) {
     c->_world = nullptr;
     c->_index = -1;
     c->_dirty = false;
-    c->_shape.reset();
-    c->_shapeStale = true;
+    // The shape is kept (nothing in the world points at it now): a pooled note switched off and
+    // on again is back without building it anew.
 
     for (auto& [a, b] : exits) {
         if (a && b) Deliver(*a, *b, false);
         if (a && b) Deliver(*b, *a, false);
     }
+    exits.clear();
+    _exitScratch = std::move(exits);
 }
+
+namespace {
+// Depth first, an object's own components before its children's, the order
+// GetComponentsInChildren lists them in, without building the list.
+template <typename F>
+void ForEachColliderBelow(GameObject& go, F&& f) {
+    for (const auto& c : go.components())
+        if (auto* collider = dynamic_cast<Collider*>(c.get()); collider && !collider->isDestroying())
+            f(collider);
+    for (Transform* child : go.transform().children()) ForEachColliderBelow(child->gameObject(), f);
+}
+}  // namespace
 
 void PhysicsWorld::AddBody(Rigidbody* b) {
     if (b->_world) return;
@@ -303,8 +336,9 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->_tag.body = b;
     b->_tag.owner = b;
     // Colliders below it now belong to it (unless a nearer body claims them).
-    for (Collider* c : b->gameObject().GetComponentsInChildren<Collider>(true))
+    ForEachColliderBelow(b->gameObject(), [this](Collider* c) {
         if (c->_world == this) MarkDirty(c);
+    });
     MarkDirty(b);
 }
 
@@ -453,7 +487,7 @@ void PhysicsWorld::SyncPoses() {
         uint32_t version = t.version();
         if (version != b->_seenVersion) {
             b->_seenVersion = version;
-            if (!SameScale(t.lossyScale(), b->_builtScale)) {
+            if (!SameScale(t.lossyScale(), b->_builtScale) && !RefitScaled(b, t.lossyScale())) {
                 for (Collider* c : b->_solids) c->_shapeStale = true;
                 Unlink(b);
                 continue;
@@ -604,6 +638,31 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
     c->_object->setWorldTransform(VolumePose(*c));
     _world->addCollisionObject(c->_object.get(), -1, -1);
     _sweepTargetsStale = true;
+}
+
+bool PhysicsWorld::RefitScaled(Rigidbody* b, const glm::vec3& scale) {
+    // A kinematic body of one centred part (a note in a pulsing stack) keeps its place in the
+    // world and its shape's storage; anything else is rebuilt whole, as before.
+    if (!b->_isKinematic || b->_compound || b->_solids.size() != 1) return false;
+    Collider* c = b->_solids[0];
+    if (&c->gameObject() != &b->gameObject() || c->center() != glm::vec3(0.0f) || !c->_shape ||
+        b->_body->getCollisionShape() != c->_shape.get())
+        return false;
+    const glm::vec3 partScale = c->transform().lossyScale();
+    if (!c->RefitShape(*c->_shape, partScale)) return false;
+    c->_builtScale = partScale;
+    c->_minHalfExtent = c->MinHalfExtent(partScale);
+    c->_seenVersion = c->transform().version();
+    b->_builtScale = scale;
+    b->_minHalfExtent = c->_minHalfExtent;
+    btVector3 boundCenter(0, 0, 0);
+    btScalar boundRadius = 0;
+    c->_shape->getBoundingSphere(boundCenter, boundRadius);
+    b->_boundCenter = bt::ToGlm(boundCenter);
+    b->_boundRadius = float(boundRadius);
+    b->ApplyCcd();
+    _sweepTargetsStale = true;
+    return true;
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody* b) {

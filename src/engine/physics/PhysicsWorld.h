@@ -88,6 +88,7 @@ private:
     void WakeAround(btCollisionObject* object);
     void RebuildCollider(Collider* c);
     void RebuildBody(Rigidbody* b);
+    bool RefitScaled(Rigidbody* b, const glm::vec3& scale);
     void ResolveOwner(Collider* c, Rigidbody* excluded = nullptr);
     void DetachFromOwner(Collider* c);
     void RemoveOwnObject(Collider* c);
@@ -126,8 +127,9 @@ private:
     std::vector<btCollisionObject*> _sweepTargets;
     bool _sweepTargetsStale = true;
     bool _tunnelGuard = true;
-    std::vector<TriggerPair> _pairs;    // sorted
-    std::vector<TriggerPair> _scratch;  // reused each step
+    std::vector<TriggerPair> _pairs;                                    // sorted
+    std::vector<TriggerPair> _scratch;                                  // reused each step
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> _exitScratch;  // RemoveCollider's exits
     // Kept between steps so their capacity is, too.
     struct TriggerEvent {
         Ref<Collider> a, b;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -133,11 +134,22 @@ struct ExecuteEvents {
     static bool Execute(GameObject* go, F&& f) {
         if (!go || !CanHandle<I>(*go)) return false;
         Ref<GameObject> guard(go);
-        std::vector<Ref<Component>> targets;
+        // Taken before any runs, as a handler may add or remove components; the usual few fit in
+        // place, so a pointer event does not allocate.
+        constexpr size_t kInPlace = 8;
+        std::array<Ref<Component>, kInPlace> first;
+        std::vector<Ref<Component>> rest;
+        size_t count = 0;
         for (auto& c : go->components())
-            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) targets.emplace_back(c.get());
-        for (auto& t : targets) {
-            Component* c = t.Get();
+            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) {
+                if (count < kInPlace)
+                    first[count] = c.get();
+                else
+                    rest.emplace_back(c.get());
+                ++count;
+            }
+        for (size_t i = 0; i < count; ++i) {
+            Component* c = (i < kInPlace ? first[i] : rest[i - kInPlace]).Get();
             if (!c || !guard || !c->isActiveAndEnabled()) continue;  // an earlier handler removed it
             f(*dynamic_cast<I*>(c));
         }

@@ -15,9 +15,30 @@ EventSystem* EventSystem::current() {
 }
 
 PointerEventData& EventSystem::Pointer(int id) {
-    auto [it, inserted] = _pointers.try_emplace(id);
-    if (inserted) it->second.pointerId = id;
-    return it->second;
+    if (auto it = _pointers.find(id); it != _pointers.end()) return it->second;
+    if (_spare.empty()) {
+        auto [it, inserted] = _pointers.try_emplace(id);
+        it->second.pointerId = id;
+        return it->second;
+    }
+    // A lifted finger's entry is reused, hover list and all, so tapping does not allocate.
+    auto node = std::move(_spare);
+    std::vector<Ref<GameObject>> hovered = std::move(node.mapped().hovered);
+    hovered.clear();
+    node.key() = id;
+    node.mapped() = PointerEventData{};
+    node.mapped().pointerId = id;
+    node.mapped().hovered = std::move(hovered);
+    return _pointers.insert(std::move(node)).position->second;
+}
+
+void EventSystem::Forget(int id) {
+    auto it = _pointers.find(id);
+    if (it == _pointers.end()) return;
+    if (_spare.empty())
+        _spare = _pointers.extract(it);
+    else
+        _pointers.erase(it);
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
@@ -25,8 +46,7 @@ std::vector<RaycastResult> EventSystem::RaycastAll(glm::vec2 p) const {
 }
 
 RaycastResult EventSystem::RaycastTop(glm::vec2 p) const {
-    std::vector<RaycastResult> hits = _ui.RaycastAll(p);
-    return hits.empty() ? RaycastResult{} : hits.front();
+    return _ui.RaycastTop(p);
 }
 
 const PointerEventData* EventSystem::GetPointer(int id) const {
@@ -47,15 +67,19 @@ bool EventSystem::IsPointerOverGameObjectAt(glm::vec2 p) const {
 }
 
 void EventSystem::UpdateHover(PointerEventData& e, GameObject* target) {
-    std::vector<Ref<GameObject>> next;
+    // The two lists are kept between calls (a handler that hovers again gets fresh ones).
+    std::vector<Ref<GameObject>> next = std::move(_hoverNext);
+    std::vector<Ref<GameObject>> previous = std::move(_hoverPrevious);
+    next.clear();
+    previous.clear();
     for (GameObject* g = target; g;
          g = g->transform().parent() ? &g->transform().parent()->gameObject() : nullptr)
         next.emplace_back(g);
     auto contains = [](const std::vector<Ref<GameObject>>& list, GameObject* g) {
         return std::any_of(list.begin(), list.end(), [g](const Ref<GameObject>& r) { return r.Get() == g; });
     };
-    std::vector<Ref<GameObject>> previous = e.hovered;
-    e.hovered = next;
+    previous.assign(e.hovered.begin(), e.hovered.end());
+    e.hovered.assign(next.begin(), next.end());
     e.pointerEnter = target;
     // Leave the innermost first, enter the outermost first, as the pointer crosses the borders.
     for (auto& r : previous)
@@ -66,6 +90,8 @@ void EventSystem::UpdateHover(PointerEventData& e, GameObject* target) {
         if (GameObject* g = it->Get(); g && !contains(previous, g))
             ExecuteEvents::Execute<IPointerEnterHandler>(
                 g, [&](IPointerEnterHandler& h) { h.OnPointerEnter(e); });
+    _hoverNext = std::move(next);
+    _hoverPrevious = std::move(previous);
 }
 
 void EventSystem::ProcessPointer(int pointerId, glm::vec2 p, PointerPhase phase) {
@@ -76,7 +102,7 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 p, PointerPhase phase)
         if (auto it = _pointers.find(pointerId); it != _pointers.end()) {
             if (it->second.pressed) Release(it->second, true);
             UpdateHover(it->second, nullptr);
-            _pointers.erase(it);
+            Forget(pointerId);
         }
         _overlayPointers[pointerId] = true;
         overlay.OnPointer(pointerId, p, phase);
@@ -111,7 +137,7 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 p, PointerPhase phase)
             if (e.pressed) Release(e, phase == PointerPhase::Canceled);
             // A lifted finger is no longer anywhere: leave everything it was over.
             UpdateHover(e, nullptr);
-            _pointers.erase(pointerId);
+            Forget(pointerId);
             break;
     }
 }

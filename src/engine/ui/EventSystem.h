@@ -41,6 +41,8 @@ public:
 
 private:
     PointerEventData& Pointer(int id);
+    /// Drops a pointer, keeping one entry's storage for the next.
+    void Forget(int id);
     RaycastResult RaycastTop(glm::vec2 p) const;
     void UpdateHover(PointerEventData& e, GameObject* target);
     void Press(PointerEventData& e);
@@ -50,6 +52,8 @@ private:
     UiSystem& _ui;
     std::map<int, PointerEventData> _pointers;
     std::map<int, bool> _overlayPointers;  // pointers the developer overlay captured
+    std::map<int, PointerEventData>::node_type _spare;
+    std::vector<Ref<GameObject>> _hoverNext, _hoverPrevious;
 };
 
 }  // namespace engine::ui

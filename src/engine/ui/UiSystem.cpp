@@ -208,6 +208,16 @@ void UiSystem::CollectDrawItemsInto(std::vector<DrawItem>& items) const {
 
 std::vector<RaycastResult> UiSystem::RaycastAll(glm::vec2 p) const {
     std::vector<RaycastResult> hits;
+    Raycast(p, &hits);
+    return hits;
+}
+
+RaycastResult UiSystem::RaycastTop(glm::vec2 p) const {
+    return Raycast(p, nullptr);
+}
+
+RaycastResult UiSystem::Raycast(glm::vec2 p, std::vector<RaycastResult>* all) const {
+    RaycastResult top;
     std::vector<DrawItem>& items = _raycastScratch;
     CollectDrawItemsInto(items);
     for (size_t i = items.size(); i-- > 0;) {
@@ -222,9 +232,11 @@ std::vector<RaycastResult> UiSystem::RaycastAll(glm::vec2 p) const {
         r.screenPosition = p;
         r.sortingOrder = item.sortingOrder;
         r.depth = static_cast<int>(i);
-        hits.push_back(r);
+        if (!all) return r;
+        if (all->empty()) top = r;
+        all->push_back(r);
     }
-    return hits;
+    return top;
 }
 
 void UiSystem::BuildDrawList(UiDrawList& out, glm::ivec2 drawableSize) {

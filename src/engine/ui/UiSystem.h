@@ -54,6 +54,8 @@ public:
     std::vector<DrawItem> CollectDrawItems() const;
     /// Raycast targets under a screen point, top-most first.
     std::vector<RaycastResult> RaycastAll(glm::vec2 screenPixels) const;
+    /// The top-most raycast target under the point (invalid when none), without building a list.
+    RaycastResult RaycastTop(glm::vec2 screenPixels) const;
 
     EventSystem& eventSystem() { return *_events; }
     DevOverlay& devOverlay() { return *_overlay; }
@@ -70,6 +72,8 @@ public:
 private:
     void LayoutIfNeeded();
     void CollectDrawItemsInto(std::vector<DrawItem>& items) const;
+    /// Fills `all` top-most first when given; returns the top-most hit.
+    RaycastResult Raycast(glm::vec2 p, std::vector<RaycastResult>* all) const;
 
     std::optional<glm::vec2> _screenOverride;
     glm::vec2 _laidOutFor{-1.0f};

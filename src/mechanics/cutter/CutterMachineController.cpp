@@ -570,9 +570,12 @@ void CutterMachineController::StateDone() {
 
 void CutterMachineController::OnClearScene() {
     // Pieces go back to the pool held in place again, so the next bale built from them stands.
+    // The flow makes every note kinematic once it has left the world; switched here, still in
+    // the heap, each one made Bullet walk every contact pair (about a millisecond a bale).
     for (Piece& piece : _pieces)
         if (engine::Rigidbody* body = piece.Body.Get()) {
-            HoldInBale(*body);
+            body->SetDrag(0.0f);
+            body->SetConstraints(body->constraints() | RigidbodyConstraints::FreezePositionY);
         }
     _pieces.clear();
     _allRigidAddedMoney.clear();
