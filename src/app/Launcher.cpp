@@ -253,6 +253,9 @@ int RunLauncher(int argc, char** argv) {
         engine::Platform::SetForcedOffline(true);
     }
     engine::RenderSystem render(window.get());
+    // A still menu's glow and blinking label look the same at a third of the display's rate, and
+    // a software renderer spends a core on them at the full one.
+    if (window) render.SetQuietStride(3);
     engine::ui::UiSystem ui;
     engine::ui::UiInputBridge uiInput(ui);
     render.AddUiLayer(&ui);

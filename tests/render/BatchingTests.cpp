@@ -110,6 +110,28 @@ TEST_F(BatchingTest, TransparentThingsDrawBackToFrontAfterOpaque) {
     EXPECT_EQ(DrawOrder(), expected);
 }
 
+// Opaque batches go nearest first, so what they hide is rejected by depth before it is shaded;
+// a batch is as near as its nearest instance.
+TEST_F(BatchingTest, OpaqueBatchesDrawNearestFirst) {
+    auto nearM = std::make_shared<Material>("Near"), midM = std::make_shared<Material>("Mid"),
+         farM = std::make_shared<Material>("Far");
+    auto box = Mesh::Box();
+    MakeMesh(box, farM, {0, 0, 6});
+    MakeMesh(box, midM, {0, 0, 2});
+    MakeMesh(box, nearM, {0, 0, 4});
+    MakeMesh(box, nearM, {0, 0, -3});
+    renderer->RenderFrame();
+    std::vector<const Material*> expected{nearM.get(), midM.get(), farM.get()};
+    EXPECT_EQ(DrawOrder(), expected);
+    EXPECT_EQ(renderer->stats().meshBatches, 3) << "the two near boxes stay one batch";
+
+    camera->transform().SetPosition({0, 0, 20});
+    camera->transform().LookAt({0, 0, 0});
+    renderer->RenderFrame();
+    expected = {farM.get(), nearM.get(), midM.get()};
+    EXPECT_EQ(DrawOrder(), expected);
+}
+
 TEST_F(BatchingTest, SortingOrderBeatsDistanceAndNeighboursMerge) {
     auto tex = engine::Texture::White();
     auto sprite = std::make_shared<engine::Sprite>();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <limits>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -9,6 +10,7 @@
 
 #include "RenderFixture.h"
 #include "content/showcase/RenderShowcase.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Window.h"
@@ -223,6 +225,28 @@ TEST_F(GlRenderTest, AFrameThatWouldShowTheSamePictureIsNotDrawnAgain) {
     }
 }
 
+// A translucent UI rectangle that tests move and fade.
+struct Panel : engine::UiLayer {
+    glm::vec4 color{1, 1, 1, 0.5f};
+    float x = 20;
+    void BuildDrawList(engine::UiDrawList& out, glm::ivec2) override {
+        glm::vec2 c[4] = {{x, 20}, {x + 60, 20}, {x + 60, 50}, {x, 50}};
+        glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        out.AddQuad(c, uv, color, nullptr, {0, 0, -1, -1});
+    }
+};
+
+// Counts the differing bytes between what the window shows and a whole redraw of the same state.
+size_t DifferenceFromWholeRedraw(engine::RenderSystem& renderer) {
+    std::vector<uint8_t> shown, whole;
+    glm::ivec2 s1, s2;
+    if (!renderer.ReadShownPixels(shown, s1) || !renderer.CapturePixels(whole, s2) || s1 != s2)
+        return std::numeric_limits<size_t>::max();
+    size_t differing = 0;
+    for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != whole[i];
+    return differing;
+}
+
 // A frame redrawn only around what changed must leave exactly the pixels a whole redraw makes.
 TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
     renderer.reset();
@@ -239,15 +263,7 @@ TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
     MakeMesh(Mesh::Box({6, 0.2f, 6}), lit, {0, -1, 0}, "Floor");
     auto* left = MakeMesh(Mesh::Box(glm::vec3(0.6f)), lit, {-1.5f, 0, 0}, "Left");
     MakeMesh(Mesh::Box(glm::vec3(0.6f)), glow, {1.5f, 0.5f, 0}, "Right");
-    struct Panel : engine::UiLayer {
-        glm::vec4 color{1, 1, 1, 0.5f};
-        float x = 20;
-        void BuildDrawList(engine::UiDrawList& out, glm::ivec2) override {
-            glm::vec2 c[4] = {{x, 20}, {x + 60, 20}, {x + 60, 50}, {x, 50}};
-            glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-            out.AddQuad(c, uv, color, nullptr, {0, 0, -1, -1});
-        }
-    } panel;
+    Panel panel;
     renderer->AddUiLayer(&panel);
     renderer->Render();
     // A small animation running for a while: the renderer starts keeping its frames.
@@ -271,20 +287,62 @@ TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
          }},
         {"a panel fades", [&] { panel.color.a = 0.8f; }},
         {"a panel moves", [&] { panel.x = 30; }},
+        // Two rectangles far apart: each part draws only what reaches it, the floor in both.
+        {"a box and the panel far apart",
+         [&] {
+             left->transform().SetPosition({-1.5f, 0.2f, 0});
+             panel.x = 22;
+         }},
     };
     for (const Change& c : changes) {
         c.apply();
         renderer->Render();
         ASSERT_TRUE(renderer->drewLastFrame()) << c.what;
         EXPECT_FALSE(renderer->lastFrame().redrawAll) << c.what << ": only a part changed";
-        std::vector<uint8_t> shown, whole;
-        glm::ivec2 s1, s2;
-        ASSERT_TRUE(renderer->ReadShownPixels(shown, s1));
-        ASSERT_TRUE(renderer->CapturePixels(whole, s2));
-        ASSERT_EQ(s1, s2);
-        size_t differing = 0;
-        for (size_t i = 0; i < shown.size(); ++i) differing += shown[i] != whole[i];
-        EXPECT_EQ(differing, 0u) << c.what;
+        EXPECT_EQ(DifferenceFromWholeRedraw(*renderer), 0u) << c.what;
     }
+    renderer->RemoveUiLayer(&panel);
+}
+
+// A screen whose only change is a small animation is drawn on every third changed frame once it
+// has been quiet for a while; input or a large change draws at once, and a drawn frame always
+// shows the whole present state.
+TEST_F(GlRenderTest, AQuietScreenDrawsAtTheQuietRateUntilInputOrALargeChange) {
+    engine::InputSystem input;
+    auto* cam = SolidCamera({0.1f, 0.2f, 0.3f, 1});
+    auto* box = MakeMesh(Mesh::Box(glm::vec3(0.8f)), Unlit({1, 0, 0, 1}), {0, 0, 0});
+    Panel panel;
+    renderer->AddUiLayer(&panel);
+    renderer->SetQuietStride(3);
+    int step = 0;
+    auto animate = [&] {
+        panel.color.a = 0.3f + 0.01f * float(++step % 40);
+        renderer->Render();
+        return renderer->drewLastFrame();
+    };
+    // The first frame draws whole, then half a second of small changes at the full rate.
+    for (int i = 0; i < 31; ++i) EXPECT_TRUE(animate()) << "frame " << i << " comes before the quiet rate";
+    ASSERT_TRUE(renderer->quiet());
+    std::string drawn;
+    for (int i = 0; i < 9; ++i) drawn += animate() ? 'D' : '.';
+    EXPECT_EQ(drawn, "..D..D..D");
+    EXPECT_EQ(DifferenceFromWholeRedraw(*renderer), 0u) << "the frame after two held back";
+
+    box->transform().SetPosition({0.1f, 0, 0});
+    cam->backgroundColor = {0.2f, 0.2f, 0.3f, 1};  // the whole screen changes
+    renderer->Render();
+    EXPECT_TRUE(renderer->drewLastFrame()) << "a large change";
+    EXPECT_FALSE(renderer->quiet());
+
+    for (int i = 0; i < 30; ++i) EXPECT_TRUE(animate()) << "frame " << i << " after the large change";
+    ASSERT_TRUE(renderer->quiet());
+    EXPECT_FALSE(animate());
+    engine::InputEvent press;
+    press.kind = engine::InputEvent::Kind::MouseDown;
+    press.position = {10, 10};
+    input.Inject(press);
+    input.BeginFrame();
+    EXPECT_TRUE(animate()) << "a press";
+    EXPECT_TRUE(animate()) << "the button is still held";
     renderer->RemoveUiLayer(&panel);
 }

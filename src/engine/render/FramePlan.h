@@ -84,10 +84,17 @@ struct FramePlan {
     /// frame drawn before; a backend that keeps its last frame may redraw just them.
     bool redrawAll = true;
     std::vector<glm::ivec4> damage;
+    /// With `damage`: the screen rectangle each step may draw into (indexed like `steps`) and each
+    /// UI command's (lists in order), so redrawing one rectangle skips the draws that cannot reach
+    /// it. Every draw costs vertex work however small its scissor, so this is most of a part's cost.
+    std::vector<glm::ivec4> stepBounds;
+    std::vector<glm::ivec4> uiBounds;
 
     void Clear() {
         redrawAll = true;
         damage.clear();
+        stepBounds.clear();
+        uiBounds.clear();
         passes.clear();
         steps.clear();
         meshBatches.clear();

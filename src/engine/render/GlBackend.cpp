@@ -185,6 +185,12 @@ GLuint Link(const char* vs, const char* fs, const char* name) {
     return p;
 }
 
+// Whether two rectangles (x, y, width, height) share a pixel.
+bool Overlaps(const glm::ivec4& a, const glm::ivec4& b) {
+    return a.z > 0 && a.w > 0 && b.z > 0 && b.w > 0 && a.x < b.x + b.z && b.x < a.x + a.z &&
+           a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
 class GlBackend final : public RenderBackend {
 public:
     explicit GlBackend(Window& window) : _window(&window), _contextId(GpuResources::OpenContext()) {
@@ -224,6 +230,7 @@ private:
     void DrawMeshBatch(const MeshBatch& b);
     void DrawQuadBatch(const QuadBatch& b);
     void DrawUi(const FramePlan& plan);
+    void UploadUi(const FramePlan& plan);
     void ApplyBlend(BlendMode mode);
     /// Scissors to `r` within the part of the target this frame redraws.
     void Scissor(glm::ivec4 r);
@@ -240,7 +247,10 @@ private:
     GLuint _instanceVbo = 0;
     GLuint _quadVao = 0, _quadVbo = 0, _quadEbo = 0;
     size_t _quadIndexCapacity = 0;  // in quads
-    GLuint _uiVao = 0, _uiVbo = 0, _uiEbo = 0;
+    struct UiBuffers {
+        GLuint vao = 0, vbo = 0, ebo = 0;
+    };
+    std::vector<UiBuffers> _uiBuffers;  // one set per UI list, filled once a frame
     GLuint _emptyVao = 0;
     std::unordered_map<GLuint, MeshGpu> _meshes;  // by VAO
     std::vector<GLuint> _textures;
@@ -253,6 +263,7 @@ private:
     static constexpr int kPartialRunForKept = 30;
     int _partialRun = 0;
     glm::ivec4 _redraw{0};  // this frame's part of the target
+    bool _culling = false;  // skip draws whose bounds miss _redraw
 };
 
 bool GlBackend::Init() {
@@ -296,21 +307,6 @@ bool GlBackend::Init() {
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
                           reinterpret_cast<void*>(offsetof(QuadVertex, color)));
 
-    glGenVertexArrays(1, &_uiVao);
-    glGenBuffers(1, &_uiVbo);
-    glGenBuffers(1, &_uiEbo);
-    glBindVertexArray(_uiVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiEbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
     glBindVertexArray(0);
     GLenum err = glGetError();
     if (err != GL_NO_ERROR) {
@@ -331,10 +327,16 @@ void GlBackend::Shutdown() {
     _meshes.clear();
     if (!_textures.empty()) glDeleteTextures(static_cast<GLsizei>(_textures.size()), _textures.data());
     _textures.clear();
-    GLuint buffers[] = {_instanceVbo, _quadVbo, _quadEbo, _uiVbo, _uiEbo};
-    glDeleteBuffers(5, buffers);
-    GLuint vaos[] = {_quadVao, _uiVao, _emptyVao};
-    glDeleteVertexArrays(3, vaos);
+    GLuint buffers[] = {_instanceVbo, _quadVbo, _quadEbo};
+    glDeleteBuffers(3, buffers);
+    GLuint vaos[] = {_quadVao, _emptyVao};
+    glDeleteVertexArrays(2, vaos);
+    for (const UiBuffers& b : _uiBuffers) {
+        glDeleteVertexArrays(1, &b.vao);
+        glDeleteBuffers(1, &b.vbo);
+        glDeleteBuffers(1, &b.ebo);
+    }
+    _uiBuffers.clear();
     for (GLuint p : {_lit, _quad, _sky, _ui, _copy})
         if (p) glDeleteProgram(p);
     ReleaseKeptTarget();
@@ -430,6 +432,39 @@ bool GlBackend::BindMesh(const Mesh& m) {
                      m.indices.data(), GL_STATIC_DRAW);
     }
     return true;
+}
+
+void GlBackend::UploadUi(const FramePlan& plan) {
+    while (_uiBuffers.size() < plan.ui.size()) {
+        UiBuffers b;
+        glGenVertexArrays(1, &b.vao);
+        glGenBuffers(1, &b.vbo);
+        glGenBuffers(1, &b.ebo);
+        glBindVertexArray(b.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        _uiBuffers.push_back(b);
+    }
+    for (size_t i = 0; i < plan.ui.size(); ++i) {
+        const UiDrawList& list = *plan.ui[i];
+        if (list.commands.empty() || list.indices.empty()) continue;
+        glBindVertexArray(_uiBuffers[i].vao);
+        glBindBuffer(GL_ARRAY_BUFFER, _uiBuffers[i].vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
+                     list.vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(uint32_t)),
+                     list.indices.data(), GL_STREAM_DRAW);
+    }
+    glBindVertexArray(0);
 }
 
 void GlBackend::ApplyBlend(BlendMode mode) {
@@ -536,8 +571,10 @@ void GlBackend::Draw(const FramePlan& plan) {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(plan.quadVertices.size() * sizeof(QuadVertex)),
                      plan.quadVertices.data(), GL_STREAM_DRAW);
     }
+    UploadUi(plan);
     glActiveTexture(GL_TEXTURE0);
     const size_t parts = partial ? plan.damage.size() : 1;
+    _culling = partial && plan.stepBounds.size() == plan.steps.size();
     for (size_t i = 0; i < parts; ++i) {
         _redraw = partial ? plan.damage[i] : full;
         if (_redraw.z <= 0 || _redraw.w <= 0) continue;
@@ -623,6 +660,7 @@ void GlBackend::DrawPass(const FramePlan& plan, const CameraPass& pass) {
             DrawSky(pass);
             program = _sky;
         }
+        if (_culling && !Overlaps(plan.stepBounds[s], _redraw)) continue;
         const DrawStep& step = plan.steps[s];
         GLuint want = step.kind == DrawStep::Mesh ? _lit : _quad;
         if (want != program) {
@@ -701,20 +739,25 @@ void GlBackend::DrawUi(const FramePlan& plan) {
     glUseProgram(_ui);
     glUniform2f(_uiTarget, static_cast<float>(plan.target.x), static_cast<float>(plan.target.y));
     glUniform1i(_uiTex, 0);
-    glBindVertexArray(_uiVao);
-    for (const UiDrawList* list : plan.ui) {
-        if (list->commands.empty() || list->indices.empty()) continue;
-        glBindBuffer(GL_ARRAY_BUFFER, _uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list->vertices.size() * sizeof(UiVertex)),
-                     list->vertices.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _uiEbo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(list->indices.size() * sizeof(uint32_t)), list->indices.data(),
-                     GL_STREAM_DRAW);
+    const bool culling = _culling && plan.uiBounds.size() >= [&] {
+        size_t n = 0;
+        for (const UiDrawList* list : plan.ui) n += list->commands.size();
+        return n;
+    }();
+    size_t bound = 0;  // index of the command's bounds in plan.uiBounds
+    for (size_t l = 0; l < plan.ui.size(); ++l) {
+        const UiDrawList* list = plan.ui[l];
+        if (list->commands.empty() || list->indices.empty()) {
+            bound += list->commands.size();
+            continue;
+        }
+        glBindVertexArray(_uiBuffers[l].vao);
         for (const UiDrawCommand& cmd : list->commands) {
+            const size_t b = bound++;
             if (cmd.indexCount == 0 ||
                 static_cast<size_t>(cmd.firstIndex) + cmd.indexCount > list->indices.size())
                 continue;
+            if (culling && !Overlaps(plan.uiBounds[b], _redraw)) continue;
             Scissor(cmd.clip.z < 0 ? _redraw
                                    : glm::ivec4(cmd.clip.x, cmd.clip.y, std::max(0, cmd.clip.z),
                                                 std::max(0, cmd.clip.w)));

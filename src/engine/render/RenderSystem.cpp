@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SmallSort.h"
 #include "engine/core/Transform.h"
+#include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlBackend.h"
@@ -341,7 +342,7 @@ struct RenderSystem::DrawnFrame {
     bool Damage(const FramePlan& now, std::vector<glm::ivec4>& out) const {
         out.clear();
         if (!valid || now.target != plan.target || now.passes.size() != plan.passes.size() ||
-            !SameVector(now.steps, plan.steps) || !SameVector(now.lights, plan.lights) ||
+            now.steps.size() != plan.steps.size() || !SameVector(now.lights, plan.lights) ||
             !SameBytes(now.ambientSky, plan.ambientSky) ||
             !SameBytes(now.ambientGround, plan.ambientGround) ||
             now.meshBatches.size() != plan.meshBatches.size() ||
@@ -349,8 +350,18 @@ struct RenderSystem::DrawnFrame {
             now.quadBatches.size() != plan.quadBatches.size() ||
             now.quadVertices.size() != plan.quadVertices.size() || now.ui.size() != plan.ui.size())
             return false;
-        for (size_t i = 0; i < now.passes.size(); ++i)
-            if (!SamePass(now.passes[i], plan.passes[i])) return false;
+        for (size_t i = 0; i < now.passes.size(); ++i) {
+            const CameraPass& p = now.passes[i];
+            if (!SamePass(p, plan.passes[i])) return false;
+            // Opaque batches are drawn nearest first, so an object moving in depth may reorder
+            // them; depth-tested opaque pixels do not depend on that order, and the batches
+            // themselves are compared below. What blends must keep its order.
+            const uint32_t blended = p.firstStep + p.opaqueSteps, end = p.firstStep + p.stepCount;
+            if (end > now.steps.size()) return false;
+            for (uint32_t k = blended; k < end; ++k)
+                if (now.steps[k].kind != plan.steps[k].kind || now.steps[k].index != plan.steps[k].index)
+                    return false;
+        }
         for (size_t i = 0; i < now.meshBatches.size(); ++i) {
             const MeshBatch &a = now.meshBatches[i], &b = plan.meshBatches[i];
             if (a.mesh != b.mesh || a.submesh != b.submesh || a.material != b.material ||
@@ -431,12 +442,112 @@ struct RenderSystem::DrawnFrame {
     }
 };
 
+namespace {
+
+// A screen rectangle grown point by point; `whole` once a point lies behind the camera.
+struct ScreenBox {
+    glm::vec2 lo{std::numeric_limits<float>::max()}, hi{-std::numeric_limits<float>::max()};
+    bool whole = false;
+
+    void Add(glm::vec2 p) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    void AddPoint(const glm::vec3& world, const glm::mat4& viewProj, const glm::ivec4& vp) {
+        glm::vec4 p = viewProj * glm::vec4(world, 1.0f);
+        if (!(p.w > 1e-4f)) {
+            whole = true;
+            return;
+        }
+        Add(glm::vec2(vp.x, vp.y) + (glm::vec2(p) / p.w * 0.5f + 0.5f) * glm::vec2(vp.z, vp.w));
+    }
+    // Whole pixels within `limit`, with a margin for rounding between here and the GPU; empty when
+    // nothing was added.
+    glm::ivec4 Rect(const glm::ivec4& limit) const {
+        if (whole) return limit;
+        if (lo.x > hi.x) return {0, 0, 0, 0};
+        glm::ivec2 l = glm::max(glm::ivec2(glm::floor(lo)) - 2, glm::ivec2(limit.x, limit.y));
+        glm::ivec2 h =
+            glm::min(glm::ivec2(glm::ceil(hi)) + 2, glm::ivec2(limit.x + limit.z, limit.y + limit.w));
+        return {l.x, l.y, std::max(0, h.x - l.x), std::max(0, h.y - l.y)};
+    }
+};
+
+// Fills the plan's stepBounds and uiBounds: where on screen each draw can put pixels.
+void BoundDraws(FramePlan& plan) {
+    plan.stepBounds.assign(plan.steps.size(), glm::ivec4(0));
+    for (const CameraPass& pass : plan.passes) {
+        const glm::mat4 viewProj = pass.projection * pass.view;
+        for (uint32_t s = pass.firstStep; s < pass.firstStep + pass.stepCount; ++s) {
+            const DrawStep& step = plan.steps[s];
+            ScreenBox box;
+            if (step.kind == DrawStep::Mesh) {
+                const MeshBatch& b = plan.meshBatches[step.index];
+                const Bounds& local = b.mesh->bounds();
+                for (uint32_t k = b.firstInstance; k < b.firstInstance + b.instanceCount && !box.whole; ++k)
+                    for (int i = 0; i < 8 && !box.whole; ++i) {
+                        glm::vec3 c = local.center + local.extents * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1,
+                                                                               i & 4 ? 1 : -1);
+                        box.AddPoint(glm::vec3(plan.instances[k].model * glm::vec4(c, 1.0f)), viewProj,
+                                     pass.viewport);
+                    }
+            } else {
+                const QuadBatch& b = plan.quadBatches[step.index];
+                for (size_t v = size_t(b.firstQuad) * 4;
+                     v < size_t(b.firstQuad + b.quadCount) * 4 && !box.whole; ++v)
+                    box.AddPoint(plan.quadVertices[v].position, viewProj, pass.viewport);
+            }
+            plan.stepBounds[s] = box.Rect(pass.viewport);
+        }
+    }
+    plan.uiBounds.clear();
+    const glm::ivec4 target(0, 0, plan.target.x, plan.target.y);
+    for (const UiDrawList* list : plan.ui)
+        for (const UiDrawCommand& c : list->commands) {
+            ScreenBox box;
+            for (uint32_t i = c.firstIndex; i < c.firstIndex + c.indexCount && i < list->indices.size(); ++i)
+                if (list->indices[i] < list->vertices.size())
+                    box.Add(list->vertices[list->indices[i]].position);
+            plan.uiBounds.push_back(box.Rect(target));
+        }
+}
+
+}  // namespace
+
 void RenderSystem::Submit(bool everything) {
     if (!_drawn) _drawn = std::make_unique<DrawnFrame>();
     _plan.redrawAll = everything || !_drawn->Damage(_plan, _plan.damage);
     if (_plan.redrawAll) _plan.damage.clear();
+    // Between drawn frames of a quiet screen, the changes wait for the next one; the frame kept
+    // is still the last drawn, so that one's damage covers everything since.
+    if (!_plan.redrawAll && quiet() && _framesSinceDraw + 1 < _quietStride) {
+        ++_framesSinceDraw;
+        _drewLastFrame = false;
+        return;
+    }
+    if (!_plan.redrawAll) BoundDraws(_plan);
     _backend->Draw(_plan);
     _drawn->Keep(_plan);
+    _smallRun = _plan.redrawAll ? 0 : _smallRun + 1;
+    _framesSinceDraw = 0;
+    _drewLastFrame = true;
+}
+
+bool RenderSystem::quiet() const {
+    return _quietStride > 1 && _smallRun >= kQuietAfter && _framesSinceInput >= kQuietAfter;
+}
+
+void RenderSystem::NoteInput() {
+    const InputSystem* in = InputSystem::current();
+    if (!in) {
+        ++_framesSinceInput;
+        return;
+    }
+    bool active = !in->touches().empty() || !in->keysHeld.empty() || !in->keysUp.empty() ||
+                  in->mousePosition != _lastMouse || in->scrollDelta != glm::vec2(0.0f);
+    for (size_t b = 0; b < in->mouseHeld.size(); ++b) active = active || in->mouseHeld[b] || in->mouseUp[b];
+    _lastMouse = in->mousePosition;
+    _framesSinceInput = active ? 0 : _framesSinceInput + 1;
 }
 
 RenderSystem::RenderSystem(Window* window) {
@@ -476,18 +587,20 @@ void RenderSystem::Render() {
         _drewLastFrame = false;
         return;
     }
+    NoteInput();
     BuildPlan();
     const uint64_t signature = PlanSignature(_plan);
     // A frame that would draw exactly the last one's pixels is not drawn again.
     if (!_redrawRequested && _haveSignature && signature == _lastSignature) {
+        ++_framesSinceDraw;
         _drewLastFrame = false;
         return;
     }
     Submit(_redrawRequested);
+    if (!_drewLastFrame) return;  // held back to the quiet rate
     _lastSignature = signature;
     _haveSignature = true;
     _redrawRequested = false;
-    _drewLastFrame = true;
 }
 
 void RenderSystem::RenderFrame() {
@@ -495,7 +608,6 @@ void RenderSystem::RenderFrame() {
     Submit(true);
     _lastSignature = PlanSignature(_plan);
     _haveSignature = true;
-    _drewLastFrame = true;
 }
 
 void RenderSystem::BuildPlan() {
@@ -626,19 +738,29 @@ void RenderSystem::BuildCamera(Camera& camera) {
     auto pushInstance = [&](const Renderer::Pose& p) {
         _plan.instances.push_back({p.world, p.normal[0], p.normal[1], p.normal[2]});
     };
+    auto& nearest = _depthOrder;
+    nearest.clear();
     for (size_t i = 0; i < _opaque.size();) {
         const OpaqueItem& first = _opaque[i];
         MeshBatch batch{first.mesh, first.submesh, first.material,
                         static_cast<uint32_t>(_plan.instances.size()), 0};
+        float near = std::numeric_limits<float>::max();
         for (; i < _opaque.size() && _opaque[i].material == first.material && _opaque[i].mesh == first.mesh &&
                _opaque[i].submesh == first.submesh;
              ++i) {
+            const Bounds& b = _opaque[i].pose->bounds;
+            near = std::min(near, distanceTo(b.center) - glm::length(b.extents));
             pushInstance(*_opaque[i].pose);
             ++batch.instanceCount;
         }
-        _plan.steps.push_back({DrawStep::Mesh, static_cast<uint32_t>(_plan.meshBatches.size())});
+        nearest.push_back({near, static_cast<uint32_t>(_plan.meshBatches.size())});
         _plan.meshBatches.push_back(batch);
     }
+    // Nearest first: what lies behind fails the depth test before it is shaded, and shading is
+    // most of a software renderer's frame.
+    std::stable_sort(nearest.begin(), nearest.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, batch] : nearest) _plan.steps.push_back({DrawStep::Mesh, batch});
 
     pass.opaqueSteps = static_cast<uint32_t>(_plan.steps.size()) - pass.firstStep;
 

@@ -41,6 +41,13 @@ public:
     bool drewLastFrame() const { return _drewLastFrame; }
     /// Draws the next frame even when it looks unchanged (the window was exposed or resized).
     void RequestRedraw() { _redrawRequested = true; }
+    /// Lets a screen that only shows small ambient animations (a glow, a blinking label) be drawn
+    /// on every `stride`-th frame: once half a second of drawn frames changed only in small parts
+    /// and no input came for as long. Input, a held touch or a large change draws at once. 1 (the
+    /// default) draws every changed frame; a window's loop turns it up, tests keep it.
+    void SetQuietStride(int stride) { _quietStride = stride > 1 ? stride : 1; }
+    /// Whether frames are being drawn at the quiet rate (tests, tools).
+    bool quiet() const;
 
     /// Draws the current state again and writes it as a PNG; false (and logged) without a
     /// GPU or when the file cannot be written.
@@ -64,6 +71,8 @@ private:
     void BuildPlan();
     /// Draws the plan, telling the backend which part differs from the frame drawn before.
     void Submit(bool everything);
+    /// Counts frames without input: a touch, a held or pressed button or key, or a moved mouse.
+    void NoteInput();
     struct DrawnFrame;
     std::unique_ptr<DrawnFrame> _drawn;
     void BuildCamera(class Camera& camera);
@@ -88,6 +97,13 @@ private:
     bool _haveSignature = false;
     bool _redrawRequested = false;
     bool _drewLastFrame = false;
+    // The quiet rate: after this many frames of small changes and no input.
+    static constexpr int kQuietAfter = 30;
+    int _quietStride = 1;
+    int _smallRun = 0;  // drawn frames in a row that changed only in parts
+    int _framesSinceInput = 0;
+    int _framesSinceDraw = 0;
+    glm::vec2 _lastMouse{0.0f};
 };
 
 }  // namespace engine
