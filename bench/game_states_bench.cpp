@@ -1,7 +1,8 @@
 // The whole game, headless, as the launcher runs it: start-up, then the bot playing levels
 // through the touch path. Every frame is timed and its heap allocations counted, then grouped by
 // the state on screen (menu, each machine, the payout popup, the map). A state's first frames
-// after it is entered are its transition; the rest are its warm frames.
+// after it is entered are its transition; the rest are its warm frames. Figures are summed as
+// they come (no sample per frame is kept), so the peak RSS printed is the game's own.
 //   bench_game_states [levels=10] [seed=3]
 #include <sys/resource.h>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "app/autoplay/AutoplayBot.h"
 #include "content/game/GameInstaller.h"
@@ -36,6 +36,7 @@
 #include "scenes/StartupSettings.h"
 
 #include "AllocationCounter.h"
+#include "FrameStats.h"
 
 namespace {
 
@@ -45,8 +46,17 @@ constexpr int kTransitionFrames = 3;
 constexpr int kWarmAfter = 30;
 
 struct Samples {
-    std::vector<double> micros;
-    std::vector<uint64_t> allocs;
+    bench::FrameHistogram micros{0.1};
+    bench::FrameHistogram allocs;
+
+    void Add(double us, uint64_t allocations) {
+        micros.Add(us);
+        allocs.Add(static_cast<double>(allocations));
+    }
+    void Merge(const Samples& other) {
+        micros.Merge(other.micros);
+        allocs.Merge(other.allocs);
+    }
 };
 
 std::string StateOnScreen() {
@@ -59,25 +69,14 @@ std::string StateOnScreen() {
     return "start-up";
 }
 
-template <typename T>
-T Percentile(std::vector<T> v, double p) {
-    if (v.empty()) return T{};
-    std::sort(v.begin(), v.end());
-    size_t i = std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
-    return v[i];
-}
-
 void Print(const char* name, const Samples& s) {
-    if (s.micros.empty()) return;
-    size_t zero = static_cast<size_t>(std::count(s.allocs.begin(), s.allocs.end(), uint64_t{0}));
-    double total = 0.0;
-    for (uint64_t a : s.allocs) total += static_cast<double>(a);
-    std::printf("%-28s %7zu %9.1f %9.1f %9.1f %8llu %8llu %8llu %8.2f %6.1f%%\n", name, s.micros.size(),
-                Percentile(s.micros, 0.5), Percentile(s.micros, 0.95), Percentile(s.micros, 1.0),
-                static_cast<unsigned long long>(Percentile(s.allocs, 0.5)),
-                static_cast<unsigned long long>(Percentile(s.allocs, 0.95)),
-                static_cast<unsigned long long>(Percentile(s.allocs, 1.0)), total / s.micros.size(),
-                100.0 * zero / s.micros.size());
+    uint64_t n = s.micros.count();
+    if (n == 0) return;
+    std::printf("%-28s %7llu %9.1f %9.1f %9.1f %8.0f %8.0f %8.0f %8.2f %6.1f%%\n", name,
+                static_cast<unsigned long long>(n), s.micros.Percentile(0.5), s.micros.Percentile(0.95),
+                s.micros.max(), s.allocs.Percentile(0.5), s.allocs.Percentile(0.95), s.allocs.max(),
+                s.allocs.mean(),
+                100.0 * static_cast<double>(s.allocs.countBelowOne()) / static_cast<double>(n));
 }
 
 }  // namespace
@@ -132,13 +131,10 @@ int main(int argc, char** argv) {
                 inState = 0;
             }
             // The frame that changed the state belongs to the state it entered.
-            if (inState < kTransitionFrames) {
-                transition[state].micros.push_back(us);
-                transition[state].allocs.push_back(allocs);
-            } else if (inState >= kTransitionFrames + kWarmAfter) {
-                warm[state].micros.push_back(us);
-                warm[state].allocs.push_back(allocs);
-            }
+            if (inState < kTransitionFrames)
+                transition[state].Add(us, allocs);
+            else if (inState >= kTransitionFrames + kWarmAfter)
+                warm[state].Add(us, allocs);
             ++inState;
             ++frames;
         }
@@ -161,8 +157,7 @@ int main(int argc, char** argv) {
     Samples all;
     for (auto& [name, s] : transition) {
         Print(name.c_str(), s);
-        all.micros.insert(all.micros.end(), s.micros.begin(), s.micros.end());
-        all.allocs.insert(all.allocs.end(), s.allocs.begin(), s.allocs.end());
+        all.Merge(s);
     }
     Print("(all transitions)", all);
     std::printf(

@@ -18,7 +18,9 @@ class ResourceManager {
 public:
     static constexpr const char* kLogName = "Game.Managers.ResourceManager";
     static constexpr const char* FileName = "ResourcesDb";
-    /// Decoded pixels kept across levels: every sheet the game ships (48 MiB of RGBA today).
+    /// Decoded pixels kept across levels: every sheet the game ships (48 MiB of RGBA today). In a
+    /// window they live on the GPU once drawn; headless they are decoded only if something reads
+    /// them, so there a kept sheet costs its sprite table.
     static constexpr size_t kDefaultSheetBudgetBytes = size_t{48} << 20;
 
     using Predicate = std::function<bool(const std::string&)>;

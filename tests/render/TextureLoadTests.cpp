@@ -37,9 +37,12 @@ protected:
 
 TEST_F(TextureLoadTest, BackgroundDecodeKnowsItsSizeAtOnceAndEndsWithTheSamePixels) {
     const std::string path = WritePng("a.png");
+    // Decoding ahead (for a renderer that will upload) starts the decode at once on a worker.
+    Texture::SetDecodeAhead(true);
     auto now = Texture::LoadPng(path);
     auto later = Texture::LoadPngInBackground(path);
     ASSERT_TRUE(now && later);
+    EXPECT_TRUE(later->decodePending());
     EXPECT_EQ(later->width(), 5);
     EXPECT_EQ(later->height(), 3);
     EXPECT_EQ(later->pixels(), now->pixels());  // same orientation: rows bottom-up
@@ -51,6 +54,41 @@ TEST_F(TextureLoadTest, BackgroundDecodeKnowsItsSizeAtOnceAndEndsWithTheSamePixe
     EXPECT_EQ(replaced->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
     // Dropped unread: the destructor has to wait for the worker.
     Texture::LoadPngInBackground(path).reset();
+}
+
+TEST_F(TextureLoadTest, HeadlessPixelsDecodeOnlyWhenReadAndComeBackAfterAnUpload) {
+    const std::string path = WritePng("a.png");
+    Texture::SetDecodeAhead(false);
+    auto reference = Texture::LoadPng(path);
+    ASSERT_TRUE(reference);
+    const std::vector<uint8_t> expected = reference->pixels();
+
+    for (auto t : {Texture::LoadPngInBackground(path), Texture::LoadPng(path)}) {
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->width(), 5);
+        EXPECT_FALSE(t->decodePending());
+        EXPECT_EQ(t->pixels(), expected);
+        // What a backend does once the pixels are on the GPU: the file gives them back.
+        t->ReleasePixelsAfterUpload();
+        EXPECT_FALSE(t->pixelsResident());
+        EXPECT_EQ(t->pixels(), expected);
+        EXPECT_TRUE(t->pixelsResident());
+    }
+    auto lazy = Texture::LoadPngInBackground(path);
+    EXPECT_FALSE(lazy->pixelsResident());  // nothing read it yet
+
+    // Edited pixels are no longer the file's: they stay, and the edit is kept.
+    auto edited = Texture::LoadPngInBackground(path);
+    edited->ReleasePixelsAfterUpload();
+    edited->ModifyPixels([](uint8_t* rgba) { rgba[0] = 1; });
+    edited->ReleasePixelsAfterUpload();
+    ASSERT_TRUE(edited->pixelsResident());
+    EXPECT_EQ(edited->pixels()[0], 1);
+    // Generated ones too.
+    auto made = Texture::FromPixels(1, 1, {1, 2, 3, 4}, "made");
+    made->ReleasePixelsAfterUpload();
+    EXPECT_EQ(made->pixels(), (std::vector<uint8_t>{1, 2, 3, 4}));
+    Texture::SetDecodeAhead(true);
 }
 
 TEST_F(TextureLoadTest, BackgroundDecodeOfABrokenFileFails) {

@@ -107,7 +107,20 @@ const std::vector<std::string>& ReplayFile::StartFileNames() {
 }
 
 std::string ReplayFile::Serialize() const {
+    // Sized first and written once with its header in place: a long run's recording is
+    // megabytes, and growing it, then copying it behind the header, held it up to three times.
+    auto text = [](std::string_view t) { return 4 + t.size(); };
+    size_t size = text(GameVersion) + text(Environment) + text(ConfigUrl) + 4 + 8 + 4 + 4 + 4;
+    for (const auto& [name, bytes] : StartFiles) size += text(name) + text(bytes);
+    size += 4;
+    for (const Frame& f : Frames) size += 4 + 4 + f.Events.size() * kEventSize;
+    size += 4;
+    for (const sdk::AnswerTape::Answer& a : Answers) size += 4 + text(a.Source) + text(a.Key) + text(a.Value);
+    size += 4 + Checkpoints.size() * (4 + 8) + 8;
+
     Writer body;
+    body.out().reserve(kHeaderSize + size);
+    body.out().resize(kHeaderSize);
     body.Text(GameVersion);
     body.Text(Environment);
     body.Text(ConfigUrl);
@@ -147,12 +160,15 @@ std::string ReplayFile::Serialize() const {
     }
     body.U64(FinalHash);
 
+    std::string& out = body.out();
+    const std::string_view written(out.data() + kHeaderSize, out.size() - kHeaderSize);
     Writer head;
     head.out().append(kMagic, sizeof kMagic);
     head.U32(kFormat);
-    head.U64(body.out().size());
-    head.U64(ReplayChecksum(body.out()));
-    return head.out() + body.out();
+    head.U64(written.size());
+    head.U64(ReplayChecksum(written));
+    std::memcpy(out.data(), head.out().data(), kHeaderSize);
+    return std::move(out);
 }
 
 ReplayFile::ParseResult ReplayFile::Parse(std::string_view bytes) {

@@ -72,6 +72,11 @@ ReplayRecorder::~ReplayRecorder() {
     _input.onEventTaken = nullptr;
 }
 
+void ReplayRecorder::SetFrameLimit(size_t frames) {
+    _frameLimit = frames;
+    if (frames <= KeptReplays::kFrameLimit) _file.Frames.reserve(frames);
+}
+
 void ReplayRecorder::BeginFrame() {
     if (!_closed) _file.Frames.push_back({});
 }

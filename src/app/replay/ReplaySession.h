@@ -44,8 +44,10 @@ public:
     bool Finish(const std::string& path, uint64_t finalHash, uint64_t configDigest,
                 const std::string& dataDir, std::string& error);
 
-    /// Past this many frames the recording closes: the run goes on unrecorded.
-    void SetFrameLimit(size_t frames) { _frameLimit = frames; }
+    /// Past this many frames the recording closes: the run goes on unrecorded. Room for them all
+    /// is set aside at once (pages count only once written), so the recording is never copied
+    /// into a larger block, holding both, as it grows.
+    void SetFrameLimit(size_t frames);
     /// The limit was reached and the state there must be given as the recording's end.
     bool needsClose() const { return !_closed && _file.Frames.size() >= _frameLimit; }
     void Close(uint64_t finalHash);

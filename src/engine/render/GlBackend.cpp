@@ -385,6 +385,8 @@ GLuint GlBackend::TextureFor(const Texture* t) {
         GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+        // GL holds its own copy now; one read from a file can be read again if ever needed.
+        t->ReleasePixelsAfterUpload();
     }
     return t->gpuHandle;
 }

@@ -553,6 +553,8 @@ void RenderSystem::NoteInput() {
 RenderSystem::RenderSystem(Window* window) {
     if (window) _backend = CreateGlBackend(*window);
     if (!_backend) _backend = std::make_unique<NullBackend>();
+    // Headless, nothing uploads pixels: textures decode only if something reads them.
+    Texture::SetDecodeAhead(window != nullptr);
     if (Runtime* rt = Runtime::TryGet()) {
         rt->AddSystem(this);
         _registered = true;

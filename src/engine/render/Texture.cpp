@@ -2,6 +2,8 @@
 
 #include <stb/stb_image.h>
 
+#include <atomic>
+
 #include "engine/core/Log.h"
 #include "engine/render/GpuResources.h"
 
@@ -19,18 +21,47 @@ std::shared_ptr<Texture> Texture::FromPixels(int width, int height, std::vector<
     return t;
 }
 
+namespace {
+
+std::atomic<bool> g_decodeAhead{true};
+
+/// Rows bottom-up, matching the GL convention and Sprite::rect; empty when the file does not
+/// decode to `size` bytes.
+std::vector<uint8_t> DecodePng(const std::string& path, size_t size) {
+    // The per-thread flag: decodes run on workers as well as on the main thread.
+    stbi_set_flip_vertically_on_load_thread(1);
+    int w = 0, h = 0, n = 0;
+    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
+    std::vector<uint8_t> pixels;
+    if (data && static_cast<size_t>(w) * h * 4 == size) pixels.assign(data, data + size);
+    stbi_image_free(data);
+    return pixels;
+}
+
+}  // namespace
+
 std::shared_ptr<Texture> Texture::LoadPng(const std::string& path) {
     int w = 0, h = 0, n = 0;
-    stbi_set_flip_vertically_on_load(1);  // rows bottom-up, matching the GL convention and Sprite::rect
-    unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
-    if (!data) {
+    if (!stbi_info(path.c_str(), &w, &h, &n)) {
         Log::Error("Cannot load texture " + path + ": " +
                    (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
         return nullptr;
     }
-    std::vector<uint8_t> pixels(data, data + static_cast<size_t>(w) * h * 4);
-    stbi_image_free(data);
-    return FromPixels(w, h, std::move(pixels), path);
+    auto t = std::make_shared<Texture>();
+    t->_name = path;
+    t->_source = path;
+    t->_width = w;
+    t->_height = h;
+    // With nothing to upload to, the pixels wait until something reads them.
+    if (g_decodeAhead.load(std::memory_order_relaxed)) {
+        t->_pixels = DecodePng(path, static_cast<size_t>(w) * h * 4);
+        if (t->_pixels.empty()) {
+            Log::Error("Cannot load texture " + path + ": " +
+                       (stbi_failure_reason() ? stbi_failure_reason() : "unknown"));
+            return nullptr;
+        }
+    }
+    return t;
 }
 
 std::shared_ptr<Texture> Texture::LoadPngInBackground(const std::string& path) {
@@ -42,29 +73,29 @@ std::shared_ptr<Texture> Texture::LoadPngInBackground(const std::string& path) {
     }
     auto t = std::make_shared<Texture>();
     t->_name = path;
+    t->_source = path;
     t->_width = w;
     t->_height = h;
-#ifdef __EMSCRIPTEN__
-    // No worker threads in the page: the decode runs when the pixels are first wanted.
-    constexpr auto kLaunch = std::launch::deferred;
-#else
-    constexpr auto kLaunch = std::launch::async;
+#ifndef __EMSCRIPTEN__
+    // With nothing to upload to, a sheet decoded now is only memory held for nothing (a page
+    // has no workers either: there pixels() decodes when first asked).
+    if (g_decodeAhead.load(std::memory_order_relaxed))
+        t->_pending = std::async(std::launch::async, [path, size = static_cast<size_t>(w) * h * 4] {
+            return DecodePng(path, size);
+        });
 #endif
-    t->_pending = std::async(kLaunch, [path, size = static_cast<size_t>(w) * h * 4] {
-        // The per-thread flag: the shared one may be set by the main thread meanwhile.
-        stbi_set_flip_vertically_on_load_thread(1);
-        int dw = 0, dh = 0, dn = 0;
-        unsigned char* data = stbi_load(path.c_str(), &dw, &dh, &dn, 4);
-        std::vector<uint8_t> pixels;
-        if (data && static_cast<size_t>(dw) * dh * 4 == size) pixels.assign(data, data + size);
-        stbi_image_free(data);
-        return pixels;
-    });
     return t;
 }
 
-void Texture::CollectDecode() const {
-    std::vector<uint8_t> decoded = _pending.get();
+void Texture::SetDecodeAhead(bool ahead) {
+    g_decodeAhead.store(ahead, std::memory_order_relaxed);
+}
+
+bool Texture::decodeAhead() {
+    return g_decodeAhead.load(std::memory_order_relaxed);
+}
+
+void Texture::Adopt(std::vector<uint8_t> decoded) const {
     if (decoded.size() != static_cast<size_t>(_width) * _height * 4) {
         // Keep the size promised by the header so sprites stay valid; they draw transparent.
         Log::Error("Cannot decode texture " + _name);
@@ -73,9 +104,21 @@ void Texture::CollectDecode() const {
     _pixels = std::move(decoded);
 }
 
+void Texture::CollectDecode() const {
+    Adopt(_pending.get());
+}
+
 const std::vector<uint8_t>& Texture::pixels() const {
-    if (_pending.valid()) CollectDecode();
+    if (_pending.valid())
+        CollectDecode();
+    else if (_pixels.empty() && !_source.empty() && _width > 0 && _height > 0)
+        Adopt(DecodePng(_source, static_cast<size_t>(_width) * _height * 4));
     return _pixels;
+}
+
+void Texture::ReleasePixelsAfterUpload() const {
+    if (_source.empty() || _pending.valid()) return;
+    std::vector<uint8_t>().swap(_pixels);
 }
 
 std::shared_ptr<Texture> Texture::White() {
@@ -90,6 +133,7 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     }
     if (_pending.valid()) _pending.wait();  // superseded, but the worker must finish first
     _pending = {};
+    _source.clear();
     _width = width;
     _height = height;
     _pixels = std::move(rgba);
@@ -97,9 +141,10 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
 }
 
 void Texture::ModifyPixels(const std::function<void(uint8_t* rgba)>& edit) {
-    if (_pending.valid()) CollectDecode();
+    pixels();
     if (_pixels.empty() || !edit) return;
     edit(_pixels.data());
+    _source.clear();  // no longer what the file holds
     ++_revision;
 }
 

@@ -10,16 +10,23 @@
 namespace engine {
 
 /// RGBA8 pixels kept on the CPU; the GL backend uploads them on first use and again after
-/// SetPixels. The null backend never uploads, so textures work the same headless.
+/// SetPixels. The null backend never uploads, so textures work the same headless. Pixels read
+/// from a PNG and left unedited can be dropped once uploaded: the file gives them back.
 class Texture {
 public:
     static std::shared_ptr<Texture> FromPixels(int width, int height, std::vector<uint8_t> rgba,
                                                std::string name);
-    /// Null (and a logged error) when the file is missing or not a PNG.
+    /// Null (and a logged error) when the file is missing or not a PNG. Decoded now while decoding
+    /// ahead; else when first read, and a body that does not decode reads transparent.
     static std::shared_ptr<Texture> LoadPng(const std::string& path);
-    /// Like LoadPng, but only the size is read now; the pixels decode on a worker thread and
-    /// pixels() waits for them. Lets a large sheet decode while the frame goes on without it.
+    /// Like LoadPng, but only the size is read now. While decoding ahead, the pixels decode on a
+    /// worker thread and pixels() waits for them, so a large sheet decodes while the frame goes
+    /// on; otherwise (headless) they decode when first read, since nothing may ever read them.
     static std::shared_ptr<Texture> LoadPngInBackground(const std::string& path);
+    /// Whether loads decode their pixels at once (the default), for a renderer that will upload
+    /// them; the renderer turns it off when it has no window, so nothing would read them.
+    static void SetDecodeAhead(bool ahead);
+    static bool decodeAhead();
     /// A 1x1 white texture, for untextured quads.
     static std::shared_ptr<Texture> White();
 
@@ -38,6 +45,11 @@ public:
     void ModifyPixels(const std::function<void(uint8_t* rgba)>& edit);
     /// True until a background decode has been collected.
     bool decodePending() const { return _pending.valid(); }
+    /// True while the pixels are in memory (not waiting for a decode, not dropped after upload).
+    bool pixelsResident() const { return !_pixels.empty() && !_pending.valid(); }
+    /// For a backend that has just uploaded the pixels: drops the CPU copy when its PNG can give
+    /// it back unchanged (pixels() then decodes it again). Generated or edited pixels stay.
+    void ReleasePixelsAfterUpload() const;
     /// Bumped by SetPixels; backends compare it with what they uploaded.
     uint32_t revision() const { return _revision; }
 
@@ -52,11 +64,15 @@ public:
 
 private:
     void CollectDecode() const;
+    /// Takes decoded pixels, or transparent ones of the promised size when the decode failed.
+    void Adopt(std::vector<uint8_t> decoded) const;
 
     int _width = 0;
     int _height = 0;
     std::string _name;
     mutable std::vector<uint8_t> _pixels;
+    /// The PNG the pixels match, while they are unedited; empty for generated textures.
+    std::string _source;
     uint32_t _revision = 1;
     /// The worker's result (empty on failure); waited for in the destructor if never collected.
     mutable std::future<std::vector<uint8_t>> _pending;
