@@ -540,9 +540,18 @@ void PlayColor(Run& r, Game::Managers::LevelManager& level, Game::Controllers::C
     }
 }
 
+AutoplayBot::WorkHook g_workHook = nullptr;
+
 class AutoplayDriver : public engine::Component {
 public:
     void LateUpdate() override {
+        if (g_workHook) g_workHook(true);
+        Act();
+        if (g_workHook) g_workHook(false);
+    }
+
+private:
+    void Act() {
         Run& r = TheRun();
         if (r.Finished) return;
         r.Frames += 1;
@@ -752,6 +761,10 @@ void AutoplayBot::Start(const AutoplayOptions& options) {
 void AutoplayBot::Stop() {
     if (engine::GameObject* go = BotObject().Get(); go && engine::Runtime::TryGet()) engine::Destroy(go);
     BotObject().Reset();
+}
+
+void AutoplayBot::SetWorkHook(WorkHook hook) {
+    g_workHook = hook;
 }
 
 bool AutoplayBot::finished() {
