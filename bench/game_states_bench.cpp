@@ -40,6 +40,17 @@
 
 namespace {
 
+// The autoplay bot stands in for a player's finger: what it allocates while it decides and
+// injects its touches is not the game's, so it is counted apart and left out of each frame.
+uint64_t g_botAllocations = 0;
+uint64_t g_botWorkStart = 0;
+void CountBotWork(bool begin) {
+    if (begin)
+        g_botWorkStart = bench::Allocations();
+    else
+        g_botAllocations += bench::Allocations() - g_botWorkStart;
+}
+
 // Frames after entering a state that count as its transition rather than its steady look.
 constexpr int kTransitionFrames = 3;
 // Frames after the transition before a frame counts as warm (lists and pools at working size).
@@ -114,16 +125,18 @@ int main(int argc, char** argv) {
         bot.Seed = seed;
         bot.TimeLimitSeconds = std::max(600.0, 150.0 * levels);
         Game::App::AutoplayBot::Start(bot);
+        Game::App::AutoplayBot::SetWorkHook(&CountBotWork);
 
         std::string state = StateOnScreen();
         int inState = 0;
         auto start = std::chrono::steady_clock::now();
         while (!Game::App::AutoplayBot::finished()) {
             uint64_t a0 = bench::Allocations();
+            uint64_t bot0 = g_botAllocations;
             auto t0 = std::chrono::steady_clock::now();
             runtime.Step(1.0f / 60.0f);
             auto t1 = std::chrono::steady_clock::now();
-            uint64_t allocs = bench::Allocations() - a0;
+            uint64_t allocs = bench::Allocations() - a0 - (g_botAllocations - bot0);
             double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
             std::string now = StateOnScreen();
             if (now != state) {
@@ -140,6 +153,7 @@ int main(int argc, char** argv) {
         }
         wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds = runtime.time().time;
+        Game::App::AutoplayBot::SetWorkHook(nullptr);
         Game::App::AutoplayBot::Stop();
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
@@ -164,6 +178,8 @@ int main(int argc, char** argv) {
         "\nlevels %d, frames %lld, game %.1f s, wall %.2f s, speed %.0fx real time, peak RSS %.1f MB\n",
         levels, static_cast<long long>(frames), gameSeconds, wallSeconds,
         wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, usage.ru_maxrss / 1024.0);
+    std::printf("the bot's own allocations, left out above: %.2f per frame\n",
+                frames > 0 ? static_cast<double>(g_botAllocations) / static_cast<double>(frames) : 0.0);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
     return 0;

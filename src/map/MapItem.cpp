@@ -59,11 +59,25 @@ void MapItem::RaiseClicked() {
 }
 
 void MapItem::UpdateUi() {
+    MapCanvasManager* canvas = _canvasManager.Get();
+    const UiKind want = !_data || !canvas   ? UiKind::None
+                        : _data->IsRewarded ? UiKind::AdButton
+                        : _data->ForSale    ? UiKind::PriceTag
+                                            : UiKind::None;
+    // Every item is refreshed after each purchase: a price tag that stays a price tag is
+    // repriced in place rather than built again (it keeps its tap handler).
+    if (want == UiKind::PriceTag && _uiKind == UiKind::PriceTag && _ui) {
+        if (auto* tag = _ui->gameObject().GetComponent<MapPriceTag>(); tag && !tag->isDestroying()) {
+            tag->Initialize(_currentMoney >= _data->Price, _data->Price);
+            LateUpdate();
+            return;
+        }
+    }
     if (engine::ui::RectTransform* old = _ui.Get()) engine::Destroy(&old->gameObject());
     _ui.Reset();
     _hasUi = false;
-    MapCanvasManager* canvas = _canvasManager.Get();
-    if (!_data || !canvas) return;
+    _uiKind = UiKind::None;
+    if (want == UiKind::None) return;
     engine::Ref<MapItem> self = this;
     if (_data->IsRewarded) {
         if (ButtonBase* button = canvas->GetAdButton()) {
@@ -82,6 +96,7 @@ void MapItem::UpdateUi() {
         }
     }
     _hasUi = static_cast<bool>(_ui);
+    if (_hasUi) _uiKind = want;
     // Placed at once, so a new tag never shows a frame at the layer's centre.
     if (_hasUi) LateUpdate();
 }

@@ -60,6 +60,8 @@ private:
     engine::Ref<MapCanvasManager> _canvasManager;
     engine::Ref<engine::ui::RectTransform> _ui;
     bool _hasUi = false;
+    enum class UiKind { None, AdButton, PriceTag };
+    UiKind _uiKind = UiKind::None;
     std::shared_ptr<MapItemData> _data;
     int64_t _currentMoney = 0;
     bool _started = false;

@@ -1,5 +1,8 @@
 #include "sdk/DesktopAnalytics.h"
 
+#include <charconv>
+#include <string_view>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "sdk/EventFile.h"
@@ -26,12 +29,60 @@ std::string DesktopAnalytics::RemoteSettingsFile() {
     return custom.empty() ? engine::Platform::DataPath(kDefaultSettingsFile) : custom;
 }
 
+namespace {
+// Printable ASCII needs no escaping beyond quotes and backslashes; anything else goes through
+// the JSON library, which also replaces broken UTF-8.
+bool PlainText(std::string_view s) {
+    for (unsigned char c : s)
+        if (c < 0x20 || c >= 0x7f) return false;
+    return true;
+}
+void AppendQuoted(std::string& out, std::string_view s) {
+    out += '"';
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    out += '"';
+}
+void AppendInt(std::string& out, int value) {
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, ec == std::errc() ? end : digits);
+}
+}  // namespace
+
 void DesktopAnalytics::Send(const std::string& event, int level, const std::string& name) {
-    nlohmann::json line{{"event", event}, {"level", level}};
-    if (!name.empty()) line["name"] = name;
-    engine::Log::Info("[Analytics] " + event + (name.empty() ? "" : " " + name) +
-                      " level=" + std::to_string(level));
-    AppendEventLine(kEventFile, std::move(line));
+    // Events come while the game plays: the log line and the event line are written into
+    // buffers kept between calls rather than built anew.
+    static std::string text;
+    text.assign("[Analytics] ");
+    text += event;
+    if (!name.empty()) {
+        text += ' ';
+        text += name;
+    }
+    text += " level=";
+    AppendInt(text, level);
+    engine::Log::Info(text);
+
+    if (!PlainText(event) || !PlainText(name)) {
+        nlohmann::json line{{"event", event}, {"level", level}};
+        if (!name.empty()) line["name"] = name;
+        AppendEventLine(kEventFile, std::move(line));
+        return;
+    }
+    // The keys in the order the JSON library writes them (sorted), "time" last.
+    static std::string line;
+    line.assign("{\"event\":");
+    AppendQuoted(line, event);
+    line += ",\"level\":";
+    AppendInt(line, level);
+    if (!name.empty()) {
+        line += ",\"name\":";
+        AppendQuoted(line, name);
+    }
+    AppendEventText(kEventFile, line);
 }
 
 void DesktopAnalytics::LevelStarted(int level) {

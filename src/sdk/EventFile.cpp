@@ -29,7 +29,7 @@ class EventLogs : public engine::EngineSystem {
 public:
     ~EventLogs() override { FlushAll(); }
 
-    bool Append(const std::string& path, const std::string& line) {
+    bool Append(const std::string& path, std::string_view line) {
         OpenLog& log = _logs[path];
         if (!log.file && !Open(path, log)) return false;
         if (log.size + line.size() > kEventLogRotateBytes && log.size > 0 && !Rotate(path, log)) return false;
@@ -107,7 +107,21 @@ private:
         return true;
     }
 
+public:
+    /// The file's path in the data directory, built again only when either changes.
+    const std::string& PathOf(const std::string& fileName) {
+        const std::string& dir = engine::Platform::DataDirectory();
+        if (fileName != _pathName || dir != _pathDir) {
+            _pathName = fileName;
+            _pathDir = dir;
+            _path = engine::Platform::DataPath(fileName);
+        }
+        return _path;
+    }
+
+private:
     std::map<std::string, OpenLog> _logs;
+    std::string _pathName, _pathDir, _path;
     engine::Runtime* _runtime = nullptr;
     int64_t _lastFrame = 0;
     bool _pauseHooked = false;
@@ -123,7 +137,20 @@ EventLogs& Logs() {
 bool AppendEventLine(const std::string& fileName, nlohmann::json event) {
     event["time"] = UnixNow();
     const std::string line = event.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
-    return Logs().Append(engine::Platform::DataPath(fileName), line);
+    return Logs().Append(Logs().PathOf(fileName), line);
+}
+
+bool AppendEventText(const std::string& fileName, std::string_view openObject) {
+    // Kept between calls, so a warm game appends without allocating.
+    static std::string line;
+    line.assign(openObject);
+    line += ",\"time\":";
+    // The serializer's own number formatting, so the text matches AppendEventLine's.
+    char number[64];
+    char* end = nlohmann::detail::to_chars(number, number + sizeof number, UnixNow());
+    line.append(number, end);
+    line += "}\n";
+    return Logs().Append(Logs().PathOf(fileName), line);
 }
 
 void FlushEventLogs() {

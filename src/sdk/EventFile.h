@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace sdk {
 
@@ -10,6 +11,10 @@ namespace sdk {
 /// frame loop runs, lines are buffered and written once per frame; without one they are written
 /// at once. A file that reaches kEventLogRotateBytes becomes "<name>.1" (replacing the older one).
 bool AppendEventLine(const std::string& fileName, nlohmann::json event);
+/// The same for a line already written as one compact JSON object without its "time" field and
+/// closing brace (`{"event":"x"`): the field and the brace are added here. For events sent while
+/// the game plays, which build no JSON tree.
+bool AppendEventText(const std::string& fileName, std::string_view openObject);
 
 /// Writes every buffered line now (end of frame, pause, exit, or before a file is read).
 void FlushEventLogs();

@@ -92,6 +92,30 @@ TEST(DesktopSdks, WriteOneJsonLinePerEvent) {
     EXPECT_EQ(JsonLines(dir.File("social_events.jsonl")).size(), 2u);
 }
 
+// Analytics lines are written by hand for speed; they must read exactly as the JSON library
+// writes them, escapes and all, with odd names falling back to the library itself.
+TEST(DesktopSdks, AnalyticsLinesMatchTheLibrarysText) {
+    TempDataDir dir;
+    DesktopAnalytics analytics;
+    const std::vector<std::string> names = {"",          "level_3_sort", "say \"hi\" \\ there",
+                                            "tab\there", "caf\xc3\xa9",  "bad\xff"};
+    for (const std::string& name : names) analytics.CustomEvent(name, -7);
+    analytics.LevelCompleted(2147483647);
+    std::istringstream in(engine::ReadFile(dir.File("analytics_events.jsonl")).value_or(""));
+    std::vector<std::string> raw;
+    for (std::string line; std::getline(in, line);) raw.push_back(line);
+    ASSERT_EQ(raw.size(), names.size() + 1);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        nlohmann::json parsed = nlohmann::json::parse(raw[i]);
+        EXPECT_EQ(raw[i], parsed.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)) << i;
+        if (i < names.size() && names[i].find('\xff') == std::string::npos) {
+            EXPECT_EQ(parsed.value("name", std::string()), names[i]);
+            EXPECT_EQ(parsed["level"], -7);
+        }
+    }
+    EXPECT_EQ(nlohmann::json::parse(raw.back())["level"], 2147483647);
+}
+
 TEST(DesktopSdks, EventLinesAreWrittenOncePerFrameWhileTheGameRuns) {
     TempDataDir dir;
     engine::Runtime runtime;

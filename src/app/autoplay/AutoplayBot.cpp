@@ -219,8 +219,10 @@ bool TapButton(Run& r, ButtonBase* button) {
 }
 
 /// The rate-us dialog covers the menu when it shows: a player answers "later" to get on.
-bool DismissRateUs(Run& r, double now) {
-    auto* popup = engine::FindObjectOfType<Game::UI::Popup::RateUsPopup>();
+bool DismissRateUs(Run& r, engine::Container& c, double now) {
+    // The scene's own popup, from its container: searching every object each menu frame would
+    // fill each one's component lookups.
+    auto* popup = c.TryResolve<Game::UI::Popup::RateUsPopup>();
     if (!popup || !popup->gameObject().activeInHierarchy()) return false;
     if (now >= r.NextTapAt && popup->_laterButton && TapObject(r, popup->_laterButton->gameObject()))
         r.NextTapAt = now + 1.0;
@@ -540,9 +542,18 @@ void PlayColor(Run& r, Game::Managers::LevelManager& level, Game::Controllers::C
     }
 }
 
+AutoplayBot::WorkHook g_workHook = nullptr;
+
 class AutoplayDriver : public engine::Component {
 public:
     void LateUpdate() override {
+        if (g_workHook) g_workHook(true);
+        Act();
+        if (g_workHook) g_workHook(false);
+    }
+
+private:
+    void Act() {
         Run& r = TheRun();
         if (r.Finished) return;
         r.Frames += 1;
@@ -616,7 +627,7 @@ public:
                     Screenshot(r, "menu.png");
                 }
                 if (VisitSettings(r, c->TryResolve<Game::Views::GameView>(), *c, inState, now)) break;
-                if (inState > 1.0 && !DismissRateUs(r, now))
+                if (inState > 1.0 && !DismissRateUs(r, *c, now))
                     PressStart(r, c->TryResolve<Game::Views::GameView>(), now);
                 break;
             case LevelStates::OnColorMachineState:
@@ -752,6 +763,10 @@ void AutoplayBot::Start(const AutoplayOptions& options) {
 void AutoplayBot::Stop() {
     if (engine::GameObject* go = BotObject().Get(); go && engine::Runtime::TryGet()) engine::Destroy(go);
     BotObject().Reset();
+}
+
+void AutoplayBot::SetWorkHook(WorkHook hook) {
+    g_workHook = hook;
 }
 
 bool AutoplayBot::finished() {

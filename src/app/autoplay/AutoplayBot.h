@@ -53,6 +53,10 @@ public:
     static std::string Summary();
     /// The bot's own scene object while it runs, else null: state hashes leave it out.
     static const engine::GameObject* object();
+    /// Called with true as the bot's own frame work begins and false as it ends, so a benchmark
+    /// can tell the bot's allocations from the game's. Null (the default) calls nothing.
+    using WorkHook = void (*)(bool begin);
+    static void SetWorkHook(WorkHook hook);
 };
 
 }  // namespace Game::App

@@ -126,11 +126,16 @@ private:
     }
     /// A bundle still to sort: the first one, or a later one after `skip` missed picks.
     static SortBale* NextBale(SortMachineController& sort, int skip) {
-        std::vector<SortBale*> open;
+        // Counted, then walked again: the same pick as listing them, without a list each frame.
+        auto open = [](SortBale* b) { return b && !b->IsSorted && b->gameObject().activeInHierarchy(); };
+        size_t count = 0;
         for (const auto& ref : sort.AllSortBales)
-            if (SortBale* b = ref.Get(); b && !b->IsSorted && b->gameObject().activeInHierarchy())
-                open.push_back(b);
-        return open.empty() ? nullptr : open[static_cast<size_t>(skip) % open.size()];
+            if (open(ref.Get())) ++count;
+        if (count == 0) return nullptr;
+        size_t pick = static_cast<size_t>(skip) % count;
+        for (const auto& ref : sort.AllSortBales)
+            if (SortBale* b = ref.Get(); open(b) && pick-- == 0) return b;
+        return nullptr;
     }
     static TargetBale* WrongTarget(SortMachineController& sort, int value) {
         for (const auto& ref : sort.AllTargetBale)

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,6 +16,77 @@
 
 namespace engine {
 namespace {
+
+// Bullet allocates as pairs meet and bodies join (contact algorithms, manifolds, broadphase
+// nodes) and frees as they part, every frame something moves. Its blocks are kept here by size
+// and handed out again, so a warm game reaches its working set and stops asking the system.
+class BulletBlocks {
+public:
+    static void* Alloc(size_t size) {
+        const size_t need = size + kHeader;
+        int cls = 0;
+        while (cls < kClasses && (kSmallest << cls) < need) ++cls;
+        if (cls == kClasses) return Wrap(std::malloc(need), kLarge);
+        std::lock_guard lock(Mutex());
+        Free*& head = Heads()[cls];
+        if (Free* f = head) {
+            head = f->next;
+            return Wrap(f, static_cast<uint32_t>(cls));
+        }
+        return Wrap(std::malloc(kSmallest << cls), static_cast<uint32_t>(cls));
+    }
+    static void Release(void* p) {
+        if (!p) return;
+        auto* h = reinterpret_cast<Header*>(static_cast<char*>(p) - kHeader);
+        if (h->magic != kMagic || h->cls == kLarge) {
+            std::free(h->magic == kMagic ? static_cast<void*>(h) : p);
+            return;
+        }
+        const uint32_t cls = h->cls;
+        h->magic = 0;
+        std::lock_guard lock(Mutex());
+        Free* f = reinterpret_cast<Free*>(h);
+        f->next = Heads()[cls];
+        Heads()[cls] = f;
+    }
+
+private:
+    struct Header {
+        uint32_t magic;
+        uint32_t cls;
+        uint64_t pad;
+    };
+    struct Free {
+        Free* next;
+    };
+    static constexpr size_t kHeader = sizeof(Header);  // keeps blocks 16-byte aligned
+    static constexpr size_t kSmallest = 32;
+    static constexpr int kClasses = 12;  // up to 64 KB; larger blocks go straight to the system
+    static constexpr uint32_t kLarge = 0xffffffffu;
+    static constexpr uint32_t kMagic = 0x42554c4bu;
+    static void* Wrap(void* raw, uint32_t cls) {
+        if (!raw) return nullptr;
+        auto* h = static_cast<Header*>(raw);
+        h->magic = kMagic;
+        h->cls = cls;
+        return static_cast<char*>(raw) + kHeader;
+    }
+    static std::mutex& Mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static Free** Heads() {
+        static Free* heads[kClasses] = {};
+        return heads;
+    }
+};
+
+// Installed before main, ahead of any Bullet object, so every block is freed by the allocator
+// that made it.
+const bool kBulletBlocksInstalled = [] {
+    btAlignedAllocSetCustom(&BulletBlocks::Alloc, &BulletBlocks::Release);
+    return true;
+}();
 PhysicsWorld* g_world = nullptr;
 
 btEmptyShape& EmptyShape() {

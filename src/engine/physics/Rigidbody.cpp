@@ -36,7 +36,12 @@ float DampingFor(float drag) {
 }
 }  // namespace
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() {
+    // Sized when the body is made (a pool filling, a level loading), not the first time it is
+    // switched on mid-play: most bodies carry one or two colliders.
+    _attached.reserve(2);
+    _solids.reserve(2);
+}
 
 Rigidbody::~Rigidbody() {
     if (_world) _world->RemoveBody(this);

@@ -1,6 +1,7 @@
 #include "engine/platform/Platform.h"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,8 +9,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstring>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
@@ -46,31 +47,105 @@ std::string DefaultDataDirectory() {
     return "mintline-data";
 }
 
+// Reads a text file line by line through a fixed buffer: the network check runs while the game
+// plays, so it builds no stream or string. Lines longer than the buffer are cut (route lines are
+// far shorter).
+template <typename F>
+void ForEachLine(const char* path, F&& onLine) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    char buf[4096];
+    size_t used = 0;
+    bool done = false;
+    while (!done) {
+        ssize_t got = ::read(fd, buf + used, sizeof(buf) - used);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) {
+            if (used > 0) onLine(std::string_view(buf, used));  // a last line without a newline
+            break;
+        }
+        used += static_cast<size_t>(got);
+        size_t begin = 0;
+        for (size_t i = 0; i < used; ++i) {
+            if (buf[i] != '\n') continue;
+            if (!onLine(std::string_view(buf + begin, i - begin))) {
+                ::close(fd);
+                return;
+            }
+            begin = i + 1;
+        }
+        if (begin == 0 && used == sizeof(buf)) {
+            // One line fills the buffer: hand over what fits and drop the rest of it.
+            if (!onLine(std::string_view(buf, used))) break;
+            used = 0;
+            char c = 0;
+            ssize_t r = 0;
+            while ((r = ::read(fd, &c, 1)) == 1 && c != '\n') {
+            }
+            if (r <= 0) done = true;
+            continue;
+        }
+        std::memmove(buf, buf + begin, used - begin);
+        used -= begin;
+    }
+    ::close(fd);
+}
+
+// Splits `line` on blanks into at most `max` fields; returns how many were found.
+size_t SplitFields(std::string_view line, std::string_view* fields, size_t max) {
+    size_t n = 0, i = 0;
+    while (n < max) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        if (i >= line.size()) break;
+        size_t start = i;
+        while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        fields[n++] = line.substr(start, i - start);
+    }
+    return n;
+}
+
+bool AllZeros(std::string_view s) {
+    return !s.empty() && s.find_first_not_of('0') == std::string_view::npos;
+}
+
 // A default route on an interface other than loopback, IPv4 or IPv6.
 bool HasDefaultRoute() {
-    if (std::ifstream v4("/proc/net/route"); v4) {
-        std::string line;
-        std::getline(v4, line);  // header
-        while (std::getline(v4, line)) {
-            std::istringstream ss(line);
-            std::string iface, dest, gateway;
-            unsigned flags = 0;
-            ss >> iface >> dest >> gateway >> std::hex >> flags;
-            if (iface != "lo" && dest == "00000000" && (flags & 0x1)) return true;  // RTF_UP
+    bool found = false;
+    bool header = true;
+    ForEachLine("/proc/net/route", [&](std::string_view line) {
+        if (header) {
+            header = false;
+            return true;
         }
-    }
-    if (std::ifstream v6("/proc/net/ipv6_route"); v6) {
-        std::string line;
-        while (std::getline(v6, line)) {
-            std::istringstream ss(line);
-            std::string dest, destLen, src, srcLen, next, metric, ref, use, flags, iface;
-            ss >> dest >> destLen >> src >> srcLen >> next >> metric >> ref >> use >> flags >> iface;
-            if (iface != "lo" && destLen == "00" && dest == std::string(32, '0') &&
-                next != std::string(32, '0'))
-                return true;
+        std::string_view f[4];
+        size_t n = SplitFields(line, f, 4);
+        if (n < 3) return true;
+        unsigned flags = 0;
+        if (n == 4) {
+            // Hexadecimal, like the kernel writes it; stops at the first non-digit.
+            for (char ch : f[3]) {
+                int d = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
+                        : (ch >= 'a' && ch <= 'f')                   ? ch - 'a' + 10
+                        : (ch >= 'A' && ch <= 'F')                   ? ch - 'A' + 10
+                                                                     : -1;
+                if (d < 0) break;
+                flags = flags * 16u + static_cast<unsigned>(d);
+            }
         }
-    }
-    return false;
+        if (f[0] != "lo" && f[1] == "00000000" && (flags & 0x1)) found = true;  // RTF_UP
+        return !found;
+    });
+    if (found) return true;
+    ForEachLine("/proc/net/ipv6_route", [&](std::string_view line) {
+        std::string_view f[10];
+        if (SplitFields(line, f, 10) < 10) return true;
+        // dest, dest length, source, source length, next hop, metric, ref, use, flags, interface
+        if (f[9] != "lo" && f[1] == "00" && f[0].size() == 32 && AllZeros(f[0]) &&
+            !(f[4].size() == 32 && AllZeros(f[4])))
+            found = true;
+        return !found;
+    });
+    return found;
 }
 
 bool LaunchXdgOpen(const std::string& url) {

@@ -56,13 +56,24 @@ float ParticleSystem::Rand01() {
     return static_cast<float>(_rng >> 8) * (1.0f / 16777216.0f);
 }
 
+namespace {
+// Depth first, an object's own systems before its children's (the order GetComponentsInChildren
+// lists them in), without building the list: effects start while the game plays.
+template <typename F>
+void ForEachSystemBelow(GameObject& go, F& f) {
+    for (const auto& c : go.components())
+        if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && !ps->isDestroying()) f(*ps);
+    for (Transform* child : go.transform().children()) ForEachSystemBelow(child->gameObject(), f);
+}
+}  // namespace
+
 template <typename F>
 void ParticleSystem::ForEachSystem(bool withChildren, F&& f) {
     if (!withChildren) {
         f(*this);
         return;
     }
-    for (ParticleSystem* ps : gameObject().GetComponentsInChildren<ParticleSystem>(true)) f(*ps);
+    ForEachSystemBelow(gameObject(), f);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -73,8 +84,10 @@ void ParticleSystem::Play(bool withChildren) {
         ps._time = 0.0f;
         ps._emitCarry = 0.0f;
         ps._nextBurst = 0;
-        std::stable_sort(ps.bursts.begin(), ps.bursts.end(),
-                         [](const Burst& a, const Burst& b) { return a.time < b.time; });
+        auto earlier = [](const Burst& a, const Burst& b) { return a.time < b.time; };
+        // Sorting needs a scratch buffer; bursts are almost always authored in order.
+        if (!std::is_sorted(ps.bursts.begin(), ps.bursts.end(), earlier))
+            std::stable_sort(ps.bursts.begin(), ps.bursts.end(), earlier);
     });
 }
 
@@ -96,6 +109,13 @@ void ParticleSystem::Emit(int count) {
 
 void ParticleSystem::EmitOne() {
     if (static_cast<int>(_particles.size()) >= maxParticles) return;
+    if (_particles.capacity() == 0) {
+        // One allocation at the size the settings reach, rather than doubling up to it mid-effect.
+        float live = rateOverTime * std::max(startLifetime.x, startLifetime.y);
+        for (const Burst& b : bursts) live += static_cast<float>(std::max(0, b.count));
+        const int want = std::max(16, static_cast<int>(std::ceil(live)) + 1);
+        _particles.reserve(static_cast<size_t>(std::clamp(want, 1, std::max(1, maxParticles))));
+    }
     glm::vec3 pos, dir;
     if (shape == ParticleShape::Sphere) {
         float z = Rand01() * 2.0f - 1.0f, a = Rand01() * glm::two_pi<float>();

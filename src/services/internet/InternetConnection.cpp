@@ -37,12 +37,22 @@ void InternetConnection::OnDestroy() {
     _timer = {};
 }
 
+// One routine for the watcher's life rather than a new timer after every check: the wait
+// starts again the moment a check ends, as a fresh timer's would.
+engine::Routine InternetConnection::Watch(engine::Ref<InternetConnection> self) {
+    while (InternetConnection* watcher = self.Get()) {
+        const float seconds = watcher->_checkDuration > 0.0f ? watcher->_checkDuration
+                                                             : InternetConnection::kDefaultCheckDuration;
+        co_await engine::WaitForSeconds{seconds};
+        watcher = self.Get();
+        if (!watcher) co_return;
+        watcher->Check();
+    }
+}
+
 void InternetConnection::ScheduleCheck() {
-    float seconds = _checkDuration > 0.0f ? _checkDuration : kDefaultCheckDuration;
-    engine::Ref<InternetConnection> self(this);
-    _timer = Helpers::Utils::TavoCoroutine::Instance().Timer(seconds, [self] {
-        if (InternetConnection* watcher = self.Get()) watcher->Check();
-    });
+    _timer =
+        Helpers::Utils::TavoCoroutine::Instance().Coroutine(Watch(engine::Ref<InternetConnection>(this)));
 }
 
 void InternetConnection::Check() {
@@ -57,7 +67,6 @@ void InternetConnection::Check() {
             OnInternetConnectionLost.Invoke();
         }
     }
-    ScheduleCheck();
 }
 
 }  // namespace Helpers::Internet

@@ -34,6 +34,7 @@ public:
 private:
     void ScheduleCheck();
     void Check();
+    static engine::Routine Watch(engine::Ref<InternetConnection> self);
 
     bool _currentInternetStatus = false;
     engine::RoutineHandle _timer;
