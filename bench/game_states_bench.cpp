@@ -1,7 +1,8 @@
 // The whole game, headless, as the launcher runs it: start-up, then the bot playing levels
 // through the touch path. Every frame is timed and its heap allocations counted, then grouped by
 // the state on screen (menu, each machine, the payout popup, the map). A state's first frames
-// after it is entered are its transition; the rest are its warm frames. Figures are summed as
+// after it is entered are its transition, as are the frames that build the next scene's parts
+// ahead of it; the rest are its warm frames. Figures are summed as
 // they come (no sample per frame is kept), so the peak RSS printed is the game's own.
 //   bench_game_states [levels=10] [seed=3]
 #include <sys/resource.h>
@@ -143,8 +144,11 @@ int main(int argc, char** argv) {
                 state = now;
                 inState = 0;
             }
+            // A frame that built a part of the next scene ahead is a transition, whatever is on screen;
+            // the frame that shows it is its state's first.
+            if (runtime.scenes().isBuildingScene()) transition["(next scene's parts)"].Add(us, allocs);
             // The frame that changed the state belongs to the state it entered.
-            if (inState < kTransitionFrames)
+            else if (inState < kTransitionFrames)
                 transition[state].Add(us, allocs);
             else if (inState >= kTransitionFrames + kWarmAfter)
                 warm[state].Add(us, allocs);
