@@ -871,6 +871,9 @@ namespace {
 struct GameSceneBuild {
     SceneParts parts;
     engine::Ref<Game::Installers::GameInstaller> installer;
+    UiPrefabs::PopupLayer popups;
+    Hud::HudParts hud;
+    ::Helpers::UI::UpdatePopup::UpdatePopup* update = nullptr;
 };
 
 void BuildSceneRoot(GameSceneBuild& build, engine::Scene& scene) {
@@ -884,21 +887,29 @@ void BuildTubeBars(SceneParts& s) {
     s.tubeBars = &bars->transform();
 }
 
+// The dialogs and the HUD exist before the level flow, so its installer finds them. Built as a part
+// of their own: they are most of what the frame that shows the scene would otherwise build.
+void BuildDialogsAndHud(GameSceneBuild& build, engine::Container& appContainer) {
+    EnsureAudioManager(appContainer);
+    build.popups = UiPrefabs::BuildPopupLayer();
+    build.hud = Hud::BuildGameHud(nullptr, build.popups.PopupParents);
+    BuildMoneyCatchHud(*build.hud.View);
+    for (const auto& gift : GiftItemDatas()) build.hud.Success->_giftItemDatas.push_back(gift->Id);
+    SceneParts& s = build.parts;
+    if (build.hud.ColorPieces && s.noteFrame)
+        s.noteFrame->transform().SetParent(build.hud.ColorPieces, false);
+    // Over every dialog; it asks at most once per run, when the configuration names a newer version.
+    build.update = UiPrefabs::BuildUpdatePopup();
+}
+
 void InstallGameScene(GameSceneBuild& build, engine::Container& appContainer) {
     SceneParts& s = build.parts;
     Game::Installers::GameInstaller* installer = build.installer.Get();
     if (!installer) return;
-    EnsureAudioManager(appContainer);
-
-    // The dialogs and the HUD exist before the level flow, so its installer finds them.
-    const UiPrefabs::PopupLayer popups = UiPrefabs::BuildPopupLayer();
-    const Hud::HudParts hud = Hud::BuildGameHud(nullptr, popups.PopupParents);
-    BuildMoneyCatchHud(*hud.View);
-    for (const auto& gift : GiftItemDatas()) hud.Success->_giftItemDatas.push_back(gift->Id);
-    if (hud.ColorPieces && s.noteFrame) s.noteFrame->transform().SetParent(hud.ColorPieces, false);
+    const UiPrefabs::PopupLayer& popups = build.popups;
+    const Hud::HudParts& hud = build.hud;
+    ::Helpers::UI::UpdatePopup::UpdatePopup* update = build.update;
     auto hooks = MakeHudServices(appContainer, popups.Controller);
-    // Over every dialog; it asks at most once per run, when the configuration names a newer version.
-    ::Helpers::UI::UpdatePopup::UpdatePopup* update = UiPrefabs::BuildUpdatePopup();
     if (auto* gift = engine::FindObjectOfType<Game::Controllers::GiftController>(true)) {
         // The gift's video goes through the same advert hooks as the HUD's.
         std::weak_ptr<Game::Views::HudServices> weak = hooks;
@@ -964,6 +975,7 @@ std::vector<engine::SceneStep> GameSceneSteps(engine::Scene& scene, engine::Cont
             if (first) BuildSceneRoot(*build, *where);
             for (Builder part : group) part(build->parts);
         });
+    steps.push_back([build, app = &appContainer] { BuildDialogsAndHud(*build, *app); });
     steps.push_back([build, app = &appContainer] { InstallGameScene(*build, *app); });
     return steps;
 }
