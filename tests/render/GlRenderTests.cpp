@@ -11,8 +11,10 @@
 #include "RenderFixture.h"
 #include "content/showcase/RenderShowcase.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/GlApi.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 
 using engine::BlendMode;
@@ -345,4 +347,57 @@ TEST_F(GlRenderTest, AQuietScreenDrawsAtTheQuietRateUntilInputOrALargeChange) {
     EXPECT_TRUE(animate()) << "a press";
     EXPECT_TRUE(animate()) << "the button is still held";
     renderer->RemoveUiLayer(&panel);
+}
+
+// The backend makes the mipmap levels itself where they halve exactly; every level must still
+// equal the chain GL would have made, or minified sprites would change by a shade.
+TEST_F(GlRenderTest, MipmapLevelsMatchTheChainGlMakes) {
+    SolidCamera({0, 0, 0, 1});
+    uint32_t seed = 12345;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    struct Case {
+        int w, h;
+    };
+    // Even all the way, an odd tail (224 -> 7 -> 3), odd at once, and one texel wide.
+    const Case cases[] = {{64, 32}, {64, 28}, {5, 12}, {1, 16}, {16, 1}};
+    std::vector<std::shared_ptr<engine::Texture>> textures;
+    for (const Case& c : cases) {
+        std::vector<uint8_t> px(static_cast<size_t>(c.w) * c.h * 4);
+        for (uint8_t& v : px) v = noise();
+        auto tex = engine::Texture::FromPixels(c.w, c.h, px, "noise");
+        auto m = Unlit({1, 1, 1, 1});
+        m->mainTexture = tex;
+        MakeMesh(Mesh::Box(glm::vec3(0.5f)), m, {0, 0, 0});
+        textures.push_back(tex);
+    }
+    renderer->RenderFrame();
+    window->MakeCurrent();
+    for (size_t i = 0; i < textures.size(); ++i) {
+        const Case& c = cases[i];
+        ASSERT_NE(textures[i]->gpuHandle, 0u);
+        GLuint ref = 0;
+        glGenTextures(1, &ref);
+        glBindTexture(GL_TEXTURE_2D, ref);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, c.w, c.h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     textures[i]->pixels().data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        int w = c.w, h = c.h;
+        for (int level = 1; w > 1 || h > 1; ++level) {
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+            std::vector<uint8_t> want(static_cast<size_t>(w) * h * 4), got(want.size(), 0);
+            glBindTexture(GL_TEXTURE_2D, ref);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, want.data());
+            glBindTexture(GL_TEXTURE_2D, textures[i]->gpuHandle);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, got.data());
+            EXPECT_EQ(got, want) << c.w << "x" << c.h << " level " << level;
+        }
+        glDeleteTextures(1, &ref);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
 }

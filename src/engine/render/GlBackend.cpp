@@ -185,6 +185,49 @@ GLuint Link(const char* vs, const char* fs, const char* name) {
     return p;
 }
 
+// Halves an RGBA8 image whose sides are each even or 1, as this GL's own mipmap pass does
+// (each pair averaged with rounding, across then down), so the levels match it bit for bit.
+void HalveImage(const uint8_t* src, int w, int h, std::vector<uint8_t>& dst) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    dst.resize(static_cast<size_t>(nw) * nh * 4);
+    const size_t rowStep = h > 1 ? static_cast<size_t>(w) * 4 : 0, colStep = w > 1 ? 4 : 0;
+    for (int y = 0; y < nh; ++y) {
+        const uint8_t* row = src + static_cast<size_t>(2 * y) * rowStep;
+        uint8_t* out = dst.data() + static_cast<size_t>(y) * nw * 4;
+        for (int x = 0; x < nw; ++x) {
+            const uint8_t* p = row + static_cast<size_t>(x) * 2 * colStep;
+            for (int c = 0; c < 4; ++c) {
+                const int top = (p[c] + p[colStep + c] + 1) >> 1;
+                const int bottom = (p[rowStep + c] + p[rowStep + colStep + c] + 1) >> 1;
+                out[x * 4 + c] = static_cast<uint8_t>((top + bottom + 1) >> 1);
+            }
+        }
+    }
+}
+
+// Fills the mipmap chain of the bound texture, whose level 0 is `pixels`. A software GL makes
+// each level with a draw and a full flush (several ms a texture, far more on first use), so the
+// levels that halve exactly are made here; only an odd-sided tail is left to GL.
+void UploadMipmaps(const std::vector<uint8_t>& pixels, int w, int h) {
+    std::vector<uint8_t> a, b;
+    const uint8_t* src = pixels.data();
+    int level = 0;
+    auto halves = [](int n) { return n == 1 || n % 2 == 0; };
+    while ((w > 1 || h > 1) && halves(w) && halves(h)) {
+        HalveImage(src, w, h, a);
+        w = std::max(1, w / 2);
+        h = std::max(1, h / 2);
+        glTexImage2D(GL_TEXTURE_2D, ++level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, a.data());
+        a.swap(b);
+        src = b.data();
+    }
+    if (w > 1 || h > 1) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    }
+}
+
 // Whether two rectangles (x, y, width, height) share a pixel.
 bool Overlaps(const glm::ivec4& a, const glm::ivec4& b) {
     return a.z > 0 && a.w > 0 && b.z > 0 && b.w > 0 && a.x < b.x + b.z && b.x < a.x + a.z &&
@@ -378,7 +421,7 @@ GLuint GlBackend::TextureFor(const Texture* t) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->pixels().data());
         bool mips = t->mipmaps && t->linearFilter;
-        if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+        if (mips) UploadMipmaps(t->pixels(), t->width(), t->height());
         GLint mag = t->linearFilter ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
