@@ -116,7 +116,9 @@ void GameView::BoxInsideCountChanged(int value) {
     if (amount) {
         for (auto& ref : amount->Texts)
             if (engine::ui::Text* text = ref.Get()) text->text = shown;
-        if (Game::Controllers::MoneyTextAnimation* a = amount->Animation.Get(); a && reused) a->Replay();
+        // Started here, not at the engine's next start pass, so a second catch in this same
+        // frame sees it playing and takes another label instead of rewriting this one.
+        if (Game::Controllers::MoneyTextAnimation* a = amount->Animation.Get()) a->Replay();
     } else {
         for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) text->text = shown;
     }
