@@ -3,9 +3,12 @@
 #include "engine/core/Log.h"
 
 namespace LogSystem {
+namespace {
 
-std::string LogManager::Format(std::string_view source, std::string_view message) {
-    std::string line;
+// Lines are built in one buffer per thread that keeps its room, so logging during play costs no
+// allocation once the longest line has been seen.
+std::string_view FormatInto(std::string& line, std::string_view source, std::string_view message) {
+    line.clear();
     line.reserve(source.size() + message.size() + 6);
     line += '[';
     line += source;
@@ -14,20 +17,35 @@ std::string LogManager::Format(std::string_view source, std::string_view message
     return line;
 }
 
+void Write(engine::LogLevel level, std::string_view source, std::string_view message) {
+    // A line below the log's level would be dropped anyway; it is not built at all.
+    if (!engine::Log::Enabled(level)) return;
+    thread_local std::string line;
+    engine::Log::Write(level, FormatInto(line, source, message));
+}
+
+}  // namespace
+
+std::string LogManager::Format(std::string_view source, std::string_view message) {
+    std::string line;
+    FormatInto(line, source, message);
+    return line;
+}
+
 void LogManager::Log(std::string_view source, std::string_view message) {
-    engine::Log::Info(Format(source, message));
+    Write(engine::LogLevel::Info, source, message);
 }
 
 void LogManager::LogDebug(std::string_view source, std::string_view message) {
-    if (engine::Log::Enabled(engine::LogLevel::Debug)) engine::Log::Debug(Format(source, message));
+    Write(engine::LogLevel::Debug, source, message);
 }
 
 void LogManager::LogWarning(std::string_view source, std::string_view message) {
-    engine::Log::Warning(Format(source, message));
+    Write(engine::LogLevel::Warning, source, message);
 }
 
 void LogManager::LogError(std::string_view source, std::string_view message) {
-    engine::Log::Error(Format(source, message));
+    Write(engine::LogLevel::Error, source, message);
 }
 
 }  // namespace LogSystem

@@ -7,6 +7,7 @@
 #include "core/LogManager.h"
 #include "core/TavoCoroutine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 
 namespace Game::Managers {
 namespace {
@@ -91,16 +92,23 @@ void HapticManager::PlayContinuous(float duration, sdk::HapticType fallback) {
 }
 
 void HapticManager::StopContinuous() {
-    if (_lastTrain.IsRunning()) Helpers::Utils::TavoCoroutine::Instance().StopTimer(_lastTrain);
-    _lastTrain = {};
+    for (size_t i = 0; i < _trains.size(); ++i)
+        if (_trains[i].id == _lastTrain) {
+            _trains.erase(_trains.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    _lastTrain = 0;
     sdk::Haptics::Get().StopContinuous();
 }
 
 void HapticManager::Reset() {
-    if (_lastTrain.IsRunning()) Helpers::Utils::TavoCoroutine::Instance().StopTimer(_lastTrain);
+    if (_driver.IsRunning()) Helpers::Utils::TavoCoroutine::Instance().StopTimer(_driver);
+    _driver = {};
+    _driverHost = {};
+    _trains.clear();
     _enabled = true;
     _initialized = false;
-    _lastTrain = {};
+    _lastTrain = 0;
 }
 
 void HapticManager::Play(sdk::HapticType kind, float duration, bool /*continuous*/) {
@@ -112,16 +120,50 @@ void HapticManager::Play(sdk::HapticType kind, float duration, bool /*continuous
         sdk::Haptics::Get().Haptic(kind);
         return;
     }
-    _lastTrain = Helpers::Utils::TavoCoroutine::Instance().Coroutine(PlayRepeating(kind, duration));
+    EnsureDriver();
+    // The bound is compared in single precision: 0.3 s gives 6 pulses, 0.63 s gives 13.
+    Train train{kind, 20.0f * duration, 0, 0.0, 0, ++_nextTrainId};
+    if (_nextTrainId == 0) train.id = ++_nextTrainId;  // 0 means no train
+    _lastTrain = train.id;
+    // The first pulse comes at once.
+    if (Advance(train)) _trains.push_back(train);
 }
 
-engine::Routine HapticManager::PlayRepeating(sdk::HapticType kind, float duration) {
-    // The bound is compared in single precision: 0.3 s gives 6 pulses, 0.63 s gives 13.
-    const float pulses = 20.0f * duration;
-    for (int i = 0; static_cast<float>(i) < pulses; ++i) {
-        // Switching vibration off silences a train already running, not only the next one.
-        if (_enabled) sdk::Haptics::Get().Haptic(kind);
-        co_await engine::WaitForSeconds{kPulseInterval};
+bool HapticManager::Advance(Train& train) {
+    if (!(static_cast<float>(train.next) < train.pulses)) return false;
+    // Switching vibration off silences a train already running, not only the next one.
+    if (_enabled) sdk::Haptics::Get().Haptic(train.kind);
+    ++train.next;
+    const engine::TimeState& time = engine::Runtime::Get().time();
+    train.until = time.time + kPulseInterval;
+    train.frame = time.frameCount;
+    return true;
+}
+
+void HapticManager::EnsureDriver() {
+    auto& timers = Helpers::Utils::TavoCoroutine::Instance();
+    if (_driver.IsRunning() && _driverHost == timers.GetInstanceId()) return;
+    // Trains die with the timer service that ran them, as routines on it would.
+    _trains.clear();
+    _trains.reserve(8);
+    _driverHost = timers.GetInstanceId();
+    _driver = timers.Coroutine(DriveTrains());
+}
+
+engine::Routine HapticManager::DriveTrains() {
+    for (;;) {
+        co_await engine::NextFrame{};
+        const engine::TimeState& time = engine::Runtime::Get().time();
+        for (size_t i = 0; i < _trains.size();) {
+            Train& train = _trains[i];
+            // As a wait of kPulseInterval seconds: never in the frame it began, then once its time is
+            // reached.
+            if (time.frameCount > train.frame && time.time >= train.until && !Advance(train)) {
+                _trains.erase(_trains.begin() + static_cast<std::ptrdiff_t>(i));
+                continue;
+            }
+            ++i;
+        }
     }
 }
 

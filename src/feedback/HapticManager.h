@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "engine/core/Delegate.h"
 #include "engine/core/Routine.h"
 #include "sdk/Haptics.h"
@@ -50,12 +53,30 @@ public:
     static void Reset();
 
 private:
+    // A running pulse train. Trains are entries in one list that keeps its room, walked by one
+    // routine on the shared timer service, so a train started during play allocates nothing.
+    struct Train {
+        sdk::HapticType kind;
+        float pulses;   // 20 x duration: pulse i is given while i < pulses
+        int next;       // pulses given so far
+        double until;   // game time the next pulse waits for
+        int64_t frame;  // frame of the last pulse; the next one comes in a later frame
+        uint32_t id;
+    };
+
     static void Play(sdk::HapticType kind, float duration, bool continuous);
-    static engine::Routine PlayRepeating(sdk::HapticType kind, float duration);
+    /// Gives the train's next pulse and starts its wait; false when it has given them all.
+    static bool Advance(Train& train);
+    static void EnsureDriver();
+    static engine::Routine DriveTrains();
 
     static inline bool _enabled = true;
     static inline bool _initialized = false;
-    static inline engine::RoutineHandle _lastTrain;
+    static inline std::vector<Train> _trains;
+    static inline uint32_t _lastTrain = 0;  // id of the most recently started train, 0 for none
+    static inline uint32_t _nextTrainId = 0;
+    static inline engine::RoutineHandle _driver;
+    static inline engine::ObjectId _driverHost;
 };
 
 }  // namespace Game::Managers

@@ -208,6 +208,12 @@ private:
         glm::vec3 Home{0.0f};  // where a new one stands before it is placed
     };
     std::vector<FloatingAmount> _floatingAmounts;
+    /// Floating amounts made when the round's screen opens, so catches reuse them instead of
+    /// building labels mid-round; a round that needs more still makes them.
+    static constexpr size_t kFloatingAmountsAhead = 6;
+    /// Builds one floating amount under the bonus view and keeps it; null when the template
+    /// has no animation (its object is then returned through `go`).
+    FloatingAmount* AddFloatingAmount(engine::GameObject*& go);
     bool _bonusFloatRight = false;
     glm::ivec2 _bannerLaidOutFor{-1, -1};
     /// Bottom-anchored pieces with their authored height above the bottom edge.

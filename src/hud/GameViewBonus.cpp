@@ -54,6 +54,15 @@ void GameView::InstallBonus(engine::Container& container) {
 void GameView::OnMoneyCatchState(bool enabled) {
     _moneyCatchScreenShown = enabled;
     if (enabled) _bonusCountFloated = 0;
+    if (enabled && _defaultMoneyText && _moneyCatchView)
+        while (_floatingAmounts.size() < kFloatingAmountsAhead) {
+            engine::GameObject* go = nullptr;
+            if (!AddFloatingAmount(go)) {
+                if (go) engine::Destroy(go);
+                break;
+            }
+            go->SetActive(false);  // waits, not started, for its first catch
+        }
     Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr;
     if (enabled && audio) audio->Play(AudioType::BonusScreenOpenning);
     Show(_loseItButtonSuccess, false);
@@ -89,15 +98,7 @@ void GameView::BoxInsideCountChanged(int value) {
         go->transform().SetAsLastSibling();  // drawn over the older ones, as a new one would be
         go->transform().SetLocalPosition(amount->Home);
     } else {
-        go = engine::Instantiate(_defaultMoneyText, _moneyCatchView.Get());
-        if (auto* a = go->GetComponent<Game::Controllers::MoneyTextAnimation>()) {
-            a->KeepWhenDone = true;
-            FloatingAmount& f = _floatingAmounts.emplace_back();
-            f.Animation = a;
-            f.Home = go->transform().localPosition();
-            for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) f.Texts.emplace_back(text);
-            amount = &f;
-        }
+        amount = AddFloatingAmount(go);
     }
     glm::vec3 at = go->transform().position();
     if (_leftUpPoint && _rightDownPoint) {
@@ -115,10 +116,24 @@ void GameView::BoxInsideCountChanged(int value) {
     if (amount) {
         for (auto& ref : amount->Texts)
             if (engine::ui::Text* text = ref.Get()) text->text = shown;
-        if (Game::Controllers::MoneyTextAnimation* a = amount->Animation.Get(); a && reused) a->Replay();
+        // Started here, not at the engine's next start pass, so a second catch in this same
+        // frame sees it playing and takes another label instead of rewriting this one.
+        if (Game::Controllers::MoneyTextAnimation* a = amount->Animation.Get()) a->Replay();
     } else {
         for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) text->text = shown;
     }
+}
+
+GameView::FloatingAmount* GameView::AddFloatingAmount(engine::GameObject*& go) {
+    go = engine::Instantiate(_defaultMoneyText, _moneyCatchView.Get());
+    auto* a = go->GetComponent<Game::Controllers::MoneyTextAnimation>();
+    if (!a) return nullptr;
+    a->KeepWhenDone = true;
+    FloatingAmount& f = _floatingAmounts.emplace_back();
+    f.Animation = a;
+    f.Home = go->transform().localPosition();
+    for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) f.Texts.emplace_back(text);
+    return &f;
 }
 
 bool GameView::IsBonusResultShown() const {

@@ -126,7 +126,7 @@ void MapManager::RefreshItems() {
     MapDataManager* data = _mapDataManager.Get();
     if (!data) return;
     const int64_t money = CurrentMoney();
-    const MapDataManager::ItemList records = data->ItemDatas();
+    const MapDataManager::ItemList& records = data->ItemDatas();
     engine::Ref<MapManager> self = this;
     for (const auto& ref : _mapItems) {
         MapItem* item = ref.Get();
@@ -135,9 +135,12 @@ void MapManager::RefreshItems() {
                                [&](const auto& r) { return r && r->Id == item->Id(); });
         if (it == records.end()) continue;
         item->UpdateState(*it, money);
-        item->Clicked = [self](const std::shared_ptr<MapItemData>& record) {
-            if (MapManager* m = self.Get()) m->OnItemClicked(record);
-        };
+        // Wired once: the handler never changes, and rewiring after every purchase would
+        // rebuild each item's handler list.
+        if (item->Clicked.empty())
+            item->Clicked = [self](const std::shared_ptr<MapItemData>& record) {
+                if (MapManager* m = self.Get()) m->OnItemClicked(record);
+            };
     }
 }
 

@@ -121,6 +121,28 @@ TEST(LogManagerTest, LinesCarryTheFullTypeName) {
     EXPECT_EQ(lines[1], "[Game.Managers.LevelManager] => no plan");
 }
 
+TEST(LogManagerTest, EachLineIsWholeAndOnlyLinesAtTheLogsLevelAreWritten) {
+    // Lines share one kept buffer: a short line after a long one must not carry its tail.
+    std::vector<std::pair<engine::LogLevel, std::string>> lines;
+    int sink = engine::Log::AddSink(
+        [&](engine::LogLevel level, std::string_view l) { lines.emplace_back(level, std::string(l)); });
+    const std::string longMessage(300, 'x');
+    LogSystem::LogManager::LogWarning("A.Very.Long.Source.Name", longMessage);
+    LogSystem::LogManager::Log("B", "short");
+    LogSystem::LogManager::LogDebug("C", "dropped at the default level");
+    engine::Log::SetMinimumLevel(engine::LogLevel::Error);
+    LogSystem::LogManager::LogWarning("D", "dropped below error");
+    LogSystem::LogManager::LogError("E", "kept");
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::RemoveSink(sink);
+    using L = engine::LogLevel;
+    EXPECT_EQ(lines, (std::vector<std::pair<L, std::string>>{
+                         {L::Warning, "[A.Very.Long.Source.Name] => " + longMessage},
+                         {L::Info, "[B] => short"},
+                         {L::Error, "[E] => kept"}}));
+    EXPECT_EQ(LogSystem::LogManager::Format("F", "m"), "[F] => m");
+}
+
 TEST(ExtensionsTest, FormattingCaseAndDeepSearch) {
     EXPECT_EQ(Extensions::Format("Day {0} of {1} {{x}} {7}", {"3", "9"}), "Day 3 of 9 {x} {7}");
     EXPECT_EQ(Extensions::ToUpperUS("Day 1 Completed!"), "DAY 1 COMPLETED!");

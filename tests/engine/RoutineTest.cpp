@@ -130,3 +130,33 @@ TEST_F(RoutineTest, ARoutineMayStopItself) {
     EXPECT_EQ(after, 0);
     EXPECT_FALSE(self.IsRunning());
 }
+
+namespace {
+// Keeps a buffer of `N` bytes alive across its wait, so its frame is about that large.
+template <size_t N>
+Routine HoldBytes(unsigned char fill, std::vector<int>& seen) {
+    unsigned char bytes[N];
+    for (auto& b : bytes) b = fill;
+    co_await NextFrame{};
+    int sum = 0;
+    for (auto b : bytes) sum += b;
+    seen.push_back(sum / static_cast<int>(N));
+}
+}  // namespace
+
+TEST_F(RoutineTest, FramesOfEverySizeKeepTheirStateWhenTheirMemoryIsReused) {
+    // Frames are recycled by size: a stopped routine's memory must not leak into the next one,
+    // small, large, or too large for the kept blocks.
+    std::vector<int> seen;
+    for (int round = 0; round < 3; ++round) {
+        auto stopped = host->StartCoroutine(HoldBytes<200>(9, seen));
+        auto stoppedBig = host->StartCoroutine(HoldBytes<3000>(9, seen));
+        host->StopCoroutine(stopped);
+        host->StopCoroutine(stoppedBig);
+        host->StartCoroutine(HoldBytes<8>(static_cast<unsigned char>(1 + round), seen));
+        host->StartCoroutine(HoldBytes<200>(static_cast<unsigned char>(4 + round), seen));
+        host->StartCoroutine(HoldBytes<3000>(static_cast<unsigned char>(7 + round), seen));
+        runtime.Step(kFrame);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 4, 7, 2, 5, 8, 3, 6, 9}));
+}

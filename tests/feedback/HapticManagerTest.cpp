@@ -145,6 +145,22 @@ TEST_F(HapticManagerTest, TrainsOutliveTheSceneThatStartedThem) {
     EXPECT_EQ(haptics->count(HapticType::LightImpact), 10u);
 }
 
+TEST_F(HapticManagerTest, TrainsDieWithTheTimerServiceAndANewServiceRunsTheNextOnes) {
+    HapticManager::LightImpact(1.0f, false);
+    Seconds(0.1f);
+    engine::Destroy(&Helpers::Utils::TavoCoroutine::Instance().gameObject());
+    runtime.Step(1.0f / 60.0f);  // destroyed at the end of this frame
+    const size_t before = haptics->count(HapticType::LightImpact);
+    ASSERT_LT(before, 20u);
+    Seconds(0.5f);
+    EXPECT_EQ(haptics->count(HapticType::LightImpact), before);  // gone with the service
+
+    HapticManager::MediumImpact(0.5f, false);  // a fresh service is made and runs it whole
+    Seconds(0.7f);
+    EXPECT_EQ(haptics->count(HapticType::MediumImpact), 10u);
+    EXPECT_EQ(haptics->count(HapticType::LightImpact), before);
+}
+
 TEST_F(HapticManagerTest, InitializeTakesTheStoredSwitchAndListensToEverySettingsPopup) {
     InMemoryUserData user;
     user.progress().Vibration = false;

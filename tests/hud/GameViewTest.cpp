@@ -1,7 +1,10 @@
 // The HUD's menu look, the mechanic strip and the colour bar's marks.
 #include "HudFixture.h"
 
+#include <algorithm>
+
 #include "engine/ui/LayoutGroup.h"
+#include "vault/MoneyTextAnimation.h"
 
 using namespace hudtest;
 
@@ -118,4 +121,47 @@ TEST_F(HudTest, TheMapButtonSendsItsPlacementAndTheBadgesFollowTheMap) {
     EXPECT_TRUE(view->_mapButton->Click());
     EXPECT_EQ(buttonEvents, std::vector<std::string>{"map_open_with_button_click"});
     EXPECT_EQ(loads, 1);
+}
+
+TEST_F(HudTest, TheBonusFloatsItsAmountsOnLabelsMadeWhenItsScreenOpens) {
+    engine::GameObject* catchView = Node("MoneyCatchView", root);
+    view->_moneyCatchView = &catchView->transform();
+    view->_defaultMoneyText = {"Amount", [](engine::GameObject& go) {
+                                   go.AddComponent<engine::ui::RectTransform>();
+                                   go.AddComponent<engine::ui::Text>();
+                                   go.AddComponent<Game::Controllers::MoneyTextAnimation>();
+                               }};
+    auto labels = [&] { return catchView->transform().children().size(); };
+    auto shown = [&] {
+        std::vector<std::string> texts;
+        for (engine::Transform* t : catchView->transform().children())
+            if (t->gameObject().activeSelf())
+                texts.push_back(t->gameObject().GetComponent<engine::ui::Text>()->text);
+        return texts;
+    };
+
+    view->OnMoneyCatchState(true);
+    const size_t ahead = labels();
+    ASSERT_GE(ahead, 3u);
+    EXPECT_TRUE(shown().empty());  // made hidden, waiting for catches
+
+    for (int count = 1; count <= 3; ++count) view->BoxInsideCountChanged(count);
+    view->BoxInsideCountChanged(2);  // a bundle rocking on the rim floats nothing new
+    runtime.Step(1.0f / 60.0f);
+    EXPECT_EQ(labels(), ahead);
+    std::vector<std::string> texts = shown();
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"1", "2", "3"}));
+
+    // Each one floats, then hides to be used again; more at once than were made ahead adds more.
+    Advance(Game::Controllers::MoneyTextAnimation::kSeconds + 0.1f);
+    EXPECT_TRUE(shown().empty());
+    for (int count = 4; count < 4 + static_cast<int>(ahead) + 2; ++count) view->BoxInsideCountChanged(count);
+    EXPECT_EQ(labels(), ahead + 2);
+    EXPECT_EQ(shown().size(), ahead + 2);
+
+    // The next round's screen finds enough and makes none.
+    Advance(Game::Controllers::MoneyTextAnimation::kSeconds + 0.1f);
+    view->OnMoneyCatchState(true);
+    EXPECT_EQ(labels(), ahead + 2);
 }

@@ -226,5 +226,37 @@ TEST_F(EventSystemTest, DevOverlayButtonTakesThePointerFromCanvases) {
     EXPECT_FALSE(list.commands.empty());
 }
 
+TEST_F(EventSystemTest, OverlayPressesComeAndGoAcrossFingersAndTaps) {
+    // The overlay's press entries are reused from one tap to the next: each tap must still
+    // click once, a finger the overlay let go of must reach the canvases again, and two
+    // fingers on the overlay at once must each be their own press.
+    Target(root(), "Under", {200, 200});
+    glm::vec4 rect{400, 400, 200, 200};
+    DevOverlay::Button(rect, "Close");
+    ui->EndFrame();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Tap({500, 500}, round % 2);
+        EXPECT_TRUE(DevOverlay::Button(rect, "Close"));
+        ui->EndFrame();
+        EXPECT_FALSE(events().IsPointerOverGameObject(round % 2));
+        Tap({200, 200}, round % 2);  // the same finger now reaches the canvas
+        EXPECT_EQ(Clicks(), Log{"Under:click"});
+        g_log.clear();
+    }
+    events().ProcessPointer(0, {450, 450}, PointerPhase::Began);
+    events().ProcessPointer(1, {550, 550}, PointerPhase::Began);
+    EXPECT_TRUE(events().IsPointerOverGameObject(0));
+    EXPECT_TRUE(events().IsPointerOverGameObject(1));
+    events().ProcessPointer(1, {550, 550}, PointerPhase::Ended);
+    EXPECT_TRUE(events().IsPointerOverGameObject(0));
+    EXPECT_FALSE(events().IsPointerOverGameObject(1));
+    EXPECT_TRUE(DevOverlay::Button(rect, "Close"));  // finger 1's click
+    ui->EndFrame();
+    events().ProcessPointer(0, {450, 450}, PointerPhase::Ended);
+    EXPECT_TRUE(DevOverlay::Button(rect, "Close"));  // finger 0's
+    EXPECT_TRUE(Clicks().empty());
+}
+
 }  // namespace
 }  // namespace uitest

@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace {
+constexpr size_t kLookupRoom = 16;
+}  // namespace
+
 GameObject::GameObject(std::string name) : _name(std::move(name)) {
     auto t = std::make_unique<Transform>();
     _transform = t.get();
@@ -16,6 +20,9 @@ GameObject::GameObject(std::string name) : _name(std::move(name)) {
     t->_awoken = true;
     t->_started = true;
     _components.push_back(std::move(t));
+    // Room for the component types an object is commonly asked for (its own, the layout's, the
+    // game's), made with the object, so a first lookup in the middle of play does not grow it.
+    _lookups.reserve(kLookupRoom);
 }
 
 GameObject::~GameObject() = default;

@@ -1,6 +1,10 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -8,6 +12,55 @@
 namespace engine {
 
 using Promise = Routine::promise_type;
+
+namespace {
+// Finished frames by size, in steps of 64 bytes up to 1 KiB; larger frames are rare and go to
+// the heap each time. The cache is never torn down, so a frame freed during exit still finds it.
+constexpr std::size_t kFrameStep = 64;
+constexpr std::size_t kFrameClasses = 16;
+struct FrameCache {
+    std::mutex mutex;  // routines run on the main thread; the lock only keeps a stray thread safe
+    std::array<std::vector<void*>, kFrameClasses> free;
+};
+FrameCache& Frames() {
+    static FrameCache* cache = new FrameCache;
+    return *cache;
+}
+std::size_t FrameClass(std::size_t size) {
+    return size == 0 ? 0 : (size - 1) / kFrameStep;
+}
+}  // namespace
+
+void* Promise::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) return ::operator new(size);
+    FrameCache& cache = Frames();
+    {
+        std::lock_guard lock(cache.mutex);
+        auto& list = cache.free[c];
+        if (!list.empty()) {
+            void* frame = list.back();
+            list.pop_back();
+            return frame;
+        }
+    }
+    return ::operator new((c + 1) * kFrameStep);
+}
+
+void Promise::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses) {
+        ::operator delete(frame);
+        return;
+    }
+    FrameCache& cache = Frames();
+    std::lock_guard lock(cache.mutex);
+    try {
+        cache.free[c].push_back(frame);
+    } catch (...) {
+        ::operator delete(frame);
+    }
+}
 
 void Promise::unhandled_exception() {
     try {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -69,6 +70,11 @@ public:
         coro::suspend_always await_transform(Routine&& nested);
 
         ObjectId host;  // set by the scheduler
+
+        /// Frames come from kept blocks of a few sizes, so a routine or timer started during play
+        /// reuses a finished one's memory instead of allocating.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
     using Handle = coro::coroutine_handle<promise_type>;
 

@@ -103,19 +103,24 @@ void ParticleSystem::Clear(bool withChildren) {
     ForEachSystem(withChildren, [](ParticleSystem& ps) { ps._particles.clear(); });
 }
 
+void ParticleSystem::ReserveWorkingSize() {
+    // One allocation at the size the settings reach, rather than doubling up to it mid-effect.
+    float live = rateOverTime * std::max(startLifetime.x, startLifetime.y);
+    for (const Burst& b : bursts) live += static_cast<float>(std::max(0, b.count));
+    const int want = std::max(16, static_cast<int>(std::ceil(live)) + 1);
+    size_t room = static_cast<size_t>(std::clamp(want, 1, std::max(1, maxParticles)));
+    if (room <= _particles.size()) room = _particles.size() * 2;  // past the estimate: double as usual
+    _particles.reserve(room);
+}
+
 void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne();
 }
 
 void ParticleSystem::EmitOne() {
     if (static_cast<int>(_particles.size()) >= maxParticles) return;
-    if (_particles.capacity() == 0) {
-        // One allocation at the size the settings reach, rather than doubling up to it mid-effect.
-        float live = rateOverTime * std::max(startLifetime.x, startLifetime.y);
-        for (const Burst& b : bursts) live += static_cast<float>(std::max(0, b.count));
-        const int want = std::max(16, static_cast<int>(std::ceil(live)) + 1);
-        _particles.reserve(static_cast<size_t>(std::clamp(want, 1, std::max(1, maxParticles))));
-    }
+    // The room made at enable may predate the effect's settings: grow once to what they reach.
+    if (_particles.size() == _particles.capacity()) ReserveWorkingSize();
     glm::vec3 pos, dir;
     if (shape == ParticleShape::Sphere) {
         float z = Rand01() * 2.0f - 1.0f, a = Rand01() * glm::two_pi<float>();
@@ -193,6 +198,9 @@ void ParticleSystem::Simulate(float dt) {
 
 void ParticleSystem::OnEnable() {
     LiveList<ParticleSystem>::Add(this, _liveSlot);
+    // Room for the effect is made as the object joins the scene (usually while it is built),
+    // not at its first particle in the middle of play.
+    if (_particles.capacity() == 0) ReserveWorkingSize();
     // Like pooled effects elsewhere: each activation of a play-on-awake system starts it.
     if (playOnAwake) Play(false);
 }

@@ -110,6 +110,7 @@ private:
     float Rand01();
     float Range(glm::vec2 r) { return r.x + (r.y - r.x) * Rand01(); }
     void EmitOne();
+    void ReserveWorkingSize();
     template <typename F>
     void ForEachSystem(bool withChildren, F&& f);
 

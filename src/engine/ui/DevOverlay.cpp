@@ -48,10 +48,26 @@ bool DevOverlay::HitTest(glm::vec2 p) const {
            std::any_of(_lastBlocking.begin(), _lastBlocking.end(), in);
 }
 
+void DevOverlay::ForgetPress(std::map<int, glm::vec2>::iterator it) {
+    // Kept for the next press, so tapping the overlay does not allocate.
+    if (_pressSpare.empty())
+        _pressSpare = _presses.extract(it);
+    else
+        _presses.erase(it);
+}
+
 void DevOverlay::OnPointer(int pointerId, glm::vec2 p, PointerPhase phase) {
     switch (phase) {
         case PointerPhase::Began:
-            _presses[pointerId] = p;
+            if (auto it = _presses.find(pointerId); it != _presses.end()) {
+                it->second = p;
+            } else if (!_pressSpare.empty()) {
+                _pressSpare.key() = pointerId;
+                _pressSpare.mapped() = p;
+                _presses.insert(std::move(_pressSpare));
+            } else {
+                _presses.emplace(pointerId, p);
+            }
             break;
         case PointerPhase::Moved:
         case PointerPhase::Stationary:
@@ -59,11 +75,11 @@ void DevOverlay::OnPointer(int pointerId, glm::vec2 p, PointerPhase phase) {
         case PointerPhase::Ended:
             if (auto it = _presses.find(pointerId); it != _presses.end()) {
                 _clicks.push_back({it->second, p, 0});
-                _presses.erase(it);
+                ForgetPress(it);
             }
             break;
         case PointerPhase::Canceled:
-            _presses.erase(pointerId);
+            if (auto it = _presses.find(pointerId); it != _presses.end()) ForgetPress(it);
             break;
     }
 }

@@ -59,6 +59,7 @@ private:
         return p.x >= r.x && p.y >= r.y && p.x <= r.x + r.z && p.y <= r.y + r.w;
     }
     bool PressedInside(glm::vec4 rect) const;
+    void ForgetPress(std::map<int, glm::vec2>::iterator it);
 
     std::vector<Item> _items;
     std::vector<Item> _shown;  // the last finished frame's elements
@@ -67,6 +68,7 @@ private:
     std::vector<glm::vec4> _lastBlocking;  // last frame's
     UiMesh _mesh;                          // kept between frames with its capacity
     std::map<int, glm::vec2> _presses;
+    std::map<int, glm::vec2>::node_type _pressSpare;  // a lifted press's entry, for the next one
     std::vector<Click> _clicks;
 };
 

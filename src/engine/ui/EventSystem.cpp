@@ -104,13 +104,27 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 p, PointerPhase phase)
             UpdateHover(it->second, nullptr);
             Forget(pointerId);
         }
-        _overlayPointers[pointerId] = true;
+        if (auto it = _overlayPointers.find(pointerId); it != _overlayPointers.end()) {
+            it->second = true;
+        } else if (!_overlaySpare.empty()) {
+            _overlaySpare.key() = pointerId;
+            _overlaySpare.mapped() = true;
+            _overlayPointers.insert(std::move(_overlaySpare));
+        } else {
+            _overlayPointers.emplace(pointerId, true);
+        }
         overlay.OnPointer(pointerId, p, phase);
         return;
     }
     if (captured != _overlayPointers.end()) {
         overlay.OnPointer(pointerId, p, phase);
-        if (phase == PointerPhase::Ended || phase == PointerPhase::Canceled) _overlayPointers.erase(captured);
+        if (phase == PointerPhase::Ended || phase == PointerPhase::Canceled) {
+            // Kept for the next capture, so tapping the overlay does not allocate.
+            if (_overlaySpare.empty())
+                _overlaySpare = _overlayPointers.extract(captured);
+            else
+                _overlayPointers.erase(captured);
+        }
         return;
     }
 

@@ -51,7 +51,8 @@ private:
 
     UiSystem& _ui;
     std::map<int, PointerEventData> _pointers;
-    std::map<int, bool> _overlayPointers;  // pointers the developer overlay captured
+    std::map<int, bool> _overlayPointers;          // pointers the developer overlay captured
+    std::map<int, bool>::node_type _overlaySpare;  // a released capture's entry, for the next press
     std::map<int, PointerEventData>::node_type _spare;
     std::vector<Ref<GameObject>> _hoverNext, _hoverPrevious;
 };

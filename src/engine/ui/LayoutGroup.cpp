@@ -148,6 +148,7 @@ std::vector<RectTransform*> LayoutGroup::rectChildren() const {
 
 void LayoutGroup::CollectRectChildren(std::vector<RectTransform*>& out) const {
     out.clear();
+    out.reserve(transform().children().size());  // at most one growth, to the group's size
     for (Transform* child : transform().children())
         if (RectTransform* rt = child->gameObject().GetComponent<RectTransform>();
             rt && LayoutUtility::Participates(*rt))

@@ -39,7 +39,7 @@ public:
     void UpdateItems(const Helpers::UserData::UserProgress& userProgress);
 
     /// A new list of the same records in their current order; reorder the copy freely.
-    ItemList ItemDatas() const { return _itemDatas; }
+    const ItemList& ItemDatas() const { return _itemDatas; }
     /// Some item is for sale and affordable with the current money.
     bool HasNew() const { return _hasNew; }
     /// Some item is offered for a rewarded advert.
