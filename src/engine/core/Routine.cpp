@@ -9,6 +9,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define MINTLINE_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define MINTLINE_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define MINTLINE_POISON(p, n) ((void)(p), (void)(n))
+#define MINTLINE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace engine {
 
 using Promise = Routine::promise_type;
@@ -41,6 +50,7 @@ void* Promise::operator new(std::size_t size) {
         if (!list.empty()) {
             void* frame = list.back();
             list.pop_back();
+            MINTLINE_UNPOISON(frame, (c + 1) * kFrameStep);
             return frame;
         }
     }
@@ -57,6 +67,8 @@ void Promise::operator delete(void* frame, std::size_t size) noexcept {
     std::lock_guard lock(cache.mutex);
     try {
         cache.free[c].push_back(frame);
+        // A kept frame still trips the address checker if a finished routine is touched.
+        MINTLINE_POISON(frame, (c + 1) * kFrameStep);
     } catch (...) {
         ::operator delete(frame);
     }
