@@ -17,7 +17,9 @@ TEST(AtmScreenPanelTest, TheCardPanelsTheBarAndTheAmountsColourThroughAFailureAn
     engine::Runtime runtime;
     runtime.scenes().CreateScene("screen");
     engine::GameObject* screen = engine::ui::CreateUiObject("Screen");
-    auto child = [&](const char* name) { return &engine::ui::CreateUiObject(name, &screen->transform())->transform(); };
+    auto child = [&](const char* name) {
+        return &engine::ui::CreateUiObject(name, &screen->transform())->transform();
+    };
     AtmScreenPanel::Pieces pieces;
     pieces.BeforeCardIn = child("Before");
     pieces.AfterCardIn = child("After");
