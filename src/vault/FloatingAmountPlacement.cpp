@@ -11,8 +11,8 @@ float Covered(glm::vec2 center, glm::vec2 size, const FloatingAmountPlacement::B
 }
 }  // namespace
 
-glm::vec2 FloatingAmountPlacement::Place(glm::vec2 drawn, glm::vec2 size, glm::vec2 areaMin, glm::vec2 areaMax,
-                                         std::span<const Box> shown) {
+glm::vec2 FloatingAmountPlacement::Place(glm::vec2 drawn, glm::vec2 size, glm::vec2 areaMin,
+                                         glm::vec2 areaMax, std::span<const Box> shown) {
     const glm::vec2 lo = glm::min(areaMin, areaMax), hi = glm::max(areaMin, areaMax);
     const bool rightHalf = drawn.x >= (lo.x + hi.x) * 0.5f;
     const float xs[] = {drawn.x, rightHalf ? hi.x : lo.x, rightHalf ? lo.x : hi.x};

@@ -28,11 +28,22 @@ TEST(FloatingAmountPlacementTest, AnAmountStandsClearOfTheOnesStillFloatingWhile
         {"nothing floating", {150, 400}, {}, true, true},
         {"a clear spot is kept", {250, 370}, {{{100, 440}, size}}, true, true},
         {"the quick catch across the middle", {180, 400}, {{{170, 405}, size}}, true, false},
-        {"three floating", {200, 380}, {{{120, 380}, size}, {{250, 420}, size}, {{100, 450}, size}}, true, false},
-        {"no room left: the least covered", {150, 400},
-         {{{84, 360}, size}, {{84, 408}, size}, {{84, 456}, size}, {{264, 360}, size}, {{264, 408}, size},
-          {{264, 456}, size}, {{174, 408}, size}},
-         false, false},
+        {"three floating",
+         {200, 380},
+         {{{120, 380}, size}, {{250, 420}, size}, {{100, 450}, size}},
+         true,
+         false},
+        {"no room left: the least covered",
+         {150, 400},
+         {{{84, 360}, size},
+          {{84, 408}, size},
+          {{84, 456}, size},
+          {{264, 360}, size},
+          {{264, 408}, size},
+          {{264, 456}, size},
+          {{174, 408}, size}},
+         false,
+         false},
     };
     for (const auto& c : cases) {
         const glm::vec2 at = FloatingAmountPlacement::Place(c.drawn, size, lo, hi, c.shown);
@@ -43,7 +54,8 @@ TEST(FloatingAmountPlacementTest, AnAmountStandsClearOfTheOnesStillFloatingWhile
         EXPECT_TRUE(at.x >= lo.x && at.x <= hi.x && at.y >= lo.y && at.y <= hi.y) << c.name;
     }
     // Moved along its own height first: a catch drawn on the right stays on the right if it can.
-    const glm::vec2 right = FloatingAmountPlacement::Place({240, 400}, size, lo, hi, std::vector<Box>{{{235, 405}, size}});
+    const glm::vec2 right =
+        FloatingAmountPlacement::Place({240, 400}, size, lo, hi, std::vector<Box>{{{235, 405}, size}});
     EXPECT_EQ(right.x, 240.0f);
 }
 
