@@ -18,11 +18,18 @@ if [[ "${1:-}" != "--inside" ]]; then
     grep -q "User Data Saved => .*level 1," "$out/record.err" ||
         { echo "replay-window-check: Day 1 was not completed in the window; see $out/record.err" >&2; exit 1; }
     echo "recorded: $(grep -o 'Replay written to .*' "$out/record.err")"
+    # The copy exported from the settings is the same run up to the press, and replays as such.
+    exported=$(find "$out/data/exports" -name 'mintline-replay-*.bin' 2>/dev/null | head -n 1)
+    [[ -n "$exported" ]] || { echo "replay-window-check: the settings exported nothing" >&2; exit 1; }
     set +e
+    "$game" --headless --offline --replay "$exported" >"$out/exported.out" 2>"$out/exported.err"
+    exportedCode=$?
     "$game" --headless --offline --replay "$out/window.bin" >"$out/replay.out" 2>"$out/replay.err"
     code=$?
     set -e
+    echo "exported copy: $(cat "$out/exported.out")"
     cat "$out/replay.out"
+    [[ "$exportedCode" -eq 0 ]] || exit "$exportedCode"
     exit "$code"
 fi
 
@@ -59,7 +66,7 @@ drive() {
     sleep 1.5
     click 485 63               # the settings gear
     sleep 1.5
-    click 270 655              # Export last replay (nothing kept yet: a message says so)
+    click 270 655              # Export this run (the run so far, to the data directory's exports)
     sleep 1
     click 472 167              # close the settings
     sleep 1

@@ -262,6 +262,8 @@ int RunLauncher(int argc, char** argv) {
     render.AddUiLayer(&ui.devOverlay());
 
     auto& scenes = runtime.scenes();
+    // The settings dialog's exports of this run, answered between frames.
+    auto exports = std::make_shared<ReplayExportQueue>();
     // Declared after the runtime and systems, so it goes before them.
     std::unique_ptr<Game::Content::StartupChain> chain;
     if (o.showcase) {
@@ -280,9 +282,9 @@ int RunLauncher(int argc, char** argv) {
         // Bound in replays too: the dialog must look the same as when the run was recorded. A
         // page has no folder its player could open, so it offers no export.
         if (!engine::WebPage::InBrowser())
-            Game::Installers::OpeningInstaller::BindMoreServices = [](engine::Container& app) {
+            Game::Installers::OpeningInstaller::BindMoreServices = [exports](engine::Container& app) {
                 app.BindInstance<Game::UI::Popup::ReplayExport>(
-                    std::make_shared<Game::UI::Popup::ReplayExport>(ReplayExporter::ForThisRun()));
+                    std::make_shared<Game::UI::Popup::ReplayExport>(ReplayExportQueue::HookFor(exports)));
             };
         chain = std::make_unique<Game::Content::StartupChain>(std::move(settings));
         chain->Start(scenes);
@@ -316,6 +318,21 @@ int RunLauncher(int argc, char** argv) {
     int64_t firstDifference = 0;  // frame of the first hash that differs, 0 while all match
     int64_t lastMatch = 0;        // the last checked frame that still matched
     auto stateHash = [&] { return GameStateHash(scenes, Game::App::AutoplayBot::object()); };
+    // The run so far as a replay file, ending on the frame just stepped. A replay exports itself
+    // the same way, so that it answers its recorded presses as the run did.
+    auto exportSoFar = [&]() -> ReplayExporter::Outcome {
+        const std::string dataDir = engine::Platform::DataDirectory();
+        std::string bytes;
+        if (recorder)
+            bytes = recorder->SerializeSoFar(
+                stateHash(), ConfigDigest(o.env, o.configUrl, RemoteSettingsText(o.remoteSettings, dataDir)),
+                dataDir);
+        else if (replay)
+            bytes = ReplayUpTo(*replay, static_cast<uint32_t>(frame), stateHash()).Serialize();
+        else
+            return {false, "this run is not recorded"};
+        return ReplayExporter::Export(dataDir, bytes, std::time(nullptr));
+    };
     auto stepFrame = [&]() -> bool {
         if (replay) {
             // The recorded frames are the run: no other limit applies.
@@ -332,6 +349,9 @@ int RunLauncher(int argc, char** argv) {
         // Before the recorder opens a frame: a window closed now ends the run with no frame
         // left on the recording that was never stepped.
         if (window && !window->PollEvents()) return false;
+        // Asked for during the last frame; answered before the next one starts, so the copy ends
+        // on that frame and a replay of it never reaches the answer.
+        if (!exports->empty()) exports->AnswerAll(exportSoFar);
         float dt = kHeadlessFrame;
         if (replay) {
             const ReplayFile::Frame& f = replay->Frames[static_cast<size_t>(frame)];

@@ -16,6 +16,7 @@
 #include "hud/SuccessRules.h"
 #include "level/LevelManager.h"
 #include "userdata/UserDataManager.h"
+#include "vault/FloatingAmountPlacement.h"
 #include "vault/MoneyCatchController.h"
 
 namespace Game::Views {
@@ -100,28 +101,48 @@ void GameView::BoxInsideCountChanged(int value) {
     } else {
         amount = AddFloatingAmount(go);
     }
-    glm::vec3 at = go->transform().position();
-    if (_leftUpPoint && _rightDownPoint) {
-        // Each amount on the other half from the one before, so quick catches do not overlap.
-        const glm::vec3 a = _leftUpPoint->position(), b = _rightDownPoint->position();
-        const float left = std::min(a.x, b.x), right = std::max(a.x, b.x), mid = (left + right) * 0.5f;
-        _bonusFloatRight = !_bonusFloatRight;
-        at.x = _bonusFloatRight ? engine::Random::Range(mid, right) : engine::Random::Range(left, mid);
-        at.y = engine::Random::Range(std::min(a.y, b.y), std::max(a.y, b.y));
-    }
-    go->transform().SetPosition(at);
-    go->SetActive(true);
     // The amount and its shadow copy.
     const std::string shown = CurrencyTyper::FormatNumber(value);
     if (amount) {
         for (auto& ref : amount->Texts)
             if (engine::ui::Text* text = ref.Get()) text->text = shown;
-        // Started here, not at the engine's next start pass, so a second catch in this same
-        // frame sees it playing and takes another label instead of rewriting this one.
-        if (Game::Controllers::MoneyTextAnimation* a = amount->Animation.Get()) a->Replay();
     } else {
         for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) text->text = shown;
     }
+    glm::vec3 at = go->transform().position();
+    if (_leftUpPoint && _rightDownPoint) {
+        // Each amount on the other half from the one before, then moved clear of the amounts still
+        // floating: they are nearly as wide as a half, so alternating alone lets them cover.
+        const glm::vec3 a = _leftUpPoint->position(), b = _rightDownPoint->position();
+        const float left = std::min(a.x, b.x), right = std::max(a.x, b.x), mid = (left + right) * 0.5f;
+        _bonusFloatRight = !_bonusFloatRight;
+        at.x = _bonusFloatRight ? engine::Random::Range(mid, right) : engine::Random::Range(left, mid);
+        at.y = engine::Random::Range(std::min(a.y, b.y), std::max(a.y, b.y));
+        using Game::Controllers::FloatingAmountPlacement;
+        const glm::vec2 scale =
+            glm::vec2(_moneyCatchView->lossyScale()) * Game::Controllers::MoneyTextAnimation::kGrowth;
+        auto sizeOf = [&scale](const FloatingAmount& f) {
+            for (const auto& ref : f.Texts)
+                if (const engine::ui::Text* text = ref.Get())
+                    return glm::vec2(text->preferredWidth(), text->preferredHeight()) * glm::abs(scale);
+            return glm::vec2(0.0f);
+        };
+        // Kept between catches: a round's few amounts need no new storage after the first.
+        static std::vector<FloatingAmountPlacement::Box> floating;
+        floating.clear();
+        for (const FloatingAmount& f : _floatingAmounts)
+            if (const auto* other = f.Animation.Get(); other && &f != amount && other->IsPlaying())
+                floating.push_back({glm::vec2(other->transform().position()), sizeOf(f)});
+        const glm::vec2 place = FloatingAmountPlacement::Place(
+            glm::vec2(at), amount ? sizeOf(*amount) : glm::vec2(0.0f), glm::vec2(a), glm::vec2(b), floating);
+        at = {place, at.z};
+    }
+    go->transform().SetPosition(at);
+    go->SetActive(true);
+    // Started here, not at the engine's next start pass, so a second catch in this same frame
+    // sees it playing and takes another label instead of rewriting this one.
+    if (amount)
+        if (Game::Controllers::MoneyTextAnimation* anim = amount->Animation.Get()) anim->Replay();
 }
 
 GameView::FloatingAmount* GameView::AddFloatingAmount(engine::GameObject*& go) {

@@ -192,7 +192,7 @@ void CameraController::UpdateCameraPositon() {
             TweenFieldOfView(_onAtmMachineFieldOfView);
             break;
         case LevelStates::OnSortAtmMachineState:
-            Move(Pose::SortAtm, 1.0f, Arrival::Tutorial);
+            Move(Pose::SortAtm, 1.0f, Arrival::Machine);
             TweenFieldOfView(_onSortAtmFieldOfView);
             break;
         case LevelStates::OnMoneyCatchState:

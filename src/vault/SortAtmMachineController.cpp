@@ -121,6 +121,7 @@ void SortAtmMachineController::EnterState(Game::Managers::LevelManager& levelMan
     if (_levelConfigManager && !_levelConfigManager->GetAllMoneyData().empty())
         AllMoneyData = _levelConfigManager->GetAllMoneyData();
     if (auto* screen = _sortAtmScreenController.Get()) screen->ResetCounts();
+    _inView = false;
     InitSortAtmMachine(kBaleCount);
     _skipPending = !_sortAtmCreditCardController || !_sortAtmScreenController;
 }
@@ -154,10 +155,17 @@ void SortAtmMachineController::InitSortAtmMachine(int baleCount) {
             if (self) self->CreditCardMoveStart();
         };
     }
-    if (_tutorialController) _tutorialController->EnableTutorialBegin();
+    // A new attempt after a reset is played where the camera already is; the first waits for it.
+    if (_inView && _tutorialController) _tutorialController->EnableTutorialBegin();
     if (auto* screen = _sortAtmScreenController.Get()) screen->InitBeforeScreen();
     CreateBalePoints(baleCount);
     _stateBales.clear();
+}
+
+void SortAtmMachineController::OnCameraArrived() {
+    if (_inView) return;
+    _inView = true;
+    if (_tutorialController) _tutorialController->EnableTutorialBegin();
 }
 
 void SortAtmMachineController::CreditCardMoveStart() {

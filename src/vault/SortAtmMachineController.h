@@ -72,8 +72,14 @@ public:
     void OnInstaller(engine::Container& container) override;
 
     System::LevelStates State() const override { return System::LevelStates::OnSortAtmMachineState; }
-    int TutorialStep() const override { return static_cast<int>(AtmMachineStates); }
+    /// No step to teach while the camera is still on its way: a hint then points at a machine
+    /// that is not yet in view.
+    int TutorialStep() const override { return _inView ? static_cast<int>(AtmMachineStates) : kNotInView; }
+    static constexpr int kNotInView = -1;
     void EnterState(Game::Managers::LevelManager& levelManager) override;
+    void OnCameraArrived() override;
+    /// The camera has reached the machine in this state: its hints may show.
+    bool InView() const { return _inView; }
     void OnTouch(Game::Managers::TouchEventKind kind, const engine::Touch& touch) override;
     void OnClearScene() override;
     void Update() override;
@@ -147,6 +153,7 @@ private:
     std::vector<engine::Ref<Game::GameObjects::BaleParent>> _allBaleParents;
     bool _isLock = false;
     bool _isStateDone = true;
+    bool _inView = false;
     /// The machine lacks its card or screen: its state ends as soon as it is live.
     bool _skipPending = false;
     int _targetAmount = 0;

@@ -1,23 +1,13 @@
 #pragma once
-#include <glm/glm.hpp>
-
 #include "engine/core/Component.h"
 #include "engine/core/Container.h"
 #include "engine/core/Delegate.h"
 #include "engine/core/Transform.h"
 #include "vault/AtmRules.h"
+#include "vault/AtmScreenPanel.h"
 
-namespace engine::ui {
-class Text;
-}
-namespace DefaultNamespace {
-class QuillonAnalyticManager;
-}
 namespace Game::Managers {
 class LevelManager;
-}
-namespace Game::User {
-class UserDataManager;
 }
 
 namespace Game::Controllers {
@@ -31,22 +21,15 @@ class SortAtmScreenController : public engine::Component {
 public:
     static constexpr const char* kLogName = "Game.Controllers.SortAtmScreenController";
     static constexpr float kStateDoneDelay = 1.0f;
-    static constexpr float kGreenSeconds = 2.0f;
+    static constexpr float kGreenSeconds = AtmScreenPanel::kGreenSeconds;
 
-    struct SceneReferences {
-        engine::ui::Text* AmountText = nullptr;
-        engine::Transform* BeforeCardIn = nullptr;
-        engine::Transform* AfterCardIn = nullptr;
-        engine::Transform* Green = nullptr;
-        engine::Transform* GreenStartPoint = nullptr;
-        engine::Transform* GreenEndPoint = nullptr;
-    };
-    void SetSceneReferences(const SceneReferences& refs);
+    using SceneReferences = AtmScreenPanel::Pieces;
+    void SetSceneReferences(const SceneReferences& refs) { _panel.SetPieces(refs); }
 
     void OnInstaller(engine::Container& container);
 
     void InitBeforeScreen();
-    void StartReading();
+    void StartReading() { _panel.StartReading(); }
     /// The card is in: the screen asks for `amount`.
     void InitAfterScreen(int amount);
     /// A note of `value` entered the slot: subtracted at once, shown once it has arrived.
@@ -56,18 +39,15 @@ public:
     /// The HUD's reset: only an overpaid screen starts a new attempt.
     void ResetButtonClicked();
 
-    int Amount() const { return _entry.Amount(); }
-    int StartAmount() const { return _entry.StartAmount(); }
+    int Amount() const { return _panel.Entry().Amount(); }
+    int StartAmount() const { return _panel.Entry().StartAmount(); }
     /// The amount on display (it follows the notes' arrival).
     int ShownAmount() const { return _shownAmount; }
-    bool IsFailed() const { return _isFailed; }
-    int Failures() const { return _failures; }
-    int Resets() const { return _resets; }
+    bool IsFailed() const { return _panel.IsFailed(); }
+    int Failures() const { return _panel.Failures(); }
+    int Resets() const { return _panel.Resets(); }
     /// A new state: failures and resets count from zero.
-    void ResetCounts() {
-        _failures = 0;
-        _resets = 0;
-    }
+    void ResetCounts() { _panel.ResetCounts(); }
 
     /// Lock the machine's drags, unlock them, and start a new attempt.
     engine::Multicast<> ScreenLock;
@@ -79,22 +59,10 @@ private:
     void ShowAmount();
     void Fail();
 
-    AtmRules::AmountEntry _entry;
+    AtmScreenPanel _panel;
     int _shownAmount = 0;
-    engine::Ref<engine::ui::Text> _amountText;
-    glm::vec4 _amountTextCurrentColor{1.0f};
-    engine::Ref<engine::Transform> _beforeCardIn;
-    engine::Ref<engine::Transform> _afterCardIn;
-    engine::Ref<engine::Transform> _green;
-    engine::Ref<engine::Transform> _greenStartPoint;
-    engine::Ref<engine::Transform> _greenEndPoint;
-    bool _isFailed = false;
     bool _isOverpaid = false;
-    int _failures = 0;
-    int _resets = 0;
 
-    Game::User::UserDataManager* _userDataManager = nullptr;
-    DefaultNamespace::QuillonAnalyticManager* _quillonAnalyticManager = nullptr;
     engine::Ref<Game::Managers::LevelManager> _levelManager;
     engine::Ref<SortAtmMachineController> _sortAtmMachineController;
 };

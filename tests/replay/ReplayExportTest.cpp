@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "app/replay/ReplayExporter.h"
 #include "app/replay/ReplayFile.h"
@@ -11,6 +12,8 @@
 #include "engine/core/Container.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "sdk/AnswerTape.h"
 #include "ui/messages/InfoText.h"
 
 namespace {
@@ -54,41 +57,109 @@ protected:
     const std::time_t now = 1798184112;
 };
 
-TEST_F(ReplayExportTest, TheNewestRecordingIsCopiedUnderANameOfItsOwnAndNothingIsReplaced) {
-    EXPECT_EQ(ReplayExporter::ExportNewest(dir, now).Text, "no run has been recorded yet");
-    EXPECT_FALSE(ReplayExporter::ExportNewest(dir, now).Saved);
-
-    Keep("an older run");
-    const std::string newest = Keep(Recording());
-    const auto first = ReplayExporter::ExportNewest(dir, now);
+TEST_F(ReplayExportTest, ACopyGetsANameOfItsOwnAndNothingIsReplaced) {
+    const std::string run = Recording();
+    const auto first = ReplayExporter::Export(dir, run, now);
     ASSERT_TRUE(first.Saved) << first.Text;
     EXPECT_EQ(first.Text, (dir / "exports" / "mintline-replay-20261225-073512.bin").string());
-    EXPECT_EQ(ReadAll(first.Text), newest);
+    EXPECT_EQ(ReadAll(first.Text), run);
 
     // Again in the same second, with a player's own file already holding the next name.
     std::ofstream(dir / "exports" / "mintline-replay-20261225-073512-2.bin") << "the player's notes";
-    const auto second = ReplayExporter::ExportNewest(dir, now);
+    const auto second = ReplayExporter::Export(dir, run + "more", now);
     ASSERT_TRUE(second.Saved) << second.Text;
     EXPECT_EQ(second.Text, (dir / "exports" / "mintline-replay-20261225-073512-3.bin").string());
     EXPECT_EQ(ReadAll(dir / "exports" / "mintline-replay-20261225-073512-2.bin"), "the player's notes");
-    EXPECT_EQ(ReadAll(first.Text), newest);
+    EXPECT_EQ(ReadAll(first.Text), run);
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir / "exports")) ++files;
     EXPECT_EQ(files, 3u) << "no temporary file is left behind";
-}
 
-TEST_F(ReplayExportTest, AnExportThatCannotBeMadeIsAFailureWithItsReason) {
-    Keep("not a replay at all");
-    const auto damaged = ReplayExporter::ExportNewest(dir, now);
-    EXPECT_FALSE(damaged.Saved);
-    EXPECT_NE(damaged.Text.find("unusable"), std::string::npos) << damaged.Text;
-
-    Keep(Recording());
-    std::ofstream(dir / "exports") << "a file where the folder should be";
-    const auto blocked = ReplayExporter::ExportNewest(dir, now);
+    std::ofstream(dir / "blocked") << "a file where the folder should be";
+    const auto blocked = ReplayExporter::Export((dir / "blocked").string(), run, now);
     EXPECT_FALSE(blocked.Saved);
     EXPECT_FALSE(blocked.Text.empty());
-    EXPECT_EQ(ReadAll(dir / "exports"), "a file where the folder should be");
+    EXPECT_EQ(ReadAll(dir / "blocked"), "a file where the folder should be");
+}
+
+// The run being played, not the one before it: a copy taken mid-run holds the frames, answers
+// and state so far, and the recording carries on to its own end unchanged by it.
+TEST_F(ReplayExportTest, ACopyMidRunIsThisRunSoFarAndTheRecordingGoesOn) {
+    Keep(Recording());  // an earlier run's recording, which must not be what is exported
+    std::ofstream(dir / "device_id") << "0123456789abcdef0123456789abcdef";
+    engine::Runtime runtime;
+    engine::InputSystem input;
+    sdk::AnswerTape& tape = sdk::AnswerTape::Get();
+    tape.StartRecording();
+    Game::App::ReplayRecorder recorder(input, 7, "local", "", dir.string(), "");
+    uint32_t frame = 0;
+    auto step = [&](bool press, const char* answer) {
+        recorder.BeginFrame();
+        tape.BeginFrame(++frame);
+        if (press) {
+            engine::InputEvent down;
+            down.kind = engine::InputEvent::Kind::MouseDown;
+            down.position = {10.0f * static_cast<float>(frame), 20.0f};
+            input.Inject(down);
+        }
+        input.BeginFrame();
+        if (answer) tape.Note(sdk::AnswerTape::kNetwork, "reachable", answer);
+        recorder.EndFrame(0.25f, 0.25 * frame, 100 + frame);
+    };
+    step(false, "1");
+    step(true, nullptr);
+    step(false, nullptr);
+    step(false, nullptr);
+
+    auto soFar = Game::App::ReplayFile::Parse(recorder.SerializeSoFar(0xAB, 0xCD, dir.string()));
+    ASSERT_TRUE(soFar.File) << soFar.Message;
+    EXPECT_EQ(soFar.File->Seed, 7u);
+    EXPECT_EQ(soFar.File->Frames.size(), 4u);
+    ASSERT_EQ(soFar.File->Frames[1].Events.size(), 1u);
+    EXPECT_EQ(soFar.File->Frames[1].Events[0].position.x, 20.0f);
+    EXPECT_EQ(soFar.File->FinalHash, 0xABu);
+    EXPECT_EQ(soFar.File->ConfigDigest, 0xCDu);
+    ASSERT_EQ(soFar.File->Answers.size(), 1u);
+    ASSERT_EQ(soFar.File->Checkpoints.size(), 1u) << "one per second of game time";
+    EXPECT_EQ(soFar.File->Checkpoints[0].Frame, 4u);
+    bool haveId = false;
+    for (const auto& f : soFar.File->StartFiles) haveId |= f.first == "device_id";
+    EXPECT_TRUE(haveId);
+
+    step(true, "0");
+    std::string error;
+    ASSERT_TRUE(recorder.Finish((dir / "whole.bin").string(), 0xEF, 0xCD, dir.string(), error)) << error;
+    tape.Stop();
+    auto whole = Game::App::ReplayFile::Parse(ReadAll(dir / "whole.bin"));
+    ASSERT_TRUE(whole.File) << whole.Message;
+    EXPECT_EQ(whole.File->Frames.size(), 5u);
+    EXPECT_EQ(whole.File->FinalHash, 0xEFu);
+    EXPECT_EQ(whole.File->Answers.size(), 2u);
+    EXPECT_EQ(whole.File->StartFiles.size(), soFar.File->StartFiles.size());
+
+    // A replay being played exports itself the same way: its frames, answers and hashes so far.
+    const Game::App::ReplayFile cut = Game::App::ReplayUpTo(*whole.File, 3, 0x77);
+    EXPECT_EQ(cut.Frames.size(), 3u);
+    EXPECT_EQ(cut.Answers.size(), 1u);
+    EXPECT_TRUE(cut.Checkpoints.empty());
+    EXPECT_EQ(cut.FinalHash, 0x77u);
+    EXPECT_EQ(cut.Seed, 7u);
+}
+
+// Requests wait for the end of the frame; each gets a copy of its own, even two in one frame.
+TEST(ReplayExportQueueTest, EveryRequestIsAnsweredOnceAtTheFramesEnd) {
+    auto queue = std::make_shared<Game::App::ReplayExportQueue>();
+    const ReplayExport hook = Game::App::ReplayExportQueue::HookFor(queue);
+    std::vector<std::string> heard;
+    for (int i = 0; i < 2; ++i)
+        hook.ExportRun([&](const ReplayExport::Outcome& o) { heard.push_back(o.Text); });
+    EXPECT_TRUE(heard.empty()) << "nothing is written in the middle of a frame";
+    int made = 0;
+    queue->AnswerAll([&] { return ReplayExport::Outcome{true, "copy " + std::to_string(++made)}; });
+    EXPECT_EQ(heard, (std::vector<std::string>{"copy 1", "copy 2"}));
+    EXPECT_TRUE(queue->empty());
+    queue->AnswerAll([&] { return ReplayExport::Outcome{true, "never"}; });
+    EXPECT_EQ(made, 2);
 }
 
 TEST(ReplayExportPopupTest, TheSettingsButtonExportsAndSaysWhereOrWhyNot) {
@@ -108,12 +179,9 @@ TEST(ReplayExportPopupTest, TheSettingsButtonExportsAndSaysWhereOrWhyNot) {
     }
 
     ReplayExport::Outcome answer{true, "/home/player/exports/mintline-replay-1.bin"};
-    int asked = 0;
+    std::vector<ReplayExport::Done> asked;
     auto hook = std::make_shared<ReplayExport>();
-    hook->ExportLast = [&] {
-        ++asked;
-        return answer;
-    };
+    hook->ExportRun = [&](ReplayExport::Done done) { asked.push_back(std::move(done)); };
     engine::Container container;
     container.BindInstance<ReplayExport>(hook);
     container.BindInstance<Game::UI::InfoText>(info);
@@ -122,13 +190,16 @@ TEST(ReplayExportPopupTest, TheSettingsButtonExportsAndSaysWhereOrWhyNot) {
     ASSERT_TRUE(popup->_exportReplayButton->gameObject().activeSelf());
 
     ASSERT_TRUE(popup->_exportReplayButton->Click());
-    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_FALSE(info->gameObject().activeSelf()) << "nothing to say until the copy is written";
+    asked[0](answer);
     EXPECT_TRUE(info->gameObject().activeSelf());
     EXPECT_EQ(info->_text->text, "Replay saved to /home/player/exports/mintline-replay-1.bin");
 
-    answer = {false, "no run has been recorded yet"};
     ASSERT_TRUE(popup->_exportReplayButton->Click());
-    EXPECT_EQ(info->_text->text, "Replay not saved: no run has been recorded yet");
+    ASSERT_EQ(asked.size(), 2u);
+    asked[1]({false, "no space left on device"});
+    EXPECT_EQ(info->_text->text, "Replay not saved: no space left on device");
     // The message stays long enough to read a path, then goes.
     for (int i = 0; i < 60 * 3; ++i) runtime.Step(1.0f / 60.0f);
     EXPECT_TRUE(info->gameObject().activeSelf());

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "VaultFixture.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "hud/GameView.h"
 #include "vault/AtmController.h"
 #include "vault/AtmScreenController.h"
 #include "vault/CreditCard.h"
@@ -48,6 +53,36 @@ protected:
     Game::Controllers::ControllerHelper::AtmScreenController* screen = nullptr;
     Game::GameObjects::CreditCard* card = nullptr;
 };
+
+// The line of what to do and the HUD's day label and progress dots must both read, on the
+// phone layout and on the smallest screen. (Both sit on screen canvases: the camera's pose
+// does not move them.)
+TEST_F(AtmMachine, TheHintLineStaysClearOfTheDayLabelAndTheProgressDots) {
+    OpenAtm();
+    auto box = [](const engine::Transform& t) {
+        glm::vec3 c[4];
+        engine::ui::RectOf(t.gameObject())->GetWorldCorners(c);
+        return std::pair{glm::min(c[0], c[2]), glm::max(c[0], c[2])};
+    };
+    auto overlap = [&](const engine::Transform& a, const engine::Transform& b) {
+        const auto [aLo, aHi] = box(a);
+        const auto [bLo, bHi] = box(b);
+        return aLo.x < bHi.x && bLo.x < aHi.x && aLo.y < bHi.y && bLo.y < aHi.y;
+    };
+    engine::GameObject* hint = engine::GameObject::Find("AtmHint");
+    ASSERT_NE(hint, nullptr);
+    ASSERT_TRUE(view->_levelTextOnProgress && view->_mechanicsProgressArea);
+    for (glm::vec2 size : {glm::vec2(540, 960), glm::vec2(360, 640), glm::vec2(600, 800)}) {
+        ui->SetScreenSize(size);
+        Step(2);
+        ASSERT_TRUE(hint->activeInHierarchy());
+        ASSERT_TRUE(view->_levelTextOnProgress->gameObject().activeInHierarchy());
+        EXPECT_FALSE(overlap(hint->transform(), view->_levelTextOnProgress->transform()))
+            << size.x << "x" << size.y;
+        EXPECT_FALSE(overlap(hint->transform(), *view->_mechanicsProgressArea)) << size.x << "x" << size.y;
+    }
+    ui->ClearScreenSizeOverride();
+}
 
 TEST_F(AtmMachine, TheCardGoesInDuringADragAndTheScreenAsksForTheDaysAmount) {
     OpenAtm(10);

@@ -5,11 +5,16 @@
 #include "VaultFixture.h"
 #include "engine/core/Prefab.h"
 #include "level/MoneyObject.h"
+#include "level/TutorialController.h"
 #include "ui/widgets/ButtonBase.h"
+#include "vault/AtmController.h"
 #include "vault/AtmMoneyObject.h"
 #include "vault/AtmRules.h"
+#include "vault/AtmScreenController.h"
 #include "vault/BaleParent.h"
 #include "vault/CreditCard.h"
+#include "vault/CreditCardController.h"
+#include "vault/MoneyOnScreen.h"
 #include "vault/SortAtmCreditCardController.h"
 #include "vault/SortAtmMachineController.h"
 #include "vault/SortAtmScreenController.h"
@@ -59,6 +64,69 @@ protected:
 
     SortAtmMachineController* machine = nullptr;
 };
+
+/// The camera's flight to the sort-ATM, frame by frame: no hint while it is on its way.
+class SortAtmArrival : public VaultSceneTest {
+protected:
+    Game::Controllers::TutorialController& Tutorial() {
+        return Game::Installers::GameInstaller::MainContainer
+            ->Resolve<Game::Controllers::TutorialController>();
+    }
+    SortAtmMachineController& Machine() {
+        return Game::Installers::GameInstaller::MainContainer->Resolve<SortAtmMachineController>();
+    }
+    /// Steps until the camera has reached the machine; false if a hint showed before it had.
+    bool NoHintUntilInView() {
+        for (int i = 0; i < 60 * 3 && !Machine().InView(); ++i) {
+            if (Tutorial().IsHandShown() || Machine().TutorialStep() != SortAtmMachineController::kNotInView)
+                return false;
+            Step(1);
+        }
+        return Machine().InView();
+    }
+};
+
+// A first-time player meets the sort-ATM first: the hint waits for the camera, then shows.
+TEST_F(SortAtmArrival, TheFirstTimeHintShowsOnceTheMachineIsInView) {
+    Open({{1, {9}}});
+    view->TapedToStart();
+    for (int i = 0; i < 60 && level->LevelState != LevelStates::OnSortAtmMachineState; ++i) Step(1);
+    ASSERT_EQ(level->LevelState, LevelStates::OnSortAtmMachineState);
+    ASSERT_TRUE(NoHintUntilInView());
+    Advance(0.3f);  // the flow's short delay before a first-time hint
+    EXPECT_TRUE(Tutorial().IsHandShown());
+    EXPECT_EQ(Tutorial().ShownHint(), "SortAtmStateTutorial");
+}
+
+// After the ATM's counting and flush the idle hint is due at once; it still waits for the camera.
+TEST_F(SortAtmArrival, AnIdleHintDueOnEntryWaitsForTheCamera) {
+    Open({{1, {8, 9}}});
+    UserData().Progress->IsAtmTutorialDone = true;
+    UserData().Progress->IsSortAtmTutorialDone = true;
+    StartLevel(2.0f);
+    ASSERT_EQ(level->LevelState, LevelStates::OnAtmMachineState);
+    auto& atm = Game::Installers::GameInstaller::MainContainer->Resolve<Game::Controllers::AtmController>();
+    auto* card = atm.CardController()->GetCreditCard();
+    Drag(card->StartPosition, atm.CardController()->SlotEntryPoint());
+    Lift(atm.CardController()->SlotEntryPoint());
+    Advance(2.3f);
+    ASSERT_EQ(atm.AtmMachineStates, AtmMachineStates::ScreenState);
+    for (int paid = 0; paid < atm.Screen()->StartAmount(); paid += 50)
+        for (const auto& m : atm.Screen()->MoneysOnScreen())
+            if (m && m->Value == 50) m->Release();
+    for (int i = 0; i < 60 * 10 && level->LevelState != LevelStates::OnSortAtmMachineState; ++i) Step(1);
+    ASSERT_EQ(level->LevelState, LevelStates::OnSortAtmMachineState);
+    const size_t before = Tutorial().History().size();
+    ASSERT_TRUE(NoHintUntilInView());
+    // From the camera's arrival the idle hint waits its full delay, as on any machine.
+    Advance(4.4f);
+    EXPECT_EQ(Tutorial().History().size(), before);
+    Advance(0.2f);
+    ASSERT_EQ(Tutorial().History().size(), before + 1);
+    EXPECT_EQ(Tutorial().History().back().Hint, "SortAtmStateTutorial");
+    EXPECT_TRUE(Tutorial().History().back().Idle);
+    EXPECT_TRUE(Tutorial().IsHandShown());
+}
 
 TEST_F(SortAtm, FiveDifferentBalesWithTheirTagsAndATargetOfThreeNotesEach) {
     OpenSortAtm();

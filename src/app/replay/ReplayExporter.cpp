@@ -7,13 +7,9 @@
 #include <filesystem>
 
 #include "app/replay/ReplayFile.h"
-#include "app/replay/ReplaySession.h"
 #include "engine/platform/FileUtil.h"
-#include "engine/platform/Platform.h"
 
 namespace Game::App {
-
-using Outcome = Game::UI::Popup::ReplayExport::Outcome;
 
 namespace {
 constexpr int kMaxSameSecond = 99;
@@ -27,24 +23,17 @@ std::string Stamp(std::time_t now) {
 }
 }  // namespace
 
-Outcome ReplayExporter::ExportNewest(const std::string& dataDir, std::time_t now) {
+ReplayExporter::Outcome ReplayExporter::Export(const std::string& dataDir, const std::string& bytes,
+                                               std::time_t now) {
     namespace fs = std::filesystem;
-    const std::string newest = KeptReplays::Newest(dataDir);
-    std::error_code ec;
-    if (!fs::exists(newest, ec)) return {false, "no run has been recorded yet"};
     std::string why;
-    auto bytes = engine::ReadRegularFile(newest, ReplayFile::kMaxFileBytes, &why);
-    if (!bytes) return {false, "the last recording cannot be read (" + why + ")"};
-    // A copy nobody can replay helps nobody; say so now rather than in the bug report.
-    auto parsed = ReplayFile::Parse(*bytes);
-    if (!parsed.File) return {false, "the last recording is unusable: " + parsed.Message};
-
+    std::error_code ec;
     const fs::path folder = fs::path(dataDir) / kFolder;
     if (!engine::EnsureDirectory(folder.string(), &why)) return {false, why};
     // Written whole under a private name first, then linked to its own name, which fails
     // rather than replace a file already there.
     const fs::path temp = folder / (".export-" + std::to_string(::getpid()) + ".tmp");
-    if (!engine::WriteFileAtomic(temp.string(), *bytes, &why)) return {false, why};
+    if (!engine::WriteFileAtomic(temp.string(), bytes, &why)) return {false, why};
     const std::string base = "mintline-replay-" + Stamp(now);
     for (int i = 1; i <= kMaxSameSecond; ++i) {
         std::string name = base;
@@ -65,10 +54,42 @@ Outcome ReplayExporter::ExportNewest(const std::string& dataDir, std::time_t now
     return {false, "too many exports in one second"};
 }
 
-Game::UI::Popup::ReplayExport ReplayExporter::ForThisRun() {
+Game::UI::Popup::ReplayExport ReplayExportQueue::HookFor(const std::shared_ptr<ReplayExportQueue>& queue) {
     Game::UI::Popup::ReplayExport hook;
-    hook.ExportLast = [] { return ExportNewest(engine::Platform::DataDirectory(), std::time(nullptr)); };
+    hook.ExportRun = [queue](Game::UI::Popup::ReplayExport::Done done) {
+        queue->_waiting.push_back(std::move(done));
+    };
     return hook;
+}
+
+void ReplayExportQueue::AnswerAll(const std::function<Outcome()>& exportNow) {
+    // Taken first: an answer may ask again, for the next frame.
+    std::vector<Game::UI::Popup::ReplayExport::Done> waiting = std::move(_waiting);
+    _waiting.clear();
+    for (auto& done : waiting) {
+        const Outcome outcome = exportNow();
+        if (done) done(outcome);
+    }
+}
+
+ReplayFile ReplayUpTo(const ReplayFile& file, uint32_t frames, uint64_t hashNow) {
+    ReplayFile out;
+    out.GameVersion = file.GameVersion;
+    out.Environment = file.Environment;
+    out.ConfigUrl = file.ConfigUrl;
+    out.Seed = file.Seed;
+    out.ConfigDigest = file.ConfigDigest;
+    out.ScreenWidth = file.ScreenWidth;
+    out.ScreenHeight = file.ScreenHeight;
+    out.StartFiles = file.StartFiles;
+    const size_t kept = std::min<size_t>(frames, file.Frames.size());
+    out.Frames.assign(file.Frames.begin(), file.Frames.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (const auto& a : file.Answers)
+        if (a.Frame <= kept) out.Answers.push_back(a);
+    for (const auto& c : file.Checkpoints)
+        if (c.Frame <= kept) out.Checkpoints.push_back(c);
+    out.FinalHash = hashNow;
+    return out;
 }
 
 }  // namespace Game::App

@@ -102,10 +102,7 @@ void ReplayRecorder::EndFrame(float deltaTime, double gameTime, uint64_t hash) {
     _lastTime = gameTime;
 }
 
-bool ReplayRecorder::Finish(const std::string& path, uint64_t finalHash, uint64_t configDigest,
-                            const std::string& dataDir, std::string& error) {
-    if (!_closed) Close(finalHash);
-    _file.ConfigDigest = configDigest;
+void ReplayRecorder::KeepDeviceId(const std::string& dataDir) {
     // A fresh data directory makes its device id during the run, from the OS random source;
     // the replay starts with it so that it reads the same id instead of drawing a new one.
     const bool haveId = std::any_of(_file.StartFiles.begin(), _file.StartFiles.end(),
@@ -113,8 +110,31 @@ bool ReplayRecorder::Finish(const std::string& path, uint64_t finalHash, uint64_
     if (!haveId)
         if (auto id = engine::ReadFile((std::filesystem::path(dataDir) / "device_id").string()))
             _file.StartFiles.emplace_back("device_id", std::move(*id));
+}
+
+bool ReplayRecorder::Finish(const std::string& path, uint64_t finalHash, uint64_t configDigest,
+                            const std::string& dataDir, std::string& error) {
+    if (!_closed) Close(finalHash);
+    _file.ConfigDigest = configDigest;
+    KeepDeviceId(dataDir);
     return path.empty() ? KeptReplays::Keep(dataDir, _file.Serialize(), error)
                         : engine::WriteFileAtomic(path, _file.Serialize(), &error);
+}
+
+std::string ReplayRecorder::SerializeSoFar(uint64_t hashNow, uint64_t configDigest,
+                                           const std::string& dataDir) {
+    _file.ConfigDigest = configDigest;
+    KeepDeviceId(dataDir);
+    if (_closed) return _file.Serialize();
+    // The ending is lent to the recording for the copy and taken back: a long run is megabytes,
+    // and a second copy of its frames only to add an ending would hold them twice.
+    _file.FinalHash = hashNow;
+    if (sdk::AnswerTape::Get().mode() == sdk::AnswerTape::Mode::Recording)
+        _file.Answers = sdk::AnswerTape::Get().recorded();
+    std::string bytes = _file.Serialize();
+    _file.FinalHash = 0;
+    _file.Answers.clear();
+    return bytes;
 }
 
 std::string KeptReplays::Folder(const std::string& dataDir) {

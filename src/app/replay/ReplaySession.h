@@ -43,6 +43,9 @@ public:
     /// The run's end: writes the file. False (with the reason) when it cannot be written.
     bool Finish(const std::string& path, uint64_t finalHash, uint64_t configDigest,
                 const std::string& dataDir, std::string& error);
+    /// Between frames, while the run goes on: the file Finish would write if the run ended now in
+    /// state `hashNow` (once closed, the recording as it was closed). Recording carries on.
+    std::string SerializeSoFar(uint64_t hashNow, uint64_t configDigest, const std::string& dataDir);
 
     /// Past this many frames the recording closes: the run goes on unrecorded. Room for them all
     /// is set aside at once (pages count only once written), so the recording is never copied
@@ -56,6 +59,8 @@ public:
     const ReplayFile& file() const { return _file; }
 
 private:
+    void KeepDeviceId(const std::string& dataDir);
+
     engine::InputSystem& _input;
     ReplayFile _file;
     double _lastTime = 0.0;

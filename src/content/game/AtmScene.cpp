@@ -240,9 +240,10 @@ Screen BuildScreenUi(Transform* bottomLeft, Transform* topRight) {
     out.refs.AfterCardIn = &after->transform();
     after->gameObject().SetActive(false);
 
-    // What to do, above the machine.
+    // What to do, low on the screen over the machine's light base, as the floor machines show
+    // theirs: at the top it sat under the HUD's day label and dots, over the dark note stack.
     ui::RectTransform* hint =
-        UiNode("AtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
+        UiNode("AtmHint", &stateRoot->transform(), {0.5f, 0}, {0.5f, 0}, {1000, 120}, {0, 330});
     out.hint = &hint->transform();
     return out;
 }

@@ -266,7 +266,8 @@ void BuildSortAtm(SceneParts& s) {
         UiBuild::Node("SortAtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
     engine::Ref<Game::Controllers::SortAtmMachineController> machineRef = sortAtm;
     AddHintLine(&hintRt->transform(), [machineRef]() -> std::string {
-        return machineRef ? AtmStepLine(*machineRef, "TOO MUCH! TAP RESET", "DRAG NOTES INTO THE SLOT") : "";
+        if (!machineRef || !machineRef->InView()) return "";
+        return AtmStepLine(*machineRef, "TOO MUCH! TAP RESET", "DRAG NOTES INTO THE SLOT");
     });
 
     using Pose = CameraController::Pose;

@@ -152,8 +152,8 @@ PopupLayer BuildPopupLayer(int sortingOrder) {
                 MakeToggle(p, "NotificationToggle", "icon_notification", "Alerts", {0, -45});
             popup->_rateUsButton =
                 MakeButton(p, "RateUsButton", "button_green", {600, 160}, {0, -210}, "RATE US", "icon_star");
-            popup->_exportReplayButton = MakeButton(p, "ExportReplayButton", "button_blue", {560, 100},
-                                                    {0, -355}, "Export last replay");
+            popup->_exportReplayButton =
+                MakeButton(p, "ExportReplayButton", "button_blue", {560, 100}, {0, -355}, "Export this run");
             popup->_privacyButton =
                 MakeButton(p, "PrivacyButton", "button_blue", {360, 110}, {-200, -490}, "Privacy");
             popup->_termsOfUseButton =

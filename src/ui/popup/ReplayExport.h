@@ -4,15 +4,18 @@
 
 namespace Game::UI::Popup {
 
-/// How the settings dialog hands the newest kept recording of a run over to the player. The
-/// runs are kept by the app, above the dialog, which binds this application-wide at start-up;
-/// where it is not bound the dialog offers no export.
+/// How the settings dialog hands the run being played over to the player, as a replay up to
+/// the moment it is asked. The runs are recorded by the app, above the dialog, which binds this
+/// application-wide at start-up; where it is not bound the dialog offers no export.
 struct ReplayExport {
     struct Outcome {
         bool Saved = false;
         std::string Text;  // where the copy went, or why there is none
     };
-    std::function<Outcome()> ExportLast;
+    using Done = std::function<void(const Outcome&)>;
+    /// `done` hears the outcome once the frame it was asked in has ended: a recording ends on a
+    /// whole frame, whose state it then knows.
+    std::function<void(Done done)> ExportRun;
 };
 
 }  // namespace Game::UI::Popup

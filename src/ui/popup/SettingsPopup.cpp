@@ -39,7 +39,7 @@ void SettingsPopup::OnInstaller(engine::Container& container) {
     if (_versionText && _gameConfigManager) _versionText->text = _gameConfigManager->GameVersion;
     _infoText = container.TryResolve<Game::UI::InfoText>();
     _replayExport = container.TryResolve<ReplayExport>();
-    if (_replayExport && !_replayExport->ExportLast) _replayExport = nullptr;
+    if (_replayExport && !_replayExport->ExportRun) _replayExport = nullptr;
     if (ButtonBase* b = _exportReplayButton.Get()) {
         b->OnClickEvent = engine::Delegate<>::Bind(this, &SettingsPopup::ExportReplay);
         b->gameObject().SetActive(_replayExport != nullptr);
@@ -223,15 +223,18 @@ void SettingsPopup::OpenTermsOfUse() {
 
 void SettingsPopup::ExportReplay() {
     if (!_replayExport) return;
-    const ReplayExport::Outcome outcome = _replayExport->ExportLast();
-    const std::string message =
-        outcome.Saved ? "Replay saved to " + outcome.Text : "Replay not saved: " + outcome.Text;
-    if (outcome.Saved)
-        LogSystem::LogManager::Log(this, message);
-    else
-        LogSystem::LogManager::LogWarning(this, message);
-    Game::UI::InfoText* info = _infoText ? _infoText : Game::UI::InfoText::Instance();
-    if (info) info->ShowMessage(message);
+    engine::Ref<SettingsPopup> self = this;
+    _replayExport->ExportRun([self](const ReplayExport::Outcome& outcome) {
+        const std::string message =
+            outcome.Saved ? "Replay saved to " + outcome.Text : "Replay not saved: " + outcome.Text;
+        if (outcome.Saved)
+            LogSystem::LogManager::Log(kLogName, message);
+        else
+            LogSystem::LogManager::LogWarning(kLogName, message);
+        // The message is the player's whether or not the dialog is still open.
+        Game::UI::InfoText* info = self && self->_infoText ? self->_infoText : Game::UI::InfoText::Instance();
+        if (info) info->ShowMessage(message);
+    });
 }
 
 }  // namespace Game::UI::Popup

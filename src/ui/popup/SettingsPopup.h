@@ -26,8 +26,8 @@ class InfoText;
 
 namespace Game::UI::Popup {
 
-/// The settings dialog: the four switches, the rate button, the export of the last run's
-/// recording, the legal pages and the version. Each switch change is stored and saved at once.
+/// The settings dialog: the four switches, the rate button, the export of the run being played,
+/// the legal pages and the version. Each switch change is stored and saved at once.
 class SettingsPopup : public PopupSystem::PopupBase {
 public:
     static constexpr const char* kLogName = "Game.UI.Popup.SettingsPopup";
@@ -40,7 +40,7 @@ public:
     engine::Ref<ButtonBase> _rateUsButton;
     engine::Ref<ButtonBase> _privacyButton;
     engine::Ref<ButtonBase> _termsOfUseButton;
-    /// Shown only where runs are kept (a ReplayExport is bound).
+    /// Shown only where runs are recorded (a ReplayExport is bound).
     engine::Ref<ButtonBase> _exportReplayButton;
     engine::Ref<Game::UI::Helpers::Toggle> _musicToggle;
     engine::Ref<Game::UI::Helpers::Toggle> _effectsToggle;
@@ -69,8 +69,8 @@ public:
     void Rate();
     void OpenPrivacy();
     void OpenTermsOfUse();
-    /// Hands over the newest kept recording and says in an in-game message where it went or
-    /// why it could not.
+    /// Hands over this run as a replay up to now and says in an in-game message, once it is
+    /// written, where it went or why it could not.
     void ExportReplay();
 
     /// Overrides whether turning notifications on must first ask the player (the iPhone does).
