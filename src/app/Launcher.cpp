@@ -24,6 +24,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
@@ -92,6 +93,8 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     if (drew && shownFor != builtBefore) {
         shownFor = builtBefore;
         SceneUtils::StartupClock::Note("a scene's first frame on screen");
+        // The splash is up and its wait runs: time enough to open the HTTP library on a worker.
+        if (builtBefore == 1) engine::Http::LoadInBackground();
     }
     // A start-up wait that falls due before the next refresh gets a frame of its own then. A
     // quarter millisecond late, so the step's rounded time surely reaches the wait's end.
