@@ -82,7 +82,9 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     if (window.TakeExposed()) render.RequestRedraw();
     const int builtBefore = scenesBuilt;
     runtime.Step(dt);
-    const bool drew = render.drewLastFrame();
+    // Before the first scene there is only an empty frame: showing it would only put off the
+    // first scene (a first swap costs several milliseconds), so the window waits for that.
+    const bool drew = render.drewLastFrame() && builtBefore > 0;
     if (drew) {
         window.Present();
         SceneUtils::StartupClock::FrameShown();
