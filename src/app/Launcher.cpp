@@ -82,9 +82,10 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     if (window.TakeExposed()) render.RequestRedraw();
     const int builtBefore = scenesBuilt;
     runtime.Step(dt);
-    // Before the first scene there is only an empty frame: showing it would only put off the
-    // first scene (a first swap costs several milliseconds), so the window waits for that.
-    const bool drew = render.drewLastFrame() && builtBefore > 0;
+    // A frame that builds a scene drew the one before it, already on screen, or (before the first
+    // scene) nothing at all: showing it would only put off the new scene by a swap, so the window
+    // keeps what it shows until the next frame draws the new one.
+    const bool drew = render.drewLastFrame() && builtBefore > 0 && scenesBuilt == builtBefore;
     if (drew) {
         window.Present();
         SceneUtils::StartupClock::FrameShown();
