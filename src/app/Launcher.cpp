@@ -24,6 +24,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Http.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
 #include "engine/platform/Screen.h"
@@ -81,11 +82,28 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     if (window.TakeExposed()) render.RequestRedraw();
     const int builtBefore = scenesBuilt;
     runtime.Step(dt);
-    const bool drew = render.drewLastFrame();
+    // A frame that builds a scene drew the one before it, already on screen, or (before the first
+    // scene) nothing at all: showing it would only put off the new scene by a swap, so the window
+    // keeps what it shows until the next frame draws the new one.
+    const bool drew = render.drewLastFrame() && builtBefore > 0 && scenesBuilt == builtBefore;
     if (drew) {
         window.Present();
         SceneUtils::StartupClock::FrameShown();
     }
+    if (builtBefore != scenesBuilt) SceneUtils::StartupClock::Note("a scene's build frame ends");
+    // A frame that builds a scene still draws the one before; the next drawn frame shows it.
+    static int shownFor = 0;
+    if (drew && shownFor != builtBefore) {
+        shownFor = builtBefore;
+        SceneUtils::StartupClock::Note("a scene's first frame on screen");
+        // The splash is up and its wait runs: time enough to open the HTTP library on a worker.
+        if (builtBefore == 1) engine::Http::LoadInBackground();
+    }
+    // A start-up wait that falls due before the next refresh gets a frame of its own then. A
+    // quarter millisecond late, so the step's rounded time surely reaches the wait's end.
+    const double waitLeft = SceneUtils::StartupClock::SecondsUntilWaitEnds();
+    if (waitLeft >= 0.0 && runtime.time().timeScale > 0.0f)
+        pacer.DueIn(waitLeft / runtime.time().timeScale + 0.00025);
     // A frame that hands over to another scene shows the scene on its way out: the next scene
     // is built and drawn at once rather than a refresh later. Start-up passes four scenes.
     if (runtime.scenes().loadAboutToShow() || scenesBuilt != builtBefore)
@@ -134,6 +152,7 @@ engine::LogLevel ParseLogLevel(const std::string& name) {
 }  // namespace
 
 int RunLauncher(int argc, char** argv) {
+    SceneUtils::StartupClock::Note("main");
     int exitCode = 0;
     auto options = ParseCommandLine(argc, argv, exitCode);
     if (!options) return exitCode;
@@ -208,7 +227,9 @@ int RunLauncher(int argc, char** argv) {
                 std::max(1, static_cast<int>(replay->ScreenHeight / std::max(ppp.y, 1.0f)));
         }
         Game::Content::PrefetchStartupArt();
+        SceneUtils::StartupClock::Note("window opens");
         window = engine::Window::Open(windowOptions);
+        SceneUtils::StartupClock::Note("window open");
         if (!window) {
             std::cerr << "mintline: no window could be opened (no display or no OpenGL 3.3); "
                          "run with --headless to play without one\n";

@@ -13,17 +13,26 @@ namespace Game::Views {
 void LoadingView::Start() {
     SceneUtils::StartupClock::BeginFixedWait(kDelay + kFillDuration);
     if (_slider) _slider->SetValue(0.0f);
-    // Before the bar starts to fill, so the frame this takes shows nothing moving.
-    if (WhileWaiting) WhileWaiting();
-    // The game scene is built while the bar fills, a part a frame, and shown when it is full.
-    SceneUtils::TavoSceneManager::Prepare(SceneUtils::TavoScene::Game);
-    engine::tween::Float(
-        0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this)
-        .SetDelay(kDelay)
-        .OnComplete([] {
-            SceneUtils::StartupClock::EndFixedWait();
-            SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game);
-        });
+    engine::Tween fill = engine::tween::Float(
+        0.0f, 1.0f, kFillDuration, [this](float v) { Show(v); }, this);
+    fill.SetDelay(kDelay).OnComplete([this] {
+        _barFull = true;
+        SceneUtils::StartupClock::EndFixedWait();
+        SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game);
+    });
+    SceneUtils::StartupClock::WaitEndsWith(fill);
+    // Before the bar starts to fill, so the frames this takes show nothing moving.
+    StartCoroutine(LoadWhileWaiting());
+}
+
+engine::Routine LoadingView::LoadWhileWaiting() {
+    for (size_t i = 0; i < WhileWaiting.size(); ++i) {
+        if (i > 0) co_await engine::NextFrame{};
+        if (WhileWaiting[i]) WhileWaiting[i]();
+    }
+    // The game scene is built while the bar fills, a part a frame, and shown when it is full. A bar
+    // that filled first (frames stalled that long) has asked for the scene itself.
+    if (!_barFull) SceneUtils::TavoSceneManager::Prepare(SceneUtils::TavoScene::Game);
 }
 
 void LoadingView::Show(float value) {

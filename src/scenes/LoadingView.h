@@ -1,8 +1,10 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 #include <functional>
+#include <vector>
 
 namespace engine::ui {
 class Text;
@@ -22,13 +24,16 @@ public:
 
     engine::Ref<Game::UI::TavoSlider> _slider;
     engine::Ref<engine::ui::Text> _loadingValueText;
-    /// Run once the bar's wait has begun: loading done here costs the player nothing.
-    std::function<void()> WhileWaiting;
+    /// Run once the bar's wait has begun, one a frame so that no frame of the bar is long: loading
+    /// done here costs the player nothing. The game scene starts building after the last.
+    std::vector<std::function<void()>> WhileWaiting;
 
     void Start() override;
 
 private:
     void Show(float value);
+    engine::Routine LoadWhileWaiting();
+    bool _barFull = false;
 };
 
 }  // namespace Game::Views

@@ -6,6 +6,7 @@
 #include "level/LevelConfigManager.h"
 #include "level/ResourceManager.h"
 #include "map/data/MapDataManager.h"
+#include "scenes/StartupClock.h"
 #include "scenes/TavoSceneManager.h"
 #include "services/ads/AdManager.h"
 #include "services/notifications/NotificationManager.h"
@@ -43,17 +44,20 @@ void OpeningView::Start() {
 }
 
 engine::Routine OpeningView::StartUp() {
+    SceneUtils::StartupClock::Note("opening sequence starts");
     const auto env = _clientEnvironment->EnvironmentType;
     _gameConfigManager->OnInitialize(env);
     // No time limit here: the configuration manager ends its own request with a fallback.
     while (!_gameConfigManager->IsInitialized) co_await engine::NextFrame{};
     LogManager::Log(this, "Configuration initialised");
+    SceneUtils::StartupClock::Note("configuration ready");
 
     Game::User::UserDataManager* user = _userDataManager;
     user->OnUserDataLoaded += engine::Delegate<>([user] { user->SaveUserData(); });
     user->OnInitialize();
     while (!user->IsUserDataLoaded()) co_await engine::WaitForSeconds{0.0f};
     LogManager::Log(this, "Player record loaded");
+    SceneUtils::StartupClock::Note("player record loaded");
 
     if (_adManager) {
         if (InitializeAds)
@@ -86,6 +90,7 @@ engine::Routine OpeningView::StartUp() {
     }
 
     _done = true;
+    SceneUtils::StartupClock::Note("opening sequence done");
     SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Loading);
 }
 

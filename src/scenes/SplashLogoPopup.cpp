@@ -26,13 +26,13 @@ void SplashLogoPopup::Start() {
             .Append(engine::tween::Fade(*image, 1.0f, 1.0f))
             .Append(engine::tween::Fade(*image, 0.0f, 1.0f));
     }
-    engine::tween::DelayedCall(
+    SceneUtils::StartupClock::WaitEndsWith(engine::tween::DelayedCall(
         kDuration,
         [next = NextBuildIndex] {
             SceneUtils::StartupClock::EndFixedWait();
             engine::Runtime::Get().scenes().LoadScene(next);
         },
-        this);
+        this));
 }
 
 }  // namespace Game::UI::Popup

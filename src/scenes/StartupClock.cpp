@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <string>
+#include <vector>
 
 #include "core/LogManager.h"
 
@@ -33,6 +35,12 @@ bool gInWait = false;
 Clock::time_point gWaitStart;
 bool gMarked = false;
 bool gGameSceneStarted = false;
+engine::Tween gWaitEnd;
+struct Step {
+    const char* what;
+    double ms;
+};
+std::vector<Step> gTimeline;
 
 double Ms(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
@@ -45,6 +53,7 @@ double StartupClock::SinceProcessStart() {
 
 void StartupClock::BeginFixedWait(double designedSeconds) {
     if (gInWait) return;
+    Note("wait begins");
     gInWait = true;
     gPendingDesignedMs = designedSeconds > 0.0 ? designedSeconds * 1000.0 : 0.0;
     gWaitStart = Clock::now();
@@ -52,6 +61,7 @@ void StartupClock::BeginFixedWait(double designedSeconds) {
 
 void StartupClock::EndFixedWait() {
     if (!gInWait) return;
+    Note("wait ends");
     gInWait = false;
     const double measured = Ms(Clock::now() - gWaitStart);
     gMeasuredWaitMs += measured;
@@ -67,7 +77,22 @@ double StartupClock::MeasuredWaitMs() {
     return gMeasuredWaitMs;
 }
 
+void StartupClock::WaitEndsWith(const engine::Tween& tween) {
+    gWaitEnd = tween;
+}
+
+double StartupClock::SecondsUntilWaitEnds() {
+    if (!gWaitEnd.IsActive()) return -1.0;
+    return std::max(0.0, static_cast<double>(gWaitEnd.Duration()) - gWaitEnd.Elapsed());
+}
+
+void StartupClock::Note(const char* what) {
+    // Start-up passes a few dozen steps; a run that never reaches the game keeps no more.
+    if (!gMarked && gTimeline.size() < 64) gTimeline.push_back({what, SinceProcessStart()});
+}
+
 void StartupClock::GameSceneStarted() {
+    if (!gGameSceneStarted) Note("game scene runs its first frame");
     gGameSceneStarted = true;
 }
 
@@ -87,6 +112,13 @@ double StartupClock::MarkGameSceneReady() {
         "Game scene ready after %.1f ms (%.1f ms in all, %.1f ms of fixed waits left out; they ran %.1f ms)",
         ready, total, gWaitMs, gMeasuredWaitMs);
     LogSystem::LogManager::Log(kLogName, line);
+    std::string steps = "Start-up timeline (ms since the process started):";
+    for (const Step& step : gTimeline) {
+        std::snprintf(line, sizeof line, " %.1f %s;", step.ms, step.what);
+        steps += line;
+    }
+    LogSystem::LogManager::LogDebug(kLogName, steps);
+    gTimeline.clear();
     return ready;
 }
 
@@ -97,6 +129,8 @@ void StartupClock::Reset() {
     gInWait = false;
     gMarked = false;
     gGameSceneStarted = false;
+    gWaitEnd = {};
+    gTimeline.clear();
 }
 
 }  // namespace SceneUtils

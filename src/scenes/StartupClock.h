@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Tween.h"
+
 namespace SceneUtils {
 
 /// Measures start-up: wall time from process start to the game scene's first frame on screen, less
@@ -28,6 +30,14 @@ public:
     /// a run; later calls do nothing. Returns the figure logged, or a negative number when nothing was
     /// logged.
     static double MarkGameSceneReady();
+    /// The running wait ends when `tween` completes (a delayed call, the bar's fill): a windowed loop
+    /// starts a frame when it falls due rather than up to a refresh later.
+    static void WaitEndsWith(const engine::Tween& tween);
+    /// Game seconds until the tween given to WaitEndsWith completes, or a negative number when
+    /// none is running.
+    static double SecondsUntilWaitEnds();
+    /// Marks a step of start-up on the timeline logged (at debug level) with the figure.
+    static void Note(const char* what);
     /// Forgets the waits and the mark (tests).
     static void Reset();
 };

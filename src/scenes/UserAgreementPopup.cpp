@@ -37,13 +37,13 @@ void UserAgreementPopup::Accept() {
     if (!engine::Prefs::Save())
         LogSystem::LogManager::LogWarning(this, "The agreement marker could not be saved yet");
     engine::tween::Scale(transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
-    engine::tween::DelayedCall(
+    SceneUtils::StartupClock::WaitEndsWith(engine::tween::DelayedCall(
         kLeaveDelay,
         [] {
             SceneUtils::StartupClock::EndFixedWait();
             SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Opening);
         },
-        this);
+        this));
 }
 
 void UserAgreementPopup::OnTermsOfUseClicked() {

@@ -45,3 +45,23 @@ TEST(FramePacer, AFrameThatDoesNotWaitStillCountsAndTheNextIsPacedFromIt) {
     EXPECT_GE(pacer.BeginFrame(), 0.009);
     EXPECT_EQ(pacer.workSeconds().size(), 2u);
 }
+
+TEST(FramePacer, AFrameWakesForWhatFallsDueBeforeTheNextRefresh) {
+    using Clock = FramePacer::Clock;
+    using std::chrono::milliseconds;
+    const Clock::time_point refresh = Clock::time_point{} + milliseconds(100);
+    const Clock::time_point early = refresh - std::chrono::microseconds(500);
+    struct Case {
+        const char* what;
+        bool hasDue;
+        Clock::time_point due;
+        Clock::time_point wake;
+    } cases[] = {
+        {"nothing due: a little before the refresh", false, {}, early},
+        {"due mid-frame: then", true, refresh - milliseconds(7), refresh - milliseconds(7)},
+        {"due after the refresh: the refresh", true, refresh + milliseconds(3), early},
+        {"due already: at once", true, Clock::time_point{}, Clock::time_point{}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FramePacer::WakeTime(refresh, c.hasDue ? &c.due : nullptr), c.wake) << c.what;
+}

@@ -119,6 +119,27 @@ TEST_F(SceneLoadTest, WithoutTransitionTheSceneLoadsWithProgressAndCompletes) {
     EXPECT_LE(progress.back(), 99.0f);
 }
 
+TEST_F(SceneLoadTest, TheLoadingBarsWorkTakesAFrameAPartThenTheGameSceneBuildsAndTheBarsEndIsKnown) {
+    std::vector<std::string> ran;
+    auto at = [this](const char* what) { return what + std::to_string(runtime.time().frameCount); };
+    runtime.scenes().RegisterInSteps("Game", [&](engine::Scene&) {
+        return std::vector<engine::SceneStep>{[&] { ran.push_back(at("game@")); }, [] {}};
+    });
+    SceneUtils::StartupClock::Reset();
+    auto* view = engine::GameObject::Create("Loading")->AddComponent<Game::Views::LoadingView>();
+    for (int i = 0; i < 3; ++i) view->WhileWaiting.push_back([&] { ran.push_back(at("part@")); });
+    runtime.Step(kFrame);
+    // The bar's tween has taken the first frame's step; the launcher wakes for what is left.
+    EXPECT_NEAR(SceneUtils::StartupClock::SecondsUntilWaitEnds(),
+                Game::Views::LoadingView::kDelay + Game::Views::LoadingView::kFillDuration - kFrame, 1e-4);
+    runtime.StepFrames(3, kFrame);
+    EXPECT_EQ((std::vector<std::string>{"part@1", "part@2", "part@3", "game@3"}), ran);
+    runtime.StepFrames(80, kFrame);
+    EXPECT_LT(SceneUtils::StartupClock::SecondsUntilWaitEnds(), 0.0) << "the bar is full";
+    EXPECT_EQ(TavoSceneManager::ActiveScene, TavoScene::Game);
+    SceneUtils::StartupClock::Reset();
+}
+
 TEST_F(SceneLoadTest, WithTransitionTheLoadWaitsForTheCoverAndUncoversAfterwards) {
     std::function<void()> covered;
     SceneUtils::SceneTransition transition{

@@ -1,6 +1,8 @@
 #include "content/scenes/StartupScenes.h"
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "config/ClientEnvironment.h"
 #include "content/audio/GameAudio.h"
@@ -80,12 +82,14 @@ void Breathe(engine::Transform& t, float scale, float seconds) {
         .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-/// Reads the game scene's sounds (the files its loader asks for) during the loading bar, and keeps
-/// them for the run, so neither its first build nor a build after the map reads them.
-void KeepGameSounds() {
-    for (const SoundRow& row : SoundRows())
-        if (auto path =
-                engine::Assets::Find("sounds/" + std::string(Game::Audio::AudioTypeName(row.type)) + ".wav"))
+/// Reads the game scene's sounds (the files its loader asks for) from `first`, `count` of them,
+/// during the loading bar, and keeps them for the run, so neither its first build nor a build
+/// after the map reads them.
+void KeepGameSounds(size_t first, size_t count) {
+    const auto rows = SoundRows();
+    for (size_t i = first; i < rows.size() && i < first + count; ++i)
+        if (auto path = engine::Assets::Find("sounds/" +
+                                             std::string(Game::Audio::AudioTypeName(rows[i].type)) + ".wav"))
             engine::AudioClip::Keep(*path);
 }
 
@@ -96,6 +100,22 @@ void KeepGameArt() {
     auto* resources = app ? app->TryResolve<Game::Managers::ResourceManager>() : nullptr;
     if (resources)
         resources->GetSprite([](const std::string& name) { return name.rfind("dollar_", 0) == 0; });
+}
+
+/// The loading bar's work, a frame's worth each: the notes' sheet first (it decodes on a worker
+/// meanwhile), then the sounds a few at a time, then each money kind's note pictures.
+std::vector<std::function<void()>> LoadingSteps() {
+    std::vector<std::function<void()>> steps{KeepGameArt};
+    constexpr size_t kSoundsPerFrame = 8;
+    for (size_t first = 0; first < SoundRows().size(); first += kSoundsPerFrame)
+        steps.push_back([first] { KeepGameSounds(first, kSoundsPerFrame); });
+    for (size_t i = 0; i < MoneyKinds().size(); ++i)
+        steps.push_back([i] {
+            const auto& kind = MoneyKinds()[i];
+            Looks::NoteMaterialFor(kind->ClearMaterial, false);
+            Looks::NoteMaterialFor(kind->BadMaterial, true);
+        });
+    return steps;
 }
 
 ui::RectTransform* Logo(engine::Transform* parent, glm::vec2 pos, float size) {
@@ -211,11 +231,7 @@ void BuildLoadingScene(engine::Scene&) {
     auto* view = root->AddComponent<Game::Views::LoadingView>();
     view->_slider = slider;
     view->_loadingValueText = value;
-    view->WhileWaiting = [] {
-        KeepGameSounds();
-        KeepGameArt();
-        Looks::WarmNoteMaterials();
-    };
+    view->WhileWaiting = LoadingSteps();
 }
 
 void BuildMapScene(engine::Scene& scene, engine::Container& appContainer) {
@@ -266,6 +282,8 @@ void StartupChain::Start(engine::SceneManager& scenes, const std::string& firstS
     });
 
     _onSceneLoaded = engine::Delegate<engine::Scene&>([](engine::Scene& scene) {
+        for (const char* name : {"Splash", "UserAgreement", "Opening", "Loading", "Game"})
+            if (scene.name() == name) SceneUtils::StartupClock::Note(name);
         if (scene.name() == SceneUtils::SceneName(SceneUtils::TavoScene::Game))
             engine::GameObject::Create("GameSceneReadyProbe", &scene)->AddComponent<GameSceneReadyProbe>();
     });

@@ -23,6 +23,13 @@ public:
     /// Call when the frame's work is done: records its cost and sleeps until the next frame is due.
     /// A frame that overran does not make the next ones hurry: the schedule restarts from now.
     void EndFrame();
+    /// Something falls due `seconds` after this frame began (a timer's end): the coming EndFrame
+    /// starts the next frame then, when that is before the next refresh, so the frame that sees
+    /// it is not a refresh late. The schedule of the frames after it stays on the period.
+    void DueIn(double seconds);
+    /// When EndFrame wakes: at the next refresh (`nextDue`, a little early), or at `due` when that
+    /// comes first. A wake already past means no sleep at all.
+    static Clock::time_point WakeTime(Clock::time_point nextDue, const Clock::time_point* due);
     /// Ends a frame that should not wait for the display (one that hands over to another scene):
     /// records its cost and starts the schedule again from now.
     void EndFrameWithoutWaiting();
@@ -39,6 +46,8 @@ private:
     Clock::time_point _nextDue{};
     bool _started = false;
     bool _recording = false;
+    bool _hasDue = false;
+    Clock::time_point _due{};
     std::vector<float> _work;
 };
 

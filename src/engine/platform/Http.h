@@ -33,6 +33,9 @@ public:
     static size_t pendingCount();
     /// Cancels everything (shutdown, tests).
     static void CancelAll();
+    /// Opens the HTTP library on a worker, so the first request does not wait for it; without
+    /// this it is opened by the first request.
+    static void LoadInBackground();
 };
 
 }  // namespace engine

@@ -194,6 +194,8 @@ size_t Http::pendingCount() {
     return s.active.size() + s.refused.size() + s.delivering.size();
 }
 
+void Http::LoadInBackground() {}  // the page fetches for us: nothing to open
+
 void Http::CancelAll() {
     HttpState& s = S();
     std::vector<emscripten_fetch_t*> open;
