@@ -187,13 +187,6 @@ std::shared_ptr<engine::Material> NoteMaterialFor(const System::NoteMaterial& su
     return slot;
 }
 
-void WarmNoteMaterials() {
-    for (const auto& kind : MoneyKinds()) {
-        NoteMaterialFor(kind->ClearMaterial, false);
-        NoteMaterialFor(kind->BadMaterial, true);
-    }
-}
-
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name) {
     static std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> sprites = [] {
         std::unordered_map<std::string, std::shared_ptr<engine::Sprite>> out;

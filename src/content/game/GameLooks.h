@@ -47,9 +47,6 @@ std::shared_ptr<engine::Texture> ShadowTexture();
 
 /// The material a note renderer shows for a money kind's surface (a loaded picture, cached).
 std::shared_ptr<engine::Material> NoteMaterialFor(const System::NoteMaterial& surface, bool bad);
-/// Makes every money kind's note materials now (a loading moment), so the first bale of a kind
-/// does not decode its pictures on the frame its machine starts.
-void WarmNoteMaterials();
 
 /// A sprite of the generated UI sheet by name; null (logged once) when missing.
 std::shared_ptr<engine::Sprite> UiSprite(const std::string& name);
