@@ -16,7 +16,9 @@ namespace {
 std::string LibraryJson(const UserProgress& p) {
     using nlohmann::json;
     using nlohmann::ordered_json;
-    auto orNull = [](const std::optional<std::string>& s) { return s ? ordered_json(*s) : ordered_json(nullptr); };
+    auto orNull = [](const std::optional<std::string>& s) {
+        return s ? ordered_json(*s) : ordered_json(nullptr);
+    };
     ordered_json j;
     j["current_money"] = p.CurrentMoney;
     j["completed_level"] = p.CompletedLevel;
@@ -61,7 +63,9 @@ const std::string kOddStrings[] = {
     "overlong \xc0\x80 and \xe0\x80\xaf",
     "surrogate \xed\xa0\x80",
     "past the top \xf4\x90\x80\x80 and \xf5\x80",
-    "lead then ascii \xc3" "A \xf0\x9f" "B",
+    "lead then ascii \xc3"
+    "A \xf0\x9f"
+    "B",
     "\xff\xfe",
 };
 
