@@ -2,7 +2,8 @@
 // through the touch path. Every frame is timed and its heap allocations counted, then grouped by
 // the state on screen (menu, each machine, the payout popup, the map). A state's first frames
 // after it is entered are its transition, as are the frames that build the next scene's parts
-// ahead of it; the rest are its warm frames. Figures are summed as
+// ahead of it, and so is a frame that saves the player record (its own row, "(saves)"); the rest
+// are its warm frames. Figures are summed as
 // they come (no sample per frame is kept), so the peak RSS printed is the game's own.
 //   bench_game_states [levels=10] [seed=3]
 #include <sys/resource.h>
@@ -35,6 +36,7 @@
 #include "model/LevelStates.h"
 #include "scenes/MapInstaller.h"
 #include "scenes/StartupSettings.h"
+#include "userdata/PrefsManager.h"
 
 #include "AllocationCounter.h"
 #include "FrameStats.h"
@@ -134,6 +136,7 @@ int main(int argc, char** argv) {
         while (!Game::App::AutoplayBot::finished()) {
             uint64_t a0 = bench::Allocations();
             uint64_t bot0 = g_botAllocations;
+            const uint64_t saves0 = Helpers::User::PrefsManager::SavesMade();
             auto t0 = std::chrono::steady_clock::now();
             runtime.Step(1.0f / 60.0f);
             auto t1 = std::chrono::steady_clock::now();
@@ -146,7 +149,10 @@ int main(int argc, char** argv) {
             }
             // A frame that built a part of the next scene ahead is a transition, whatever is on screen;
             // the frame that shows it is its state's first.
-            if (runtime.scenes().isBuildingScene()) transition["(next scene's parts)"].Add(us, allocs);
+            if (runtime.scenes().isBuildingScene())
+                transition["(next scene's parts)"].Add(us, allocs);
+            else if (Helpers::User::PrefsManager::SavesMade() != saves0)
+                transition["(saves)"].Add(us, allocs);
             // The frame that changed the state belongs to the state it entered.
             else if (inState < kTransitionFrames)
                 transition[state].Add(us, allocs);

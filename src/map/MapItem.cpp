@@ -73,6 +73,13 @@ void MapItem::UpdateUi() {
             return;
         }
     }
+    // An advert button carries no price, so one that stays an advert button is kept as it is.
+    if (want == UiKind::AdButton && _uiKind == UiKind::AdButton && _ui) {
+        if (auto* button = _ui->gameObject().GetComponent<ButtonBase>(); button && !button->isDestroying()) {
+            LateUpdate();
+            return;
+        }
+    }
     if (engine::ui::RectTransform* old = _ui.Get()) engine::Destroy(&old->gameObject());
     _ui.Reset();
     _hasUi = false;

@@ -69,6 +69,12 @@ std::optional<std::string> Fail(std::string* error, const char* why) {
 
 std::string BinaryStringStream::Encode(std::string_view text) {
     std::string out;
+    EncodeInto(text, out);
+    return out;
+}
+
+void BinaryStringStream::EncodeInto(std::string_view text, std::string& out) {
+    out.clear();
     out.reserve(text.size() + 32);
     out.push_back(static_cast<char>(kSerializedStreamHeader));
     PutInt32(out, 1);   // root object id
@@ -85,7 +91,6 @@ std::string BinaryStringStream::Encode(std::string_view text) {
     } while (length);
     out.append(text);
     out.push_back(static_cast<char>(kMessageEnd));
-    return out;
 }
 
 std::optional<std::string> BinaryStringStream::Decode(std::string_view bytes, std::string* error) {

@@ -1,6 +1,8 @@
 #include "userdata/PrefsManager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <charconv>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -28,10 +30,22 @@ std::string UtcStamp() {
     return buf;
 }
 
-std::string Summary(size_t bytes, const Helpers::UserData::UserProgress& p) {
-    return std::to_string(bytes) + " bytes, level " + std::to_string(p.CompletedLevel) + ", money " +
-           std::to_string(p.CurrentMoney);
+void AppendNumber(std::string& out, long long value) {
+    char digits[24];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
 }
+
+void WriteSummary(std::string& out, size_t bytes, const Helpers::UserData::UserProgress& p) {
+    out.clear();
+    AppendNumber(out, static_cast<long long>(bytes));
+    out.append(" bytes, level ");
+    AppendNumber(out, p.CompletedLevel);
+    out.append(", money ");
+    AppendNumber(out, p.CurrentMoney);
+}
+
+std::atomic<uint64_t> g_savesMade{0};
 
 std::string Join(const std::vector<std::string>& items) {
     std::string out;
@@ -136,16 +150,23 @@ void PrefsManager::SetDamagedFileAside(const std::string& path, const std::strin
                          "Saved progress " + path + " is damaged (" + reason + "); kept as " + aside);
 }
 
+uint64_t PrefsManager::SavesMade() {
+    return g_savesMade.load(std::memory_order_relaxed);
+}
+
 bool PrefsManager::SaveUserData(const Helpers::UserData::UserProgress& userData) {
-    const std::string json = userData.ToJson();
-    std::string bytes = BinaryStringStream::Encode(json);
+    g_savesMade.fetch_add(1, std::memory_order_relaxed);
+    _json.clear();
+    userData.AppendJson(_json);
+    BinaryStringStream::EncodeInto(_json, _bytes);
     // The whole record only at debug: a large one would flood the log on every save.
-    engine::Log::Write(engine::LogLevel::Debug,
-                       std::string("[") + kLogName + "] => User Data Saved => " + json);
-    std::string summary = Summary(bytes.size(), userData);
+    if (engine::Log::Enabled(engine::LogLevel::Debug))
+        engine::Log::Write(engine::LogLevel::Debug,
+                           std::string("[") + kLogName + "] => User Data Saved => " + _json);
+    WriteSummary(_summary, _bytes.size(), userData);
     SaveWriter& writer = Writer();
     const bool wasHealthy = writer.healthy();
-    writer.Submit(std::move(bytes), std::move(summary));
+    writer.Submit(_bytes, _summary);
     return wasHealthy;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,8 @@ public:
     /// Hands this record to the writer. False when an earlier record could not be written yet
     /// (it is retried; the newest record always wins).
     [[nodiscard]] bool SaveUserData(const Helpers::UserData::UserProgress& userData);
+    /// Saves handed to any writer in this process so far, so a frame that saved can be told apart.
+    static uint64_t SavesMade();
     /// Waits until every record handed over is on disk; false when the newest is not.
     [[nodiscard]] bool Flush();
     void DeleteUserData();
@@ -64,6 +67,10 @@ private:
     std::string _dataDirectory;
     std::string _lastSetAsidePath;
     std::unique_ptr<SaveWriter> _writer;
+    // Kept from save to save so a save on the main thread reuses their room.
+    std::string _json;
+    std::string _bytes;
+    std::string _summary;
 };
 
 }  // namespace Helpers::User

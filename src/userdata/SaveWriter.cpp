@@ -67,10 +67,13 @@ SaveWriter::~SaveWriter() {
                                            ") could not be written to " + _path + " before the game stopped");
 }
 
-void SaveWriter::Submit(std::string bytes, std::string summary) {
+void SaveWriter::Submit(std::string_view bytes, std::string_view summary) {
     {
         std::lock_guard lock(_mutex);
-        _pending = Job{std::move(bytes), std::move(summary), ++_submitted};
+        if (!_pending) _pending.emplace(std::move(_spare));
+        _pending->bytes.assign(bytes);
+        _pending->summary.assign(summary);
+        _pending->serial = ++_submitted;
     }
     if constexpr (!kThreaded) {
         WritePendingNow();
@@ -79,17 +82,29 @@ void SaveWriter::Submit(std::string bytes, std::string summary) {
     _wake.notify_all();
 }
 
+void SaveWriter::RetirePending() {
+    _spare = std::move(*_pending);
+    _pending.reset();
+}
+
+const SaveWriter::Job& SaveWriter::TakePending() {
+    _taken.bytes.assign(_pending->bytes);
+    _taken.summary.assign(_pending->summary);
+    _taken.serial = _pending->serial;
+    return _taken;
+}
+
 void SaveWriter::WritePendingNow() {
     std::unique_lock lock(_mutex);
     if (!_pending) return;
-    Job job = *_pending;
+    const Job& job = TakePending();
     const uint64_t attempt = ++_attempts;
     lock.unlock();
     const bool ok = Write(job);
     lock.lock();
     if (ok) {
         _written = std::max(_written, job.serial);
-        if (_pending && _pending->serial == job.serial) _pending.reset();
+        if (_pending && _pending->serial == job.serial) RetirePending();
         _lastFailed = false;
         _failedInARow = 0;
     } else {
@@ -141,7 +156,7 @@ void SaveWriter::Run() {
             _wake.wait(lock);
             continue;
         }
-        Job job = *_pending;
+        const Job& job = TakePending();
         const uint64_t attempt = ++_attempts;
         _writing = true;
         lock.unlock();
@@ -151,7 +166,7 @@ void SaveWriter::Run() {
         if (ok) {
             _written = std::max(_written, job.serial);
             // A newer record may have come in while this one was written; it stays pending.
-            if (_pending && _pending->serial == job.serial) _pending.reset();
+            if (_pending && _pending->serial == job.serial) RetirePending();
             _lastFailed = false;
             _failedInARow = 0;
         } else {

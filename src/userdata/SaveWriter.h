@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace Helpers::User {
@@ -24,7 +25,7 @@ public:
     SaveWriter& operator=(const SaveWriter&) = delete;
 
     /// Queues these bytes as the newest record; `summary` goes into the log line.
-    void Submit(std::string bytes, std::string summary);
+    void Submit(std::string_view bytes, std::string_view summary);
     /// Waits until nothing waits or is being written; true when the newest record is on disk.
     /// When writing keeps failing it makes one more attempt and returns false.
     [[nodiscard]] bool Flush();
@@ -45,6 +46,10 @@ private:
     /// The threadless build's write of the pending record, on the caller's thread.
     void WritePendingNow();
     bool Write(const Job& job);
+    /// Drops the pending record once written, keeping its room for the next Submit.
+    void RetirePending();
+    /// Copies the pending record into `_taken` for writing, reusing its room.
+    const Job& TakePending();
 
     const std::string _path;
     const std::string _backupPath;
@@ -54,6 +59,8 @@ private:
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::optional<Job> _pending;
+    Job _spare;  // a written record's buffers, for the next Submit
+    Job _taken;  // the record being written, only touched by the writing thread
     bool _writing = false;
     bool _stopping = false;
     bool _lastFailed = false;

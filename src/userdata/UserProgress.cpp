@@ -1,6 +1,7 @@
 #include "userdata/UserProgress.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -11,7 +12,6 @@ namespace Helpers::UserData {
 namespace {
 
 using nlohmann::json;
-using nlohmann::ordered_json;
 
 constexpr const char* kKeys[] = {"current_money",
                                  "completed_level",
@@ -39,10 +39,6 @@ constexpr const char* kKeys[] = {"current_money",
                                  "notification_state",
                                  "vibration_state",
                                  "ignored_versions"};
-
-ordered_json OrNull(const std::optional<std::string>& s) {
-    return s ? ordered_json(*s) : ordered_json(nullptr);
-}
 
 [[noreturn]] void Wrong(const std::string& key, const char* what) {
     throw std::invalid_argument("\"" + key + "\" is not " + what);
@@ -106,38 +102,172 @@ std::optional<std::vector<std::string>> ReadStrings(const json& v, const std::st
     return out;
 }
 
+// True when `s` is well-formed UTF-8 (no overlong forms, surrogates or code points past U+10FFFF).
+bool IsWellFormedUtf8(std::string_view s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    while (i < n) {
+        const unsigned char c = at(i);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t more = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the range of the byte after the lead
+        if (c >= 0xC2 && c <= 0xDF) {
+            more = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            more = 2;
+            if (c == 0xE0) low = 0xA0;
+            if (c == 0xED) high = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            more = 3;
+            if (c == 0xF0) low = 0x90;
+            if (c == 0xF4) high = 0x8F;
+        } else {
+            return false;
+        }
+        if (n - i <= more) return false;
+        if (at(i + 1) < low || at(i + 1) > high) return false;
+        for (size_t k = 2; k <= more; ++k)
+            if (at(i + k) < 0x80 || at(i + k) > 0xBF) return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+struct JsonOut {
+    std::string& out;
+    bool first = true;
+
+    void Open() { out.push_back('{'); }
+    void Name(const char* key) {
+        if (!first) out.push_back(',');
+        first = false;
+        out.push_back('"');
+        out.append(key);
+        out.append("\":");
+    }
+    void Value(int32_t v) {
+        char digits[16];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, v);
+        out.append(digits, end);
+    }
+    void Value(bool v) { out.append(v ? "true" : "false"); }
+    void Value(const std::string& s) {
+        if (!IsWellFormedUtf8(s)) {
+            // Invalid UTF-8 in an id must not stop the save; the library writes it as U+FFFD.
+            out.append(json(s).dump(-1, ' ', false, json::error_handler_t::replace));
+            return;
+        }
+        out.push_back('"');
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            switch (c) {
+                case '"':
+                    out.append("\\\"");
+                    break;
+                case '\\':
+                    out.append("\\\\");
+                    break;
+                case '\b':
+                    out.append("\\b");
+                    break;
+                case '\t':
+                    out.append("\\t");
+                    break;
+                case '\n':
+                    out.append("\\n");
+                    break;
+                case '\f':
+                    out.append("\\f");
+                    break;
+                case '\r':
+                    out.append("\\r");
+                    break;
+                default:
+                    if (c < 0x20) {
+                        static constexpr char kHex[] = "0123456789abcdef";
+                        out.append("\\u00");
+                        out.push_back(kHex[c >> 4]);
+                        out.push_back(kHex[c & 0xF]);
+                    } else {
+                        out.push_back(ch);
+                    }
+            }
+        }
+        out.push_back('"');
+    }
+    void Value(const std::optional<std::string>& s) {
+        if (s)
+            Value(*s);
+        else
+            out.append("null");
+    }
+    template <typename T>
+    void Value(const std::vector<T>& items) {
+        out.push_back('[');
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (i) out.push_back(',');
+            Value(items[i]);
+        }
+        out.push_back(']');
+    }
+    template <typename T>
+    void Value(const std::optional<std::vector<T>>& items) {
+        if (items)
+            Value(*items);
+        else
+            out.append("null");
+    }
+    template <typename T>
+    void Key(const char* key, const T& v) {
+        Name(key);
+        Value(v);
+    }
+};
+
 }  // namespace
 
 std::string UserProgress::ToJson() const {
-    ordered_json j;
-    j["current_money"] = CurrentMoney;
-    j["completed_level"] = CompletedLevel;
-    j["is_menu_tutorial_done"] = IsMenuTutorialDone;
-    j["is_color_tutorial_done"] = IsColorTutorialDone;
-    j["is_print_tutorial_done"] = IsPrintTutorialDone;
-    j["is_cut_tutorial_done"] = IsCutTutorialDone;
-    j["is_fligran_tutorial_done"] = IsFligranTutorialDone;
-    j["is_counter_tutorial_done"] = IsCounterTutorialDone;
-    j["is_separate_tutorial_done"] = IsSeparateTutorialDone;
-    j["is_sort_tutorial_done"] = IsSortTutorialDone;
-    j["is_atm_tutorial_done"] = IsAtmTutorialDone;
-    j["is_sort_atm_tutorial_done"] = IsSortAtmTutorialDone;
-    j["is_money_catch_tutorial_done"] = IsMoneyCatchTutorialDone;
-    j["is_rate_us_showed"] = IsRateUsShowed;
-    j["owned_map_items"] = OwnedMapItems;
-    j["owned_gift_items"] = OwnedGiftItems;
-    j["new_gift_claimed"] = NewGiftClaimed;
-    j["ad_pattern"] = OrNull(AdPattern);
-    j["user_id"] = OrNull(UserId);
-    j["advertisement_id"] = OrNull(AdvertisementId);
-    j["apps_flyer_id"] = OrNull(AppsflyerId);
-    j["music_state"] = Music;
-    j["effects_state"] = Effects;
-    j["notification_state"] = Notification;
-    j["vibration_state"] = Vibration;
-    j["ignored_versions"] = IgnoredVersions ? ordered_json(*IgnoredVersions) : ordered_json(nullptr);
-    // Invalid UTF-8 in an id must not stop the save; it is written as U+FFFD.
-    return j.dump(-1, ' ', false, json::error_handler_t::replace);
+    std::string out;
+    AppendJson(out);
+    return out;
+}
+
+void UserProgress::AppendJson(std::string& out) const {
+    // Written by hand so a save on the main thread reuses the caller's buffer; the bytes match
+    // the JSON library's compact dump, which is what players' phones already hold.
+    JsonOut w{out};
+    w.Open();
+    w.Key("current_money", CurrentMoney);
+    w.Key("completed_level", CompletedLevel);
+    w.Key("is_menu_tutorial_done", IsMenuTutorialDone);
+    w.Key("is_color_tutorial_done", IsColorTutorialDone);
+    w.Key("is_print_tutorial_done", IsPrintTutorialDone);
+    w.Key("is_cut_tutorial_done", IsCutTutorialDone);
+    w.Key("is_fligran_tutorial_done", IsFligranTutorialDone);
+    w.Key("is_counter_tutorial_done", IsCounterTutorialDone);
+    w.Key("is_separate_tutorial_done", IsSeparateTutorialDone);
+    w.Key("is_sort_tutorial_done", IsSortTutorialDone);
+    w.Key("is_atm_tutorial_done", IsAtmTutorialDone);
+    w.Key("is_sort_atm_tutorial_done", IsSortAtmTutorialDone);
+    w.Key("is_money_catch_tutorial_done", IsMoneyCatchTutorialDone);
+    w.Key("is_rate_us_showed", IsRateUsShowed);
+    w.Key("owned_map_items", OwnedMapItems);
+    w.Key("owned_gift_items", OwnedGiftItems);
+    w.Key("new_gift_claimed", NewGiftClaimed);
+    w.Key("ad_pattern", AdPattern);
+    w.Key("user_id", UserId);
+    w.Key("advertisement_id", AdvertisementId);
+    w.Key("apps_flyer_id", AppsflyerId);
+    w.Key("music_state", Music);
+    w.Key("effects_state", Effects);
+    w.Key("notification_state", Notification);
+    w.Key("vibration_state", Vibration);
+    w.Key("ignored_versions", IgnoredVersions);
+    out.push_back('}');
 }
 
 std::vector<std::string> UserProgress::ClampToValidRanges() {

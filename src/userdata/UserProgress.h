@@ -45,6 +45,8 @@ struct UserProgress {
 
     /// Compact JSON, the 26 keys in field order.
     std::string ToJson() const;
+    /// The same text appended to `out`, so a kept buffer can take it without growing.
+    void AppendJson(std::string& out) const;
     /// A record read from JSON text, starting from the constructor's values; unknown keys are
     /// ignored. Nothing (with `error` set) for invalid JSON, the literal null, a non-object, or a
     /// known key holding the wrong kind of value.

@@ -150,6 +150,18 @@ TEST_F(MapTest, ARewardedItemIsClaimedOnceForACompletedVideo) {
     EXPECT_EQ(ads.OnRewardedResult.size(), 0u);
 }
 
+TEST_F(MapTest, AnAdvertButtonOutlivesAPurchaseElsewhereAndStillAsks) {
+    Open(1'000'000, {"fountain", "bench", "street_lamp"});
+    ASSERT_EQ(Look(*Item("flower_bed")), "ad");
+    engine::ui::RectTransform* advert = Item("flower_bed")->ui();
+    TapItem("kiosk");
+    Step(1);
+    ASSERT_TRUE(Owns("kiosk"));
+    EXPECT_EQ(Item("flower_bed")->ui(), advert);
+    TapItem("flower_bed");
+    EXPECT_EQ(provider.rewardedShown, 1);
+}
+
 TEST_F(MapTest, NoVideoReadyLeavesTheItem) {
     provider.rewardedReady = false;
     Open(0, {"fountain", "bench", "street_lamp"});

@@ -116,6 +116,20 @@ TEST_F(AnimatorTest, TriggersRunTheirClipsAndUnknownNamesDoNothing) {
     EXPECT_EQ(poured, 2);
 }
 
+TEST_F(AnimatorTest, AClipThatRemapsItsOwnTriggerFinishesWithItsOwnState) {
+    auto* go = engine::GameObject::Create("Tube");
+    auto* anim = go->AddComponent<engine::Animator>();
+    std::vector<std::string> seen;
+    const std::string label(64, 'a');  // large enough that the clip holds it on the heap
+    anim->AddTrigger("Pour", [&, label](engine::GameObject&) {
+        anim->AddTrigger("Pour", [&](engine::GameObject&) { seen.emplace_back("second"); });
+        seen.push_back(label);  // read after this clip was replaced
+    });
+    anim->SetTrigger("Pour");
+    anim->SetTrigger("Pour");
+    EXPECT_EQ(seen, (std::vector<std::string>{label, "second"}));
+}
+
 TEST_F(AnimatorTest, BoolClipsRunOnChangeOnly) {
     auto* go = engine::GameObject::Create("Lid");
     auto* anim = go->AddComponent<engine::Animator>();

@@ -101,7 +101,9 @@ engine::Prefab SortBalePrefab() {
                 static auto bandMesh = Rounded({kBaleSize.x + 0.02f, kBaleSize.y + 0.02f, 0.16f}, 0.02f);
                 go.SetLayer(kSortBaleLayer);
                 go.AddComponent<engine::MeshFilter>()->SetMesh(mesh);
-                go.AddComponent<engine::MeshRenderer>();
+                // An empty slot (drawn as nothing) that each round's bundle look fills in place, so
+                // a pooled bundle gets its material without growing its lists.
+                go.AddComponent<engine::MeshRenderer>()->SetSharedMaterial(nullptr);
                 go.AddComponent<Game::GameObjects::SortBale>();
                 go.AddComponent<engine::BoxCollider>()->SetSize(kBaleSize);
                 auto* body = go.AddComponent<engine::Rigidbody>();

@@ -6,20 +6,20 @@ namespace engine {
 
 void Animator::AddTrigger(std::string name, TriggerClip clip) {
     if (Trigger* t = FindTrigger(name)) {
-        t->clip = std::move(clip);
+        t->clip = std::make_shared<const TriggerClip>(std::move(clip));
         return;
     }
-    _triggers.push_back({std::move(name), std::move(clip), false});
+    _triggers.push_back({std::move(name), std::make_shared<const TriggerClip>(std::move(clip)), false});
 }
 
 void Animator::AddBool(std::string name, BoolClip clip, bool initial) {
     for (Bool& b : _bools)
         if (b.name == name) {
-            b.clip = std::move(clip);
+            b.clip = std::make_shared<const BoolClip>(std::move(clip));
             b.value = initial;
             return;
         }
-    _bools.push_back({std::move(name), std::move(clip), initial});
+    _bools.push_back({std::move(name), std::make_shared<const BoolClip>(std::move(clip)), initial});
 }
 
 Animator::Trigger* Animator::FindTrigger(std::string_view name) {
@@ -37,9 +37,9 @@ void Animator::SetTrigger(std::string_view name) {
     }
     t->pending = false;
     ++_clipsStarted;
-    // Copy: the clip may remap this trigger while it runs.
-    TriggerClip clip = t->clip;
-    if (clip) clip(gameObject());
+    // Held: the clip may remap this trigger while it runs.
+    std::shared_ptr<const TriggerClip> clip = t->clip;
+    if (clip && *clip) (*clip)(gameObject());
 }
 
 void Animator::ResetTrigger(std::string_view name) {
@@ -52,8 +52,8 @@ void Animator::SetBool(std::string_view name, bool value) {
         if (b.value == value) return;
         b.value = value;
         ++_clipsStarted;
-        BoolClip clip = b.clip;
-        if (clip) clip(gameObject(), value);
+        std::shared_ptr<const BoolClip> clip = b.clip;
+        if (clip && *clip) (*clip)(gameObject(), value);
         return;
     }
 }
@@ -74,7 +74,8 @@ bool Animator::HasParameter(std::string_view name) const {
 
 void Animator::OnEnable() {
     for (size_t i = 0; i < _triggers.size(); ++i)
-        if (_triggers[i].pending) SetTrigger(std::string(_triggers[i].name));
+        // The name is only read before the clip runs, so no copy of it is needed.
+        if (_triggers[i].pending) SetTrigger(_triggers[i].name);
 }
 
 }  // namespace engine

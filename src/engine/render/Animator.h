@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,14 +37,15 @@ public:
     void OnEnable() override;
 
 private:
+    // Clips are shared so firing one holds it alive (it may remap itself) without copying it.
     struct Trigger {
         std::string name;
-        TriggerClip clip;
+        std::shared_ptr<const TriggerClip> clip;
         bool pending = false;
     };
     struct Bool {
         std::string name;
-        BoolClip clip;
+        std::shared_ptr<const BoolClip> clip;
         bool value = false;
     };
     Trigger* FindTrigger(std::string_view name);
