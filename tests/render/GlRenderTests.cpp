@@ -355,6 +355,7 @@ TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
     renderer.reset();
     window.reset();
     OpenWindow(240, 320);
+    if (IsSkipped()) return;
     CheckPartialRedraws(*renderer, *window, false);
 }
 
@@ -364,6 +365,7 @@ TEST_F(GlRenderTest, AWindowShowingOnlyTheChangedPartsShowsWhatAWholeRedrawWould
     renderer.reset();
     window.reset();
     OpenWindow(240, 320, true);
+    if (IsSkipped()) return;
     if (!window->canPresentParts()) GTEST_SKIP() << "this GL cannot copy parts of the back buffer";
     CheckPartialRedraws(*renderer, *window, true);
 }
