@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstring>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
@@ -167,15 +168,20 @@ void Window::Present() {
         Display* display = glXGetCurrentDisplay();
         const GLXDrawable drawable = glXGetCurrentDrawable();
         if (display && drawable) {
+            // One copy of the parts' bounds: each copy waits on the X server, which on a busy
+            // machine costs more than the pixels between the parts.
+            glm::ivec2 lo(std::numeric_limits<int>::max()), hi(std::numeric_limits<int>::min());
+            for (const glm::ivec4& r : _presentParts) {
+                if (r.z <= 0 || r.w <= 0) continue;
+                lo = glm::min(lo, glm::ivec2(r.x, r.y));
+                hi = glm::max(hi, glm::ivec2(r.x + r.z, r.y + r.w));
+            }
             // The software path does not clip: a part past the edge (a resize since the frame
             // was drawn) is an X error, which ends the program.
-            const glm::ivec2 size = drawableSize();
-            for (const glm::ivec4& r : _presentParts) {
-                const glm::ivec2 lo = glm::max(glm::ivec2(r.x, r.y), glm::ivec2(0));
-                const glm::ivec2 hi = glm::min(glm::ivec2(r.x + r.z, r.y + r.w), size);
-                if (hi.x > lo.x && hi.y > lo.y)
-                    glXCopySubBufferMESA(display, drawable, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-            }
+            lo = glm::max(lo, glm::ivec2(0));
+            hi = glm::min(hi, drawableSize());
+            if (hi.x > lo.x && hi.y > lo.y)
+                glXCopySubBufferMESA(display, drawable, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
             _presentParts.clear();
             return;
         }
