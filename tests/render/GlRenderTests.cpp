@@ -8,7 +8,10 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include <SDL.h>
+
 #include "RenderFixture.h"
+#include "X11Screen.h"
 #include "content/showcase/RenderShowcase.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/GlApi.h"
@@ -25,7 +28,8 @@ using engine::Mesh;
 // Real GL through SDL's offscreen driver; skipped where no context can be made.
 class GlRenderTest : public RenderFixture {
 protected:
-    void OpenWindow(int w, int h) {
+    // `onX11` opens a shown window on the X display instead of the offscreen one.
+    void OpenWindow(int w, int h, bool onX11 = false) {
 #if defined(__SANITIZE_ADDRESS__)
         // Mesa's driver keeps allocations until it is unloaded at exit, where the leak checker
         // can no longer tell them from ours; what GL allocates is not checked for leaks.
@@ -34,8 +38,13 @@ protected:
         engine::WindowOptions o;
         o.width = w;
         o.height = h;
-        o.hidden = true;
+        o.hidden = !onX11;
+        if (onX11) {
+            if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display";
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+        }
         window = engine::Window::Open(o);
+        if (onX11) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         if (!window) GTEST_SKIP() << "no GL context (set SDL_VIDEODRIVER=offscreen)";
         renderer = std::make_unique<engine::RenderSystem>(window.get());
         if (!renderer->hasGpu()) GTEST_SKIP() << "GL backend unavailable";
@@ -249,12 +258,14 @@ size_t DifferenceFromWholeRedraw(engine::RenderSystem& renderer) {
     return differing;
 }
 
-// A frame redrawn only around what changed must leave exactly the pixels a whole redraw makes.
-TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
-    renderer.reset();
-    window.reset();
-    OpenWindow(240, 320);
-    auto* cam = MakeCamera({0, 1, -8}, {0, 0, 0}, 40.0f);
+// A frame redrawn only around what changed must leave exactly the pixels a whole redraw makes;
+// with `onScreen`, what the X window shows once it is presented must too.
+void CheckPartialRedraws(engine::RenderSystem& renderer, engine::Window& window, bool onScreen) {
+    auto* cam = engine::GameObject::Create("Camera")->AddComponent<engine::Camera>();
+    cam->gameObject().SetTag("MainCamera");
+    cam->fieldOfView = 40.0f;
+    cam->transform().SetPosition({0, 1, -8});
+    cam->transform().LookAt({0, 0, 0});
     cam->clearFlags = CameraClearFlags::Skybox;
     auto* sun = engine::GameObject::Create("Sun")->AddComponent<engine::Light>();
     sun->transform().LookAt({1, -2, 1});
@@ -262,17 +273,20 @@ TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
     lit->color = {0.9f, 0.6f, 0.2f, 1};
     auto glow = std::make_shared<Material>("Glow");
     glow->color = {0.3f, 0.3f, 0.9f, 1};
-    MakeMesh(Mesh::Box({6, 0.2f, 6}), lit, {0, -1, 0}, "Floor");
-    auto* left = MakeMesh(Mesh::Box(glm::vec3(0.6f)), lit, {-1.5f, 0, 0}, "Left");
-    MakeMesh(Mesh::Box(glm::vec3(0.6f)), glow, {1.5f, 0.5f, 0}, "Right");
+    auto mesh = [](const std::shared_ptr<Mesh>& m, const std::shared_ptr<Material>& mat, glm::vec3 pos) {
+        auto* go = engine::GameObject::Create("Mesh");
+        go->transform().SetPosition(pos);
+        go->AddComponent<engine::MeshFilter>()->SetMesh(m);
+        go->AddComponent<engine::MeshRenderer>()->SetSharedMaterial(mat);
+        return go;
+    };
+    mesh(Mesh::Box({6, 0.2f, 6}), lit, {0, -1, 0});
+    auto* left = mesh(Mesh::Box(glm::vec3(0.6f)), lit, {-1.5f, 0, 0});
+    mesh(Mesh::Box(glm::vec3(0.6f)), glow, {1.5f, 0.5f, 0});
     Panel panel;
-    renderer->AddUiLayer(&panel);
-    renderer->Render();
-    // A small animation running for a while: the renderer starts keeping its frames.
-    for (int i = 0; i < 40; ++i) {
-        panel.x = 20.0f + float(i % 2);
-        renderer->Render();
-    }
+    renderer.AddUiLayer(&panel);
+    renderer.Render();
+    window.Present();
 
     struct Change {
         const char* what;
@@ -297,13 +311,63 @@ TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
          }},
     };
     for (const Change& c : changes) {
+        // A small animation running for a while: the renderer draws only what changes. The
+        // whole redraw read after each change starts that over.
+        for (int i = 0; i < 40; ++i) {
+            panel.x = 20.0f + float(i % 2);
+            renderer.Render();
+            window.Present();
+        }
         c.apply();
-        renderer->Render();
-        ASSERT_TRUE(renderer->drewLastFrame()) << c.what;
-        EXPECT_FALSE(renderer->lastFrame().redrawAll) << c.what << ": only a part changed";
-        EXPECT_EQ(DifferenceFromWholeRedraw(*renderer), 0u) << c.what;
+        renderer.Render();
+        ASSERT_TRUE(renderer.drewLastFrame()) << c.what;
+        EXPECT_FALSE(renderer.lastFrame().redrawAll) << c.what << ": only a part changed";
+        window.Present();
+        std::vector<uint8_t> screen;
+        const glm::ivec2 size = window.drawableSize();
+        if (onScreen) {
+            ASSERT_TRUE(ReadX11WindowPixels(window.sdlWindow(), size.x, size.y, screen)) << c.what;
+        }
+        EXPECT_EQ(DifferenceFromWholeRedraw(renderer), 0u) << c.what;
+        if (onScreen) {
+            std::vector<uint8_t> whole;
+            glm::ivec2 s;
+            ASSERT_TRUE(renderer.ReadShownPixels(whole, s));
+            ASSERT_EQ(whole.size(), screen.size());
+            size_t differing = 0;
+            for (size_t i = 0; i < whole.size(); ++i) differing += i % 4 != 3 && whole[i] != screen[i];
+            EXPECT_EQ(differing, 0u) << c.what << ": the screen differs from a whole redraw";
+        }
     }
-    renderer->RemoveUiLayer(&panel);
+    if (onScreen) {
+        // A part reaching past the window (one that shrank since the frame was drawn) is cut to
+        // it; uncut, the X server refuses the copy and that error ends the program.
+        const glm::ivec2 size = window.drawableSize();
+        window.PresentOnlyParts({{-8, -8, size.x + 16, size.y + 16}});
+        window.Present();
+        std::vector<uint8_t> screen;
+        EXPECT_TRUE(ReadX11WindowPixels(window.sdlWindow(), size.x, size.y, screen));
+    }
+    renderer.RemoveUiLayer(&panel);
+}
+
+TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
+    renderer.reset();
+    window.reset();
+    OpenWindow(240, 320);
+    if (IsSkipped()) return;
+    CheckPartialRedraws(*renderer, *window, false);
+}
+
+// On X11 a still screen is drawn straight into the back buffer and only its changed parts are
+// copied to the window; nothing else on screen may go stale.
+TEST_F(GlRenderTest, AWindowShowingOnlyTheChangedPartsShowsWhatAWholeRedrawWould) {
+    renderer.reset();
+    window.reset();
+    OpenWindow(240, 320, true);
+    if (IsSkipped()) return;
+    if (!window->canPresentParts()) GTEST_SKIP() << "this GL cannot copy parts of the back buffer";
+    CheckPartialRedraws(*renderer, *window, true);
 }
 
 // A screen whose only change is a small animation is drawn on every third changed frame once it

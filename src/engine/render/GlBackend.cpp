@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -228,6 +229,31 @@ void UploadMipmaps(const std::vector<uint8_t>& pixels, int w, int h) {
     }
 }
 
+struct VertexAttribute {
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    size_t offset;
+};
+
+// Binds a new vertex array over new vertex and index buffers, reading `attributes` at locations
+// 0, 1, ... from vertices `stride` bytes apart. It stays bound.
+void MakeVertexArray(GLuint& vao, GLuint& vbo, GLuint& ebo, GLsizei stride,
+                     std::initializer_list<VertexAttribute> attributes) {
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ebo);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+    GLuint location = 0;
+    for (const VertexAttribute& a : attributes) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location++, a.size, a.type, a.normalized, stride,
+                              reinterpret_cast<void*>(a.offset));
+    }
+}
+
 // Whether two rectangles (x, y, width, height) share a pixel.
 bool Overlaps(const glm::ivec4& a, const glm::ivec4& b) {
     return a.z > 0 && a.w > 0 && b.z > 0 && b.w > 0 && a.x < b.x + b.z && b.x < a.x + a.z &&
@@ -303,6 +329,9 @@ private:
     glm::ivec2 _keptSize{0};
     bool _keptHoldsFrame = false;
     bool _keptUnavailable = false;
+    // The window's back buffer holds the last frame drawn, unless it swapped since (_backSwaps).
+    bool _backHoldsFrame = false;
+    uint64_t _backSwaps = 0;
     static constexpr int kPartialRunForKept = 30;
     int _partialRun = 0;
     glm::ivec4 _redraw{0};  // this frame's part of the target
@@ -334,21 +363,10 @@ bool GlBackend::Init() {
     glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_emptyVao);
 
-    glGenVertexArrays(1, &_quadVao);
-    glGenBuffers(1, &_quadVbo);
-    glGenBuffers(1, &_quadEbo);
-    glBindVertexArray(_quadVao);
-    glBindBuffer(GL_ARRAY_BUFFER, _quadVbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _quadEbo);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<void*>(offsetof(QuadVertex, position)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex),
-                          reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(QuadVertex),
-                          reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+    MakeVertexArray(_quadVao, _quadVbo, _quadEbo, sizeof(QuadVertex),
+                    {{3, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, position)},
+                     {2, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, uv)},
+                     {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(QuadVertex, color)}});
 
     glBindVertexArray(0);
     GLenum err = glGetError();
@@ -438,21 +456,11 @@ bool GlBackend::BindMesh(const Mesh& m) {
     if (m.gpuContext != _contextId || m.gpuHandle == 0 || !_meshes.count(m.gpuHandle)) {
         GLuint vao = 0;
         MeshGpu g;
-        glGenVertexArrays(1, &vao);
-        glGenBuffers(1, &g.vbo);
-        glGenBuffers(1, &g.ebo);
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        MakeVertexArray(vao, g.vbo, g.ebo, sizeof(MeshVertex),
+                        {{3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, position)},
+                         {3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, normal)},
+                         {2, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, uv)}});
+        // The instance's matrices; their pointers move with each batch.
         for (GLuint a = 3; a <= 9; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
@@ -480,21 +488,10 @@ bool GlBackend::BindMesh(const Mesh& m) {
 void GlBackend::UploadUi(const FramePlan& plan) {
     while (_uiBuffers.size() < plan.ui.size()) {
         UiBuffers b;
-        glGenVertexArrays(1, &b.vao);
-        glGenBuffers(1, &b.vbo);
-        glGenBuffers(1, &b.ebo);
-        glBindVertexArray(b.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ebo);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<void*>(offsetof(UiVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<void*>(offsetof(UiVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                              reinterpret_cast<void*>(offsetof(UiVertex, color)));
+        MakeVertexArray(b.vao, b.vbo, b.ebo, sizeof(UiVertex),
+                        {{2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position)},
+                         {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv)},
+                         {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, color)}});
         _uiBuffers.push_back(b);
     }
     for (size_t i = 0; i < plan.ui.size(); ++i) {
@@ -581,14 +578,25 @@ void GlBackend::Draw(const FramePlan& plan) {
     // The kept frame costs a copy per frame, so it is used only once a run of frames has changed
     // in small parts (a still screen with a small animation); busy frames draw straight.
     _partialRun = plan.redrawAll ? 0 : _partialRun + 1;
-    const bool kept = _partialRun >= kPartialRunForKept && BindKeptTarget(plan.target);
+    const bool still = _partialRun >= kPartialRunForKept;
+    // A window that shows parts of its back buffer keeps the frame there, with no copy at all;
+    // a swap since the last draw has given that frame away.
+    const bool inBack = still && _window->canPresentParts() && _window->msaaSamples() == 0;
+    const bool kept = still && !inBack && BindKeptTarget(plan.target);
     if (!kept) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         _keptHoldsFrame = false;
     }
-    // Only the changed parts, when the kept target holds the frame they changed from.
-    const bool partial = kept && _keptHoldsFrame && !plan.redrawAll;
+    const bool backHolds = inBack && _backHoldsFrame && _backSwaps == _window->swapCount();
+    // Only the changed parts, when the target holds the frame they changed from.
+    const bool partial = ((kept && _keptHoldsFrame) || backHolds) && !plan.redrawAll;
     const glm::ivec4 full(0, 0, plan.target.x, plan.target.y);
+    _backHoldsFrame = inBack;
+    _backSwaps = _window->swapCount();
+    if (inBack)
+        _window->PresentOnlyParts(partial ? plan.damage : std::vector<glm::ivec4>{full});
+    else
+        _window->PresentOnlyParts({});
     glViewport(0, 0, plan.target.x, plan.target.y);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

@@ -2,11 +2,18 @@
 
 #include <SDL.h>
 
+#include <cstring>
+#include <limits>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/SdlEvents.h"
 #include "engine/platform/WebPage.h"
 #include "engine/render/GlApi.h"
+// Last: Xlib's macros (None, Bool, ...) must not reach the headers above.
+#ifndef __EMSCRIPTEN__
+#include <epoxy/glx.h>
+#endif
 
 namespace engine {
 
@@ -68,6 +75,15 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options) {
     }
 #endif
     SDL_GL_SetSwapInterval(options.vsync && !options.hidden ? 1 : 0);
+#ifndef __EMSCRIPTEN__
+    // SDL on X11 may also run GL through EGL; only its own GLX context can copy parts.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0 && glXGetCurrentContext()) {
+        Display* display = glXGetCurrentDisplay();
+        w->_copiesParts =
+            display && epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_copy_sub_buffer");
+    }
+#endif
     w->UpdateScreen();
     Log::Info("Window " + std::to_string(width) + "x" + std::to_string(height) + ", GL " +
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
@@ -146,7 +162,42 @@ bool Window::PollEvents() {
 }
 
 void Window::Present() {
-    if (_window) SDL_GL_SwapWindow(_window);
+    if (!_window) return;
+#ifndef __EMSCRIPTEN__
+    if (_copiesParts && !_presentParts.empty()) {
+        Display* display = glXGetCurrentDisplay();
+        const GLXDrawable drawable = glXGetCurrentDrawable();
+        if (display && drawable) {
+            // One copy of the parts' bounds: each copy waits on the X server, which on a busy
+            // machine costs more than the pixels between the parts.
+            glm::ivec2 lo(std::numeric_limits<int>::max()), hi(std::numeric_limits<int>::min());
+            for (const glm::ivec4& r : _presentParts) {
+                if (r.z <= 0 || r.w <= 0) continue;
+                lo = glm::min(lo, glm::ivec2(r.x, r.y));
+                hi = glm::max(hi, glm::ivec2(r.x + r.z, r.y + r.w));
+            }
+            // The software path does not clip: a part past the edge (a resize since the frame
+            // was drawn) is an X error, which ends the program.
+            lo = glm::max(lo, glm::ivec2(0));
+            hi = glm::min(hi, drawableSize());
+            if (hi.x > lo.x && hi.y > lo.y)
+                glXCopySubBufferMESA(display, drawable, lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            _presentParts.clear();
+            return;
+        }
+    }
+#endif
+    _presentParts.clear();
+    SDL_GL_SwapWindow(_window);
+    ++_swaps;
+}
+
+bool Window::canPresentParts() const {
+    return _copiesParts;
+}
+
+void Window::PresentOnlyParts(const std::vector<glm::ivec4>& parts) {
+    _presentParts.assign(parts.begin(), parts.end());
 }
 
 int Window::refreshRate() const {

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Delegate.h"
 
@@ -32,8 +34,16 @@ public:
 
     /// Handles pending events; false once quitting was requested.
     bool PollEvents();
-    /// Shows the frame just drawn.
+    /// Shows the frame just drawn: swaps, or copies only the parts asked for by PresentOnlyParts.
     void Present();
+    /// Whether Present can copy parts of the back buffer to the screen and leave the back buffer
+    /// holding the frame (an X11 GL with GLX_MESA_copy_sub_buffer). A swap leaves it undefined.
+    bool canPresentParts() const;
+    /// The next Present copies only these rectangles (x, y, width, height in GL window pixels,
+    /// origin bottom-left) and keeps the back buffer; an empty list swaps as usual.
+    void PresentOnlyParts(const std::vector<glm::ivec4>& parts);
+    /// How many times the buffers were swapped; the back buffer holds nothing drawn before the last.
+    uint64_t swapCount() const { return _swaps; }
     /// In window points.
     glm::ivec2 size() const;
     /// In pixels (what is rendered; larger than size() on high-DPI displays).
@@ -69,6 +79,9 @@ private:
     bool _quit = false;
     bool _focused = true;
     bool _exposed = true;
+    bool _copiesParts = false;  // GLX_MESA_copy_sub_buffer on the window's own GLX context
+    std::vector<glm::ivec4> _presentParts;
+    uint64_t _swaps = 0;
 };
 
 }  // namespace engine
