@@ -364,9 +364,17 @@ TEST_F(GlRenderTest, AFrameRedrawnAroundItsChangesMatchesAWholeRedraw) {
 TEST_F(GlRenderTest, AWindowShowingOnlyTheChangedPartsShowsWhatAWholeRedrawWould) {
     renderer.reset();
     window.reset();
+    // The test script runs this on an Xvfb display of its own, where it must not skip.
+    const bool mustRun = std::getenv("MINTLINE_NEED_DISPLAY") != nullptr;
     OpenWindow(240, 320, true);
-    if (IsSkipped()) return;
-    if (!window->canPresentParts()) GTEST_SKIP() << "this GL cannot copy parts of the back buffer";
+    if (IsSkipped()) {
+        if (mustRun) ADD_FAILURE() << "no X11 window on the test's own display";
+        return;
+    }
+    if (!window->canPresentParts()) {
+        if (mustRun) FAIL() << "Xvfb's GL should copy parts of the back buffer";
+        GTEST_SKIP() << "this GL cannot copy parts of the back buffer";
+    }
     CheckPartialRedraws(*renderer, *window, true);
 }
 
