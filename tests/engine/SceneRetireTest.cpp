@@ -52,7 +52,8 @@ struct Fixture {
         scenes.RegisterInSteps("BigAhead", [this](Scene&) {
             return std::vector<SceneStep>{[this] {
                                               for (int i = 0; i < kPieces; ++i)
-                                                  GameObject::Create("P")->AddComponent<Piece>()->counts = &counts;
+                                                  GameObject::Create("P")->AddComponent<Piece>()->counts =
+                                                      &counts;
                                           },
                                           [] {}};
         });
@@ -75,7 +76,9 @@ TEST(SceneRetireTest, AReplacedSceneEndsAtOnceAndIsFreedOverTheNextFrames) {
     Ref<GameObject> oldRoot = GameObject::Find("BigRoot");
     Ref<Piece> oldPiece = FindObjectOfType<Piece>();
     bool tweenDone = false;
-    tween::Float(0.0f, 1.0f, 0.5f, [](float) {}, oldPiece.Get()).OnComplete([&] { tweenDone = true; });
+    tween::Float(
+        0.0f, 1.0f, 0.5f, [](float) {}, oldPiece.Get())
+        .OnComplete([&] { tweenDone = true; });
 
     f.runtime.scenes().LoadScene("Small");
     f.Frames(1);
@@ -166,7 +169,8 @@ TEST(SceneRetireTest, UnloadingCancellingOrEndingTheRunMidRetireFreesEverythingO
     {
         Runtime runtime;
         runtime.scenes().Register("Big", [&counts](Scene&) {
-            for (int i = 0; i < kPieces; ++i) GameObject::Create("P")->AddComponent<Piece>()->counts = &counts;
+            for (int i = 0; i < kPieces; ++i)
+                GameObject::Create("P")->AddComponent<Piece>()->counts = &counts;
         });
         runtime.scenes().Register("Small", [](Scene&) {});
         runtime.scenes().LoadScene("Big");
