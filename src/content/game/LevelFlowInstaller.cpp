@@ -42,7 +42,8 @@ constexpr const char* kLogName = "Game.Installers.LevelFlowInstaller";
 
 /// The first component of each exact type in the loaded scenes, in the order a search by type
 /// visits them. One walk over the scene instead of one per type: the scene is shown in the frame
-/// this runs, and a walk per type cost it over a millisecond.
+/// this runs, and a walk per type cost it over a millisecond. Exact types are enough: the flow's
+/// components have no subclasses.
 class FirstOfType {
 public:
     FirstOfType() {
@@ -58,8 +59,7 @@ public:
     template <typename T>
     T* Find() const {
         auto it = _first.find(std::type_index(typeid(T)));
-        // A type met only through a subclass is looked for the long way.
-        return it != _first.end() ? dynamic_cast<T*>(it->second) : engine::FindObjectOfType<T>(true);
+        return it != _first.end() ? static_cast<T*>(it->second) : nullptr;
     }
 
 private:
