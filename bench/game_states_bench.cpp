@@ -6,6 +6,8 @@
 // are its warm frames. Figures are summed as
 // they come (no sample per frame is kept), so the peak RSS printed is the game's own.
 //   bench_game_states [levels=10] [seed=3]
+// MINTLINE_SLOWEST=N also lists the N slowest transition frames: frame number, time, and the
+// state before and after, to tell one swap from another.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/AutoplayBot.h"
 #include "content/game/GameInstaller.h"
@@ -93,6 +96,12 @@ void Print(const char* name, const Samples& s) {
                 100.0 * static_cast<double>(s.allocs.countBelowOne()) / static_cast<double>(n));
 }
 
+struct SlowFrame {
+    double us;
+    int64_t frame;
+    std::string from, to;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,6 +114,9 @@ int main(int argc, char** argv) {
     engine::Random::InitState(seed);
 
     std::map<std::string, Samples> warm, transition;
+    const char* slowestEnv = std::getenv("MINTLINE_SLOWEST");
+    const size_t slowestWanted = slowestEnv ? static_cast<size_t>(std::max(0, std::atoi(slowestEnv))) : 0;
+    std::vector<SlowFrame> slowest;
     int64_t frames = 0;
     double wallSeconds = 0.0, gameSeconds = 0.0;
     {
@@ -143,21 +155,33 @@ int main(int argc, char** argv) {
             uint64_t allocs = bench::Allocations() - a0 - (g_botAllocations - bot0);
             double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
             std::string now = StateOnScreen();
+            const std::string before = state;
             if (now != state) {
                 state = now;
                 inState = 0;
             }
             // A frame that built a part of the next scene ahead is a transition, whatever is on screen;
             // the frame that shows it is its state's first.
-            if (runtime.scenes().isBuildingScene())
+            const bool building = runtime.scenes().isBuildingScene();
+            const bool saved = Helpers::User::PrefsManager::SavesMade() != saves0;
+            const bool inTransition = building || saved || inState < kTransitionFrames;
+            if (building)
                 transition["(next scene's parts)"].Add(us, allocs);
-            else if (Helpers::User::PrefsManager::SavesMade() != saves0)
+            else if (saved)
                 transition["(saves)"].Add(us, allocs);
             // The frame that changed the state belongs to the state it entered.
             else if (inState < kTransitionFrames)
                 transition[state].Add(us, allocs);
             else if (inState >= kTransitionFrames + kWarmAfter)
                 warm[state].Add(us, allocs);
+            if (inTransition && slowestWanted > 0) {
+                slowest.push_back({us, frames, before,
+                                   building ? now + " (building)"
+                                   : saved  ? now + " (saves)"
+                                            : now});
+                std::sort(slowest.begin(), slowest.end(), [](auto& a, auto& b) { return a.us > b.us; });
+                if (slowest.size() > slowestWanted) slowest.pop_back();
+            }
             ++inState;
             ++frames;
         }
@@ -184,6 +208,10 @@ int main(int argc, char** argv) {
         all.Merge(s);
     }
     Print("(all transitions)", all);
+    if (!slowest.empty()) std::printf("\nslowest transition frames\n");
+    for (const SlowFrame& f : slowest)
+        std::printf("  frame %7lld %9.1f us  %s -> %s\n", static_cast<long long>(f.frame), f.us,
+                    f.from.c_str(), f.to.c_str());
     std::printf(
         "\nlevels %d, frames %lld, game %.1f s, wall %.2f s, speed %.0fx real time, peak RSS %.1f MB\n",
         levels, static_cast<long long>(frames), gameSeconds, wallSeconds,

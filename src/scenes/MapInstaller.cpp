@@ -16,11 +16,23 @@
 
 namespace Game::Installers {
 
-void MapInstaller::Install(engine::Container& appContainer) {
+void MapInstaller::Prepare(engine::Container& appContainer) {
+    if (_prepared) return;
     engine::Container* c = CreateSceneContainer(appContainer);
     if (!c) return;
-    MainContainer = c;
+    _prepared = true;
     InjectMapComponents(*c);
+}
+
+void MapInstaller::Install(engine::Container& appContainer) {
+    Prepare(appContainer);
+    engine::Container* c = container();
+    if (!c || MainContainer == c) return;
+    MainContainer = c;
+    // The items' looks and prices follow the money the player has as the map shows.
+    for (const auto& ref : _managers)
+        if (Game::Map::MapManager* manager = ref.Get()) manager->OnSceneCreated();
+    _managers.clear();
     if (BindSceneComponents) BindSceneComponents(*c, gameObject());
 }
 
@@ -49,7 +61,7 @@ void MapInstaller::InjectMapComponents(engine::Container& c) {
         if (!inScene(manager)) continue;
         manager->OnInject(canvas, c.TryResolve<Game::Map::MapDataManager>(), user,
                           c.TryResolve<Helpers::Ads::AdManager>(), touch);
-        manager->OnSceneCreated();
+        _managers.push_back(manager);
     }
 }
 

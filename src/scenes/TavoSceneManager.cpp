@@ -106,9 +106,12 @@ void TavoSceneManager::LoadScene(TavoScene scene, const SceneTransition* transit
             _loading = false;
         }(scene, prepared, hide));
     };
-    if (transition && transition->Show)
+    if (transition && transition->Show) {
+        // The scene's parts are built behind the cover's fade-in, one a frame; it still shows
+        // on the frames a load started once covered would.
+        Prepare(scene);
         transition->Show(start);
-    else
+    } else
         start();
 }
 

@@ -58,6 +58,8 @@ TEST(FrameLoop, ASceneKeepsItsResourcesUntilItsLastObjectIsGone) {
     ASSERT_FALSE(watch.expired());
     runtime.scenes().LoadScene("B");
     runtime.Step(1.0f / 60.0f);
+    // A replaced scene's objects are freed in the frames after it goes, the resources after them.
+    runtime.Step(1.0f / 60.0f);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(seenAtDestroy, 42);
 }

@@ -301,5 +301,23 @@ TEST_F(MapTest, TheMoneyCounterCountsAndTheNewerCountWins) {
     EXPECT_EQ(display->_moneyText->text, "1.2K");
 }
 
+TEST_F(MapTest, AMapInjectedAheadPublishesItselfAndLaysOutItsItemsOnlyWhenItShows) {
+    user->Progress->CurrentMoney = 0;
+    mapData->Initialize(config, *user->Progress);
+    engine::Scene& scene = runtime->scenes().CreateScene("Map");
+    engine::GameObject* root = Game::Content::BuildMapTown(scene);
+    auto* installer = root->AddComponent<Game::Installers::MapInstaller>();
+    installer->Prepare(app);
+    EXPECT_EQ(Game::Installers::MapInstaller::MainContainer, nullptr);
+    // The payout lands while the map waits behind the scene on screen.
+    user->Progress->CurrentMoney = 5000;
+    installer->Install(app);
+    EXPECT_EQ(Game::Installers::MapInstaller::MainContainer, installer->container());
+    manager = root->GetComponent<Game::Map::MapManager>();
+    Step(1);
+    ASSERT_NE(Item("fountain"), nullptr);
+    EXPECT_EQ(Look(*Item("fountain")), "tag+");
+}
+
 }  // namespace
 }  // namespace maptest

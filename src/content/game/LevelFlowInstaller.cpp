@@ -1,7 +1,13 @@
 #include "content/game/LevelFlowInstaller.h"
 
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
+
 #include "core/LogManager.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Prefab.h"
+#include "engine/core/Runtime.h"
 #include "hud/GameView.h"
 #include "input/TouchInteractor.h"
 #include "level/BaleCreateController.h"
@@ -34,9 +40,35 @@ namespace {
 
 constexpr const char* kLogName = "Game.Installers.LevelFlowInstaller";
 
+/// The first component of each exact type in the loaded scenes, in the order a search by type
+/// visits them. One walk over the scene instead of one per type: the scene is shown in the frame
+/// this runs, and a walk per type cost it over a millisecond. Exact types are enough: the flow's
+/// components have no subclasses.
+class FirstOfType {
+public:
+    FirstOfType() {
+        engine::Runtime* rt = engine::Runtime::TryGet();
+        if (!rt) return;
+        const engine::SceneManager& scenes = rt->scenes();
+        for (size_t i = 0; i < scenes.loadedSceneCount(); ++i)
+            for (const auto& go : scenes.loadedScene(i)->objects())
+                for (const auto& component : go->components())
+                    if (!component->isDestroying())
+                        _first.try_emplace(std::type_index(typeid(*component)), component.get());
+    }
+    template <typename T>
+    T* Find() const {
+        auto it = _first.find(std::type_index(typeid(T)));
+        return it != _first.end() ? static_cast<T*>(it->second) : nullptr;
+    }
+
+private:
+    std::unordered_map<std::type_index, engine::Component*> _first;
+};
+
 template <typename T>
-T& FindOrAdd(engine::Container& c, engine::GameObject& root) {
-    T* found = engine::FindObjectOfType<T>(true);
+T& FindOrAdd(const FirstOfType& scene, engine::Container& c, engine::GameObject& root) {
+    T* found = scene.Find<T>();
     if (!found) found = root.AddComponent<T>();
     c.BindInstance<T>(found);
     return *found;
@@ -44,8 +76,9 @@ T& FindOrAdd(engine::Container& c, engine::GameObject& root) {
 
 /// Binds a machine by its own type (the HUD and tests look some up) and registers it by state.
 template <typename T>
-T& AddMachine(engine::Container& c, engine::GameObject& root, Game::Managers::MechanicRegistry& registry) {
-    T& machine = FindOrAdd<T>(c, root);
+T& AddMachine(const FirstOfType& scene, engine::Container& c, engine::GameObject& root,
+              Game::Managers::MechanicRegistry& registry) {
+    T& machine = FindOrAdd<T>(scene, c, root);
     registry.Register(machine);
     return machine;
 }
@@ -56,28 +89,29 @@ void InstallLevelFlow(engine::Container& c, engine::GameObject& root, const Leve
     using namespace Game::Controllers;
     using namespace Game::Managers;
 
-    auto& popup = FindOrAdd<PopupSystem::PopupController>(c, root);
-    auto& view = FindOrAdd<Game::Views::GameView>(c, root);
+    const FirstOfType scene;
+    auto& popup = FindOrAdd<PopupSystem::PopupController>(scene, c, root);
+    auto& view = FindOrAdd<Game::Views::GameView>(scene, c, root);
     c.BindInstance<Game::Views::GameHud>(&view);
-    auto& game = FindOrAdd<GameManager>(c, root);
-    auto& level = FindOrAdd<LevelManager>(c, root);
-    auto& camera = FindOrAdd<CameraController>(c, root);
-    auto& tutorial = FindOrAdd<TutorialController>(c, root);
+    auto& game = FindOrAdd<GameManager>(scene, c, root);
+    auto& level = FindOrAdd<LevelManager>(scene, c, root);
+    auto& camera = FindOrAdd<CameraController>(scene, c, root);
+    auto& tutorial = FindOrAdd<TutorialController>(scene, c, root);
 
     auto& registry = c.BindSingle<MechanicRegistry>();
-    AddMachine<ColorMachineController>(c, root, registry);
-    AddMachine<PrintMachineController>(c, root, registry);
-    AddMachine<CutterMachineController>(c, root, registry);
-    AddMachine<MoneyCounterMachineController>(c, root, registry);
-    auto& fligran = AddMachine<FligranMachineController>(c, root, registry);
-    AddMachine<SeparateMoneyController>(c, root, registry);
-    AddMachine<SortMachineController>(c, root, registry);
-    AddMachine<AtmController>(c, root, registry);
-    AddMachine<GiftController>(c, root, registry);
-    AddMachine<MoneyCatchController>(c, root, registry);
-    AddMachine<SortAtmMachineController>(c, root, registry);
+    AddMachine<ColorMachineController>(scene, c, root, registry);
+    AddMachine<PrintMachineController>(scene, c, root, registry);
+    AddMachine<CutterMachineController>(scene, c, root, registry);
+    AddMachine<MoneyCounterMachineController>(scene, c, root, registry);
+    auto& fligran = AddMachine<FligranMachineController>(scene, c, root, registry);
+    AddMachine<SeparateMoneyController>(scene, c, root, registry);
+    AddMachine<SortMachineController>(scene, c, root, registry);
+    AddMachine<AtmController>(scene, c, root, registry);
+    AddMachine<GiftController>(scene, c, root, registry);
+    AddMachine<MoneyCatchController>(scene, c, root, registry);
+    AddMachine<SortAtmMachineController>(scene, c, root, registry);
 
-    ObjectPooler* pooler = engine::FindObjectOfType<ObjectPooler>(true);
+    ObjectPooler* pooler = scene.Find<ObjectPooler>();
     if (!pooler) {
         engine::GameObject* poolObject = engine::CreateChild(root.transform(), "ObjectPooler");
         pooler = poolObject->AddComponent<ObjectPooler>();

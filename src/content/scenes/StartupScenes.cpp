@@ -270,14 +270,21 @@ void StartupChain::Start(engine::SceneManager& scenes, const std::string& firstS
     scenes.Register(SceneUtils::SceneName(SceneUtils::TavoScene::Loading),
                     [](engine::Scene& s) { BuildLoadingScene(s); });
     RegisterGameScene(scenes, *app);
-    // The town is built behind the scene on screen; its installer runs in the frame it is shown.
+    // The town and its injections are built behind the scene on screen; the frame it is shown
+    // only publishes its container and lays out the items for the money of now.
     scenes.RegisterInSteps(SceneUtils::SceneName(SceneUtils::TavoScene::Map), [app](engine::Scene& s) {
         auto root = std::make_shared<engine::Ref<engine::GameObject>>();
+        auto installer = std::make_shared<engine::Ref<Game::Installers::MapInstaller>>();
         return std::vector<engine::SceneStep>{
             [root, &s] { *root = BuildMapTown(s); },
-            [root, app] {
-                if (engine::GameObject* town = root->Get())
-                    town->AddComponent<Game::Installers::MapInstaller>()->Install(*app);
+            [root, installer, app] {
+                if (engine::GameObject* town = root->Get()) {
+                    *installer = town->AddComponent<Game::Installers::MapInstaller>();
+                    installer->Get()->Prepare(*app);
+                }
+            },
+            [installer, app] {
+                if (Game::Installers::MapInstaller* i = installer->Get()) i->Install(*app);
             }};
     });
 

@@ -16,6 +16,46 @@ Scene::~Scene() {
     while (!_kept.empty()) _kept.pop_back();
 }
 
+namespace {
+// Objects freed per frame from replaced scenes: about a tenth of a millisecond's worth, so a
+// large scene goes over a few frames instead of all in the frame that replaces it.
+constexpr size_t kRetireBudget = 256;
+
+void CollectHierarchy(GameObject& go, std::vector<GameObject*>& out) {
+    out.push_back(&go);
+    for (Transform* child : go.transform().children()) CollectHierarchy(child->gameObject(), out);
+}
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> Scene::EndEveryLife() {
+    std::vector<std::unique_ptr<GameObject>> owned;
+    std::vector<GameObject*> hierarchy;
+    // Objects a callback makes here while the scene ends are ended in a further round.
+    while (!_objects.empty()) {
+        const std::vector<GameObject*> roots = GetRootGameObjects();
+        const size_t from = owned.size();
+        // Out of the scene's list, so destroying a root runs its callbacks but frees nothing.
+        for (auto& go : _objects) owned.push_back(std::move(go));
+        _objects.clear();
+        std::vector<GameObject*> ends = roots;
+        // Anything no root reaches (none should be) still ends, as the top of what it holds.
+        for (size_t i = from; i < owned.size(); ++i) ends.push_back(owned[i].get());
+        for (GameObject* root : ends) {
+            if (root->isDestroying()) continue;
+            hierarchy.clear();
+            CollectHierarchy(*root, hierarchy);
+            DestroyImmediate(root);
+            // Handles go dead in the order freeing would have: children first, each object's
+            // components before the object, so ids are handed out again as they always were.
+            for (auto it = hierarchy.rbegin(); it != hierarchy.rend(); ++it) {
+                for (auto& c : (*it)->_components) ObjectRegistry::Unregister(c->GetInstanceId());
+                ObjectRegistry::Unregister((*it)->GetInstanceId());
+            }
+        }
+    }
+    return owned;
+}
+
 std::vector<GameObject*> Scene::GetRootGameObjects() const {
     std::vector<GameObject*> roots;
     for (auto& go : _objects)
@@ -104,7 +144,11 @@ std::vector<Scene*> SceneManager::loadedScenes() const {
 }
 
 void SceneManager::ProcessLoads() {
-    if (_pending.empty()) return;
+    // Replaced scenes are freed a budget at a time, on frames that do no loading work.
+    if (_pending.empty()) {
+        if (!_retiring.empty()) FreeRetiring(kRetireBudget);
+        return;
+    }
     Pending& p = _pending.front();
     if (p.framesWaited < 0) {
         Pending ready = std::move(p);
@@ -118,6 +162,8 @@ void SceneManager::ProcessLoads() {
     // The parts of its build before the last run behind the scene on screen, all in that first
     // frame, or one a frame while the load is held; the last runs in the frame it is shown.
     constexpr int kLoadingFrames = 1;
+    const bool fresh = !p.scene;
+    const size_t partsBefore = p.nextStep;
     if (!p.scene) {
         const Entry& entry = _registry[p.buildIndex];
         p.scene = std::make_unique<Scene>(entry.name, p.buildIndex);
@@ -143,7 +189,10 @@ void SceneManager::ProcessLoads() {
     // Loaded (0.9) once only the last part is left, as a one-part load reads after its frame.
     const float builtPart = static_cast<float>(p.nextStep + 1) / static_cast<float>(p.steps.size());
     p.op->progress = 0.9f * std::min(framesPart, builtPart);
-    if (!waited || !p.op->allowSceneActivation) return;
+    if (!waited || !p.op->allowSceneActivation) {
+        if (!fresh && p.nextStep == partsBefore && !_retiring.empty()) FreeRetiring(kRetireBudget);
+        return;
+    }
     Pending ready = std::move(p);
     _pending.pop_front();
     ShowBuilt(ready);
@@ -167,7 +216,7 @@ bool SceneManager::CancelLoad(const std::shared_ptr<AsyncOperation>& op) {
         Pending dropped = std::move(*it);
         _pending.erase(it);
         dropped.op->dropped = true;
-        if (dropped.scene) Discard(*dropped.scene);
+        if (dropped.scene) Retire(std::move(dropped.scene));
         return true;
     }
     return false;
@@ -218,12 +267,38 @@ void SceneManager::ShowBuilt(Pending& p) {
 }
 
 void SceneManager::TearDownLoaded() {
-    // Every loaded scene but the survivors', with the usual end-of-life callbacks.
+    // Every loaded scene but the survivors', with the usual end-of-life callbacks. Each stays
+    // loaded while it ends, as it did when it was freed at once; the next goes after it.
     while (!_scenes.empty()) {
-        Discard(*_scenes.front());
+        std::vector<std::unique_ptr<GameObject>> ended = _scenes.front()->EndEveryLife();
+        std::unique_ptr<Scene> scene = std::move(_scenes.front());
         _scenes.erase(_scenes.begin());
+        _retiring.push_back({std::move(scene), std::move(ended)});
     }
     _active = nullptr;
+}
+
+void SceneManager::Retire(std::unique_ptr<Scene> scene) {
+    std::vector<std::unique_ptr<GameObject>> ended = scene->EndEveryLife();
+    _retiring.push_back({std::move(scene), std::move(ended)});
+}
+
+void SceneManager::FreeRetiring(size_t budget) {
+    while (!_retiring.empty()) {
+        Retiring& r = _retiring.front();
+        // Newest first, so children go before the parents they were made under.
+        for (; budget > 0 && !r.objects.empty(); --budget) r.objects.pop_back();
+        if (!r.objects.empty()) return;
+        // Anything its components pointed into (the scene's container) goes last.
+        _retiring.pop_front();
+        if (budget == 0) return;
+    }
+}
+
+size_t SceneManager::retiringObjectCount() const {
+    size_t n = 0;
+    for (const Retiring& r : _retiring) n += r.objects.size();
+    return n;
 }
 
 void SceneManager::Discard(Scene& scene) {
@@ -245,6 +320,8 @@ void SceneManager::Activate(int buildIndex) {
 }
 
 void SceneManager::UnloadAll() {
+    // What is still retiring was ended already; it is freed now, before what it may point into.
+    FreeRetiring(static_cast<size_t>(-1));
     // A scene still being built goes with the rest; what never woke gets no end-of-life call.
     for (Pending& p : _pending) {
         p.op->dropped = true;

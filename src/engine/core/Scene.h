@@ -34,6 +34,10 @@ private:
     friend class SceneManager;
     friend void DestroyImmediate(Object* object);
 
+    /// Gives every object its end-of-life calls, as destroying each root would, and makes every
+    /// handle to them read as null, but frees none: they are handed back for freeing later.
+    std::vector<std::unique_ptr<GameObject>> EndEveryLife();
+
     std::string _name;
     int _buildIndex;
     std::vector<std::unique_ptr<GameObject>> _objects;
@@ -107,6 +111,9 @@ public:
     bool CancelLoad(const std::shared_ptr<AsyncOperation>& op);
     /// A scene is being built in parts and is not yet shown.
     bool isBuildingScene() const { return !_pending.empty() && _pending.front().scene != nullptr; }
+    /// Objects of replaced scenes still waiting to be freed; they are ended already (no hook,
+    /// render, touch or lookup reaches them) and go a few hundred a frame.
+    size_t retiringObjectCount() const;
 
 private:
     struct Entry {
@@ -131,14 +138,24 @@ private:
     /// Replaces the loaded scenes with the load's scene, runs its last part and wakes it.
     void ShowBuilt(Pending& p);
     void TearDownLoaded();
+    /// Ends a replaced scene at once and frees it over the frames after.
+    void Retire(std::unique_ptr<Scene> scene);
+    /// Frees up to `budget` retiring objects, oldest scene first, then any emptied scene.
+    void FreeRetiring(size_t budget);
     static void Discard(Scene& scene);
     static void Finish(AsyncOperation& op);
+
+    struct Retiring {
+        std::unique_ptr<Scene> scene;
+        std::vector<std::unique_ptr<GameObject>> objects;  // freed from the back
+    };
 
     std::vector<Entry> _registry;
     std::vector<std::unique_ptr<Scene>> _scenes;
     std::unique_ptr<Scene> _survivors;
     Scene* _active = nullptr;
     std::deque<Pending> _pending;  // a build part may queue another load
+    std::deque<Retiring> _retiring;
 };
 
 }  // namespace engine
