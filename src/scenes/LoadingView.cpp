@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Tween.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Text.h"
 #include "scenes/StartupClock.h"
 #include "scenes/TavoSceneManager.h"
@@ -21,6 +22,8 @@ void LoadingView::Start() {
         SceneUtils::TavoSceneManager::LoadScene(SceneUtils::TavoScene::Game);
     });
     SceneUtils::StartupClock::WaitEndsWith(fill);
+    // The bar's frames also compile the game's shader variants, so its first frame compiles none.
+    if (engine::RenderSystem* render = engine::RenderSystem::current()) render->WarmUpPipelines();
     // Before the bar starts to fill, so the frames this takes show nothing moving.
     StartCoroutine(LoadWhileWaiting());
 }

@@ -473,3 +473,28 @@ TEST_F(GlRenderTest, MipmapLevelsMatchTheChainGlMakes) {
         glBindTexture(GL_TEXTURE_2D, 0);
     }
 }
+
+// Warm-up draws go where the frame's own clear covers them, in whole and partial frames alike,
+// and stop once every state has been drawn; without a GPU there is nothing to warm.
+TEST_F(GlRenderTest, WarmingUpShowsNothingAndEnds) {
+    {
+        engine::RenderSystem headless;
+        headless.WarmUpPipelines();
+        EXPECT_FALSE(headless.warmingUp());
+    }
+    SolidCamera({0, 0, 1, 1});
+    MakeMesh(Mesh::Box(glm::vec3(0.8f)), Unlit({1, 0, 0, 1}), {0, 0, 0});
+    MakeMesh(Mesh::Quad(2, 2), Unlit({0, 1, 0, 0.5f}, BlendMode::Transparent), {0.5f, 0, -1});
+    Panel panel;
+    renderer->AddUiLayer(&panel);
+    renderer->WarmUpPipelines();
+    EXPECT_TRUE(renderer->warmingUp());
+    int frames = 0;
+    for (; renderer->warmingUp() && frames < 3000; ++frames) {
+        panel.x = 20.0f + float(frames % 2);
+        renderer->Render();
+        ASSERT_EQ(DifferenceFromWholeRedraw(*renderer), 0u) << "frame " << frames;
+    }
+    EXPECT_FALSE(renderer->warmingUp()) << "after " << frames << " frames";
+    renderer->RemoveUiLayer(&panel);
+}

@@ -126,6 +126,11 @@ public:
     virtual bool hasGpu() const = 0;
     virtual glm::ivec2 targetSize() const = 0;
     virtual void Draw(const FramePlan& plan) = 0;
+    /// Makes the frames drawn next also draw each pipeline state once where their own clear will
+    /// cover it, so a later first use compiles nothing. Nothing without a GPU.
+    virtual void WarmUp() {}
+    /// Whether warm-up draws are still waiting for frames.
+    virtual bool warmingUp() const { return false; }
     /// Reads the target back as RGBA8 rows, bottom row first. False without a GPU.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) { return false; }
 };

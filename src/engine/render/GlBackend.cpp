@@ -1,6 +1,7 @@
 #include "engine/render/GlBackend.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
@@ -279,6 +280,8 @@ public:
         return _window ? glm::max(_window->drawableSize(), glm::ivec2(1)) : glm::ivec2(1);
     }
     void Draw(const FramePlan& plan) override;
+    void WarmUp() override;
+    bool warmingUp() const override { return _warmNext < _warmSteps.size(); }
     bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) override;
 
 private:
@@ -306,6 +309,9 @@ private:
     /// The kept frame the plan is drawn into (then copied to the window); false without one.
     bool BindKeptTarget(glm::ivec2 size);
     void ReleaseKeptTarget();
+    /// Draws warm-up steps for a few milliseconds into the pixel at `at`, which the frame clears.
+    void WarmSome(glm::ivec2 at);
+    void EndWarmUp();
 
     Window* _window;
     Delegate<> _onClosing;
@@ -336,6 +342,22 @@ private:
     int _partialRun = 0;
     glm::ivec4 _redraw{0};  // this frame's part of the target
     bool _culling = false;  // skip draws whose bounds miss _redraw
+
+    // A software GL compiles a shader variant per program and pipeline state (blend, depth, cull,
+    // sampler and texture kind) on first use; warm-up makes each of this backend's once.
+    struct WarmStep {
+        enum Program : uint8_t { Lit, Quad, Ui, Sky } program;
+        BlendMode blend;
+        bool cull;
+        uint8_t texture;  // in _warmTextures
+    };
+    std::vector<WarmStep> _warmSteps;
+    size_t _warmNext = 0;
+    int _warmFrames = 0;
+    std::vector<std::shared_ptr<Texture>> _warmTextures;
+    GLuint _warmLitVao = 0, _warmLitVbo = 0, _warmLitEbo = 0, _warmInstances = 0;
+    GLuint _warmQuadVao = 0, _warmQuadVbo = 0, _warmQuadEbo = 0;
+    GLuint _warmUiVao = 0, _warmUiVbo = 0, _warmUiEbo = 0;
 };
 
 bool GlBackend::Init() {
@@ -400,6 +422,7 @@ void GlBackend::Shutdown() {
     _uiBuffers.clear();
     for (GLuint p : {_lit, _quad, _sky, _ui, _copy})
         if (p) glDeleteProgram(p);
+    EndWarmUp();
     ReleaseKeptTarget();
     GpuResources::CloseContext(_contextId);
     _window = nullptr;  // from here on the null path: nothing drawn
@@ -591,6 +614,14 @@ void GlBackend::Draw(const FramePlan& plan) {
     // Only the changed parts, when the target holds the frame they changed from.
     const bool partial = ((kept && _keptHoldsFrame) || backHolds) && !plan.redrawAll;
     const glm::ivec4 full(0, 0, plan.target.x, plan.target.y);
+    if (warmingUp()) {
+        // Into a pixel this frame clears and redraws anyway, so no warm-up draw is ever seen.
+        for (const glm::ivec4& r : partial ? plan.damage : std::vector<glm::ivec4>{full})
+            if (r.z > 0 && r.w > 0) {
+                WarmSome({r.x, r.y});
+                break;
+            }
+    }
     _backHoldsFrame = inBack;
     _backSwaps = _window->swapCount();
     if (inBack)
@@ -818,6 +849,164 @@ void GlBackend::DrawUi(const FramePlan& plan) {
         }
     }
     Scissor(_redraw);
+}
+
+void GlBackend::WarmUp() {
+    if (!_window || warmingUp()) return;
+    _window->MakeCurrent();
+    // Texture kinds differ by size (a power of two or not, one level or many) and sampler state.
+    _warmTextures.clear();
+    for (int side : {1, 4, 6})
+        for (bool mipmaps : {true, false})
+            for (bool repeat : {false, true}) {
+                auto t = Texture::FromPixels(
+                    side, side, std::vector<uint8_t>(static_cast<size_t>(side) * side * 4, 255), "WarmUp");
+                t->mipmaps = mipmaps;
+                t->repeat = repeat;
+                _warmTextures.push_back(std::move(t));
+            }
+    _warmSteps.clear();
+    _warmNext = 0;
+    _warmFrames = 0;
+    // The common states first, should the wait end before every step has run.
+    for (uint8_t t = 0; t < _warmTextures.size(); ++t) {
+        for (bool cull : {true, false}) _warmSteps.push_back({WarmStep::Lit, BlendMode::Opaque, cull, t});
+        _warmSteps.push_back({WarmStep::Ui, BlendMode::Transparent, false, t});
+        _warmSteps.push_back({WarmStep::Quad, BlendMode::Transparent, false, t});
+    }
+    _warmSteps.push_back({WarmStep::Sky, BlendMode::Opaque, false, 0});
+    for (uint8_t t = 0; t < _warmTextures.size(); ++t) {
+        for (bool cull : {true, false}) {
+            _warmSteps.push_back({WarmStep::Lit, BlendMode::Transparent, cull, t});
+            _warmSteps.push_back({WarmStep::Lit, BlendMode::Additive, cull, t});
+        }
+        _warmSteps.push_back({WarmStep::Quad, BlendMode::Additive, false, t});
+    }
+
+    // One triangle over the whole target for each vertex layout the draw path uses.
+    const uint32_t tri[] = {0, 1, 2};
+    const glm::vec3 corners[] = {{-1, -1, 0.5f}, {3, -1, 0.5f}, {-1, 3, 0.5f}};
+    MeshVertex mesh[3];
+    QuadVertex quad[3];
+    UiVertex ui[3];
+    for (int i = 0; i < 3; ++i) {
+        mesh[i] = {corners[i], {0, 0, -1}, {0, 0}};
+        quad[i] = {corners[i], {0, 0}, 0xffffffffu};
+        ui[i] = {glm::vec2(corners[i]) * 0.5f + 0.5f, {0, 0}, glm::vec4(1.0f)};
+    }
+    MakeVertexArray(_warmLitVao, _warmLitVbo, _warmLitEbo, sizeof(MeshVertex),
+                    {{3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, position)},
+                     {3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, normal)},
+                     {2, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, uv)}});
+    glBufferData(GL_ARRAY_BUFFER, sizeof(mesh), mesh, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    const InstanceData instance{glm::mat4(1.0f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    glGenBuffers(1, &_warmInstances);
+    glBindBuffer(GL_ARRAY_BUFFER, _warmInstances);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(instance), &instance, GL_STATIC_DRAW);
+    const GLsizei stride = sizeof(InstanceData);
+    for (GLuint a = 3; a <= 9; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+        const size_t offset = a < 7 ? (a - 3) * sizeof(glm::vec4)
+                                    : offsetof(InstanceData, normal0) + (a - 7) * sizeof(glm::vec3);
+        glVertexAttribPointer(a, a < 7 ? 4 : 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    }
+    MakeVertexArray(_warmQuadVao, _warmQuadVbo, _warmQuadEbo, sizeof(QuadVertex),
+                    {{3, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, position)},
+                     {2, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, uv)},
+                     {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(QuadVertex, color)}});
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    MakeVertexArray(_warmUiVao, _warmUiVbo, _warmUiEbo, sizeof(UiVertex),
+                    {{2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position)},
+                     {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv)},
+                     {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, color)}});
+    glBufferData(GL_ARRAY_BUFFER, sizeof(ui), ui, GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
+    glBindVertexArray(0);
+}
+
+void GlBackend::WarmSome(glm::ivec2 at) {
+    using Clock = std::chrono::steady_clock;
+    // A few milliseconds a frame, so that no frame of the wait is long.
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(4);
+    const glm::ivec2 target = targetSize();
+    const glm::mat4 identity(1.0f);
+    glViewport(0, 0, target.x, target.y);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(at.x, at.y, 1, 1);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glActiveTexture(GL_TEXTURE0);
+    do {
+        const WarmStep& step = _warmSteps[_warmNext++];
+        if (step.program == WarmStep::Sky) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            glUseProgram(_sky);
+            glBindVertexArray(_emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            continue;
+        }
+        TextureFor(_warmTextures[step.texture].get());
+        ApplyBlend(step.blend);
+        if (step.cull)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
+        if (step.program == WarmStep::Ui) {
+            glDisable(GL_DEPTH_TEST);
+            glUseProgram(_ui);
+            glUniform2f(_uiTarget, 1.0f, 1.0f);
+            glUniform1i(_uiTex, 0);
+            glBindVertexArray(_warmUiVao);
+        } else {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            if (step.program == WarmStep::Lit) {
+                glUseProgram(_lit);
+                glUniformMatrix4fv(_u.viewProj, 1, GL_FALSE, &identity[0][0]);
+                glUniform1i(_u.tex, 0);
+                glUniform1i(_u.hasTex, 1);
+                glBindVertexArray(_warmLitVao);
+            } else {
+                glUseProgram(_quad);
+                glUniformMatrix4fv(_quadViewProj, 1, GL_FALSE, &identity[0][0]);
+                glUniform1i(_quadTex, 0);
+                glBindVertexArray(_warmQuadVao);
+            }
+        }
+        if (step.program == WarmStep::Lit)
+            glDrawElementsInstanced(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr, 1);
+        else
+            glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    } while (warmingUp() && Clock::now() < until);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    ++_warmFrames;
+    if (!warmingUp()) {
+        Log::Debug("Pipeline warm-up drew " + std::to_string(_warmSteps.size()) + " states over " +
+                   std::to_string(_warmFrames) + " frames");
+        EndWarmUp();
+    }
+}
+
+void GlBackend::EndWarmUp() {
+    GLuint vaos[] = {_warmLitVao, _warmQuadVao, _warmUiVao};
+    GLuint buffers[] = {_warmLitVbo,  _warmLitEbo, _warmInstances, _warmQuadVbo,
+                        _warmQuadEbo, _warmUiVbo,  _warmUiEbo};
+    glDeleteVertexArrays(3, vaos);
+    glDeleteBuffers(7, buffers);
+    _warmLitVao = _warmQuadVao = _warmUiVao = 0;
+    _warmLitVbo = _warmLitEbo = _warmInstances = _warmQuadVbo = _warmQuadEbo = _warmUiVbo = _warmUiEbo = 0;
+    // Freed by the next frame's release of pending GPU objects.
+    _warmTextures.clear();
+    _warmSteps.clear();
+    _warmNext = 0;
 }
 
 bool GlBackend::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) {

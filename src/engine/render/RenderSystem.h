@@ -61,6 +61,11 @@ public:
     void AddUiLayer(UiLayer* layer);
     void RemoveUiLayer(UiLayer* layer);
 
+    /// Spreads a first use of every pipeline state over the next drawn frames, out of sight, so
+    /// a screen shown after them compiles no shaders in its first frame (call behind a wait).
+    void WarmUpPipelines() { _backend->WarmUp(); }
+    bool warmingUp() const { return _backend->warmingUp(); }
+
     bool hasGpu() const { return _backend->hasGpu(); }
     glm::ivec2 targetSize() const { return _backend->targetSize(); }
     const RenderStats& stats() const { return _stats; }
