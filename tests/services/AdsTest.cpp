@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/GameRules.h"
@@ -128,6 +129,26 @@ TEST_F(AdsTest, AResultCarriesTheRequestOfTheLatestShow) {
     advertSdk->CloseInterstitial();
     ASSERT_EQ(inters.size(), 1u);
     EXPECT_EQ(inters[0].Placement, "LevelCompleted");
+}
+
+TEST_F(AdsTest, AHandlerThatShowsAndClosesTheNextAdvertLeavesTheOuterResultItsOwnRequest) {
+    AdManager ads;
+    ads.Initialize("", EnvironmentType::Development, std::make_shared<PelnarProvider>(AdUnitSettings{}));
+    std::vector<std::string> seen;
+    bool again = true;
+    ads.OnRewardedResult += [&](AdResult, const RewardedRequest&) {
+        if (!std::exchange(again, false)) return;
+        ads.ShowRewardedAd({"map", "second", 6});
+        advertSdk->FinishRewarded(sdk::RewardedAdResult::Finished);
+    };
+    ads.OnRewardedResult += [&](AdResult, const RewardedRequest& q) { seen.push_back(q.RewardName); };
+    for (int round = 0; round < 2; ++round) {  // the second round reuses the kept request
+        again = true;
+        seen.clear();
+        ads.ShowRewardedAd({"gift_claim_screen", "first", 4});
+        advertSdk->FinishRewarded(sdk::RewardedAdResult::Finished);
+        EXPECT_EQ(seen, (std::vector<std::string>{"second", "first"}));
+    }
 }
 
 TEST(PelnarProvider, MapsTheSdkRewardedOutcomesAndIgnoresUnknownOnes) {

@@ -48,6 +48,32 @@ TEST_F(TextTest, WrapsAtTheRectWidth) {
     EXPECT_EQ(t->layout().lines.size(), 1u);
 }
 
+TEST_F(TextTest, ANewTextOrWidthIsLaidOutAfreshInTheKeptBuffers) {
+    Text* t = Label("Tap to start printing money", {300, 500});
+    const float lineHeight = t->layout().lineHeight;
+    EXPECT_GE(t->preferredHeight(), 2 * lineHeight - 0.01f);
+    const float longWidth = t->preferredWidth();
+    t->text = "12";  // shorter than before: nothing of the old layout may be left over
+    EXPECT_NEAR(t->preferredHeight(), lineHeight, 0.01f);
+    EXPECT_LT(t->preferredWidth(), longWidth);
+    EXPECT_EQ(t->layout().glyphs.size(), 2u);
+    EXPECT_EQ(t->layout().lines.size(), 1u);
+    t->text = "Tap to start printing money";
+    t->rectTransform()->SetSizeDelta({2000, 500});  // wide enough for one line now
+    EXPECT_NEAR(t->preferredHeight(), lineHeight, 0.01f);
+
+    TextLayout reused = font->Layout(DecodeUtf8("a long line that wraps more than once"), 40, 100);
+    font->LayoutInto(DecodeUtf8("ab"), 40, 100, 1.0f, reused);
+    const TextLayout fresh = font->Layout(DecodeUtf8("ab"), 40, 100);
+    EXPECT_EQ(reused.glyphs.size(), fresh.glyphs.size());
+    EXPECT_EQ(reused.lines.size(), fresh.lines.size());
+    EXPECT_EQ(reused.width, fresh.width);
+    EXPECT_EQ(reused.height, fresh.height);
+    std::u32string chars = U"left over";
+    DecodeUtf8Into("\xC3\xA9x", chars);
+    EXPECT_EQ(chars, U"\u00E9x");
+}
+
 TEST_F(TextTest, AlignmentPlacesGlyphsAndTruncationDropsLines) {
     Text* t = Label("Day 12", {600, 200}, 50);
     auto bounds = [&] {

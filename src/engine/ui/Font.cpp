@@ -116,7 +116,16 @@ float Font::Kerning(char32_t a, char32_t b, float px) const {
 
 TextLayout Font::Layout(std::u32string_view text, float px, float wrapWidth, float lineSpacing) const {
     TextLayout out;
-    if (px <= 0.0f || !std::isfinite(px)) return out;
+    LayoutInto(text, px, wrapWidth, lineSpacing, out);
+    return out;
+}
+
+void Font::LayoutInto(std::u32string_view text, float px, float wrapWidth, float lineSpacing,
+                      TextLayout& out) const {
+    out.glyphs.clear();
+    out.lines.clear();
+    out.width = out.height = out.lineHeight = 0.0f;
+    if (px <= 0.0f || !std::isfinite(px)) return;
     float rawLine = LineHeight(px);
     out.lineHeight = rawLine * (lineSpacing > 0.0f ? lineSpacing : 1.0f);
     float ascent = Ascent(px);
@@ -184,7 +193,6 @@ TextLayout Font::Layout(std::u32string_view text, float px, float wrapWidth, flo
     }
     if (text.empty()) out.lines.clear();
     out.height = static_cast<float>(out.lines.size()) * out.lineHeight;
-    return out;
 }
 
 int Font::RasterSizeFor(float px) {
@@ -277,6 +285,12 @@ void Font::FlushTextures() {
 
 std::u32string DecodeUtf8(std::string_view s) {
     std::u32string out;
+    DecodeUtf8Into(s, out);
+    return out;
+}
+
+void DecodeUtf8Into(std::string_view s, std::u32string& out) {
+    out.clear();
     out.reserve(s.size());
     size_t i = 0;
     while (i < s.size()) {
@@ -299,7 +313,6 @@ std::u32string DecodeUtf8(std::string_view s) {
         out.push_back(cp);
         i += static_cast<size_t>(len);
     }
-    return out;
 }
 
 }  // namespace engine::ui

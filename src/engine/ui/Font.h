@@ -58,6 +58,9 @@ public:
 
     /// Breaks text into lines at `px` (em size); wrapWidth <= 0 breaks only at newlines.
     TextLayout Layout(std::u32string_view text, float px, float wrapWidth, float lineSpacing = 1.0f) const;
+    /// The same layout written into `out`, whose buffers are reused.
+    void LayoutInto(std::u32string_view text, float px, float wrapWidth, float lineSpacing,
+                    TextLayout& out) const;
 
     struct AtlasGlyph {
         const Texture* texture = nullptr;  // null: nothing to draw (a space)
@@ -98,5 +101,7 @@ private:
 
 /// UTF-8 to code points; malformed bytes become U+FFFD instead of being trusted.
 std::u32string DecodeUtf8(std::string_view text);
+/// The same decoding into `out`, whose buffer is reused.
+void DecodeUtf8Into(std::string_view text, std::u32string& out);
 
 }  // namespace engine::ui

@@ -53,11 +53,21 @@ float Text::WrapWidth() const {
                                                           : 0.0f;
 }
 
-const TextLayout& Text::Cached(Key key, TextLayout& slot, Key& slotKey) const {
-    if (!(key == slotKey)) {
-        slotKey = key;
-        slot =
-            key.font ? key.font->Layout(DecodeUtf8(key.text), key.size, key.wrap, key.spacing) : TextLayout{};
+const TextLayout& Text::Cached(std::string_view shown, float size, float wrap, float spacing, const Font* f,
+                               TextLayout& slot, Key& slotKey) const {
+    if (slotKey.text == shown && slotKey.size == size && slotKey.wrap == wrap && slotKey.spacing == spacing &&
+        slotKey.font == f)
+        return slot;
+    slotKey.text.assign(shown);
+    slotKey.size = size;
+    slotKey.wrap = wrap;
+    slotKey.spacing = spacing;
+    slotKey.font = f;
+    if (f) {
+        DecodeUtf8Into(shown, _chars);
+        f->LayoutInto(_chars, size, wrap, spacing, slot);
+    } else {
+        slot = TextLayout{};
     }
     return slot;
 }
@@ -99,19 +109,19 @@ const TextLayout& Text::layout() const {
         size = _fitSize;
     }
     _cachedSize = size;
-    return Cached({text, static_cast<float>(size), wrap, lineSpacing, f}, _drawLayout, _drawKey);
+    return Cached(text, static_cast<float>(size), wrap, lineSpacing, f, _drawLayout, _drawKey);
 }
 
 float Text::preferredWidth() const {
     Font* f = resolvedFont();
-    return Cached({text, static_cast<float>(fontSize), 0.0f, lineSpacing, f}, _prefLayout, _prefKey).width;
+    return Cached(text, static_cast<float>(fontSize), 0.0f, lineSpacing, f, _prefLayout, _prefKey).width;
 }
 
 float Text::preferredHeight() const {
     Font* f = resolvedFont();
     if (!f) return 0.0f;
-    TextLayout l = f->Layout(DecodeUtf8(text), static_cast<float>(fontSize), WrapWidth(), lineSpacing);
-    return l.height;
+    return Cached(text, static_cast<float>(fontSize), WrapWidth(), lineSpacing, f, _heightLayout, _heightKey)
+        .height;
 }
 
 bool Text::LookChanged() {

@@ -83,11 +83,14 @@ private:
         const Font* font = nullptr;
         bool operator==(const Key&) const = default;
     };
-    const TextLayout& Cached(Key key, TextLayout& slot, Key& slotKey) const;
+    /// The slot's layout, laid out again into its own buffers only when the key changed.
+    const TextLayout& Cached(std::string_view text, float size, float wrap, float spacing, const Font* font,
+                             TextLayout& slot, Key& slotKey) const;
     float WrapWidth() const;
 
-    mutable Key _drawKey, _prefKey;
-    mutable TextLayout _drawLayout, _prefLayout;
+    mutable Key _drawKey, _prefKey, _heightKey;
+    mutable TextLayout _drawLayout, _prefLayout, _heightLayout;
+    mutable std::u32string _chars;  // the decoded text, kept so a new text decodes into it
     mutable int _cachedSize = 0;
     struct FitKey {
         std::string text;

@@ -179,14 +179,29 @@ void AdManager::DestroyBanner() {
 }
 
 void AdManager::OnProviderInterstitialClosed(AdResult result) {
-    // A copy: a handler may show the next advert, which replaces the current request.
-    InterstitialRequest request = _currentInterRequest;
-    OnInterstitialResult.Invoke(result, request);
+    // A copy: a handler may show the next advert, which replaces the current request. The copy
+    // is kept so its room serves the next close; a close inside a handler gets its own.
+    if (_closingInter) {
+        InterstitialRequest request = _currentInterRequest;
+        OnInterstitialResult.Invoke(result, request);
+        return;
+    }
+    _closingInter = true;
+    _closedInterRequest = _currentInterRequest;
+    OnInterstitialResult.Invoke(result, _closedInterRequest);
+    _closingInter = false;
 }
 
 void AdManager::OnProviderRewardedResult(AdResult result) {
-    RewardedRequest request = _currentRewardedRequest;
-    OnRewardedResult.Invoke(result, request);
+    if (_closingRewarded) {
+        RewardedRequest request = _currentRewardedRequest;
+        OnRewardedResult.Invoke(result, request);
+        return;
+    }
+    _closingRewarded = true;
+    _closedRewardedRequest = _currentRewardedRequest;
+    OnRewardedResult.Invoke(result, _closedRewardedRequest);
+    _closingRewarded = false;
 }
 
 void AdManager::OnInternetReconnected() {

@@ -99,6 +99,11 @@ private:
     bool _reconnectSubscribed = false;
     InterstitialRequest _currentInterRequest;
     RewardedRequest _currentRewardedRequest;
+    // The request handed to result handlers, and whether a hand-over is under way.
+    InterstitialRequest _closedInterRequest;
+    RewardedRequest _closedRewardedRequest;
+    bool _closingInter = false;
+    bool _closingRewarded = false;
     Game::User::UserDataManager* _userDataManager = nullptr;
     engine::RoutineHandle _coroutine;
     int _interstitialShowCount = 0;
