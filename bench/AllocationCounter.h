@@ -10,11 +10,18 @@
 
 namespace bench {
 inline std::atomic<uint64_t> g_allocations{0};
+// The calling thread's own count: a frame's figure is the main thread's, and a worker's (the save
+// writer, a decoder) is reported apart instead of landing in whichever frame it overlaps.
+inline thread_local uint64_t t_allocations = 0;
 inline uint64_t Allocations() {
     return g_allocations.load(std::memory_order_relaxed);
 }
+inline uint64_t ThreadAllocations() {
+    return t_allocations;
+}
 inline void CountAllocation() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
+    ++t_allocations;
 }
 }  // namespace bench
 

@@ -1,5 +1,6 @@
 // The whole game, headless, as the launcher runs it: start-up, then the bot playing levels
-// through the touch path. Every frame is timed and its heap allocations counted, then grouped by
+// through the touch path. Every frame is timed and the main thread's heap allocations in it
+// counted (workers' are summed apart), then grouped by
 // the state on screen (menu, each machine, the payout popup, the map). A state's first frames
 // after it is entered are its transition, as are the frames that build the next scene's parts
 // ahead of it, and so is a frame that saves the player record (its own row, "(saves)"); the rest
@@ -49,12 +50,14 @@ namespace {
 // The autoplay bot stands in for a player's finger: what it allocates while it decides and
 // injects its touches is not the game's, so it is counted apart and left out of each frame.
 uint64_t g_botAllocations = 0;
+// Workers' allocations while a frame ran (the save writer, decoders): not the frame's, but shown.
+uint64_t g_workerAllocations = 0;
 uint64_t g_botWorkStart = 0;
 void CountBotWork(bool begin) {
     if (begin)
-        g_botWorkStart = bench::Allocations();
+        g_botWorkStart = bench::ThreadAllocations();
     else
-        g_botAllocations += bench::Allocations() - g_botWorkStart;
+        g_botAllocations += bench::ThreadAllocations() - g_botWorkStart;
 }
 
 // Frames after entering a state that count as its transition rather than its steady look.
@@ -146,13 +149,15 @@ int main(int argc, char** argv) {
         int inState = 0;
         auto start = std::chrono::steady_clock::now();
         while (!Game::App::AutoplayBot::finished()) {
-            uint64_t a0 = bench::Allocations();
+            const uint64_t a0 = bench::ThreadAllocations(), all0 = bench::Allocations();
             uint64_t bot0 = g_botAllocations;
             const uint64_t saves0 = Helpers::User::PrefsManager::SavesMade();
             auto t0 = std::chrono::steady_clock::now();
             runtime.Step(1.0f / 60.0f);
             auto t1 = std::chrono::steady_clock::now();
-            uint64_t allocs = bench::Allocations() - a0 - (g_botAllocations - bot0);
+            const uint64_t mine = bench::ThreadAllocations() - a0;
+            uint64_t allocs = mine - (g_botAllocations - bot0);
+            g_workerAllocations += (bench::Allocations() - all0) - mine;
             double us = std::chrono::duration<double, std::micro>(t1 - t0).count();
             std::string now = StateOnScreen();
             const std::string before = state;
@@ -218,6 +223,8 @@ int main(int argc, char** argv) {
         wallSeconds > 0 ? gameSeconds / wallSeconds : 0.0, usage.ru_maxrss / 1024.0);
     std::printf("the bot's own allocations, left out above: %.2f per frame\n",
                 frames > 0 ? static_cast<double>(g_botAllocations) / static_cast<double>(frames) : 0.0);
+    std::printf("worker threads' allocations while frames ran, left out above: %.2f per frame\n",
+                frames > 0 ? static_cast<double>(g_workerAllocations) / static_cast<double>(frames) : 0.0);
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
     return 0;
