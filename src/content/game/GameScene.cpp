@@ -956,24 +956,20 @@ std::vector<engine::SceneStep> GameSceneSteps(engine::Scene& scene, engine::Cont
     auto build = std::make_shared<GameSceneBuild>();
     build->parts.app = &appContainer;
     engine::Scene* where = &scene;
-    // The floor and the machines a few at a time, so a load that is held (the start-up's loading
-    // bar) spreads them over frames; the dialogs, the HUD and the installer in the frame the scene
-    // is shown, so nothing of the level flow is wired while the scene before is on screen.
+    // The floor and the machines one a frame, so a load that is held (the start-up's loading bar)
+    // spreads them over frames and no frame of the bar is long; the dialogs, the HUD and the
+    // installer last, so nothing of the level flow is wired while the scene before is on screen.
     using Builder = void (*)(SceneParts&);
-    const std::vector<std::vector<Builder>> groups = {
-        // The panels before the colour machine: it is handed the note images.
-        {BuildCameraAndLights, BuildFloor, BuildDimmer, BuildTubeBars, BuildPanels},
-        {BuildColorMachine, BuildPrintMachine},
-        {BuildAtm, BuildSortAtm},
-        {BuildCutter, BuildCounter},
-        {BuildSeparate, BuildFligran, BuildSort},
-        {BuildMoneyCatch, BuildGift},
-    };
+    // The panels before the colour machine: it is handed the note images.
+    static constexpr Builder kParts[] = {
+        BuildCameraAndLights, BuildFloor, BuildDimmer,     BuildTubeBars, BuildPanels,  BuildColorMachine,
+        BuildPrintMachine,    BuildAtm,   BuildSortAtm,    BuildCutter,   BuildCounter, BuildSeparate,
+        BuildFligran,         BuildSort,  BuildMoneyCatch, BuildGift};
     std::vector<engine::SceneStep> steps;
-    for (size_t i = 0; i < groups.size(); ++i)
-        steps.push_back([build, where, group = groups[i], first = i == 0] {
+    for (Builder part : kParts)
+        steps.push_back([build, where, part, first = part == kParts[0]] {
             if (first) BuildSceneRoot(*build, *where);
-            for (Builder part : group) part(build->parts);
+            part(build->parts);
         });
     steps.push_back([build, app = &appContainer] { BuildDialogsAndHud(*build, *app); });
     steps.push_back([build, app = &appContainer] { InstallGameScene(*build, *app); });

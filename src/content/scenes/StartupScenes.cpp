@@ -1,6 +1,9 @@
 #include "content/scenes/StartupScenes.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,15 +85,10 @@ void Breathe(engine::Transform& t, float scale, float seconds) {
         .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-/// Reads the game scene's sounds (the files its loader asks for) from `first`, `count` of them,
-/// during the loading bar, and keeps them for the run, so neither its first build nor a build
-/// after the map reads them.
-void KeepGameSounds(size_t first, size_t count) {
-    const auto rows = SoundRows();
-    for (size_t i = first; i < rows.size() && i < first + count; ++i)
-        if (auto path = engine::Assets::Find("sounds/" +
-                                             std::string(Game::Audio::AudioTypeName(rows[i].type)) + ".wav"))
-            engine::AudioClip::Keep(*path);
+/// The file of the game scene's sound in `row` (the file its loader asks for), if there is one.
+std::optional<std::string> GameSoundFile(size_t row) {
+    return engine::Assets::Find("sounds/" + std::string(Game::Audio::AudioTypeName(SoundRows()[row].type)) +
+                                ".wav");
 }
 
 /// Starts decoding the notes' sheet during the loading bar rather than in the game scene's first
@@ -103,12 +101,32 @@ void KeepGameArt() {
 }
 
 /// The loading bar's work, a frame's worth each: the notes' sheet first (it decodes on a worker
-/// meanwhile), then the sounds a few at a time, then each money kind's note pictures.
+/// meanwhile), then the sounds, then each money kind's note pictures.
 std::vector<std::function<void()>> LoadingSteps() {
     std::vector<std::function<void()>> steps{KeepGameArt};
-    constexpr size_t kSoundsPerFrame = 8;
-    for (size_t first = 0; first < SoundRows().size(); first += kSoundsPerFrame)
-        steps.push_back([first] { KeepGameSounds(first, kSoundsPerFrame); });
+    // The game scene's sounds are read and kept for the run, so neither its first build nor a
+    // build after the map reads them: a frame's worth of bytes each, a long one on its own.
+    constexpr std::uintmax_t kSoundBytesPerFrame = 256 * 1024;
+    std::vector<std::string> batch;
+    std::uintmax_t batchBytes = 0;
+    auto endBatch = [&] {
+        if (batch.empty()) return;
+        steps.push_back([files = std::move(batch)] {
+            for (const std::string& file : files) engine::AudioClip::Keep(file);
+        });
+        batch.clear();
+        batchBytes = 0;
+    };
+    for (size_t row = 0; row < SoundRows().size(); ++row) {
+        const auto file = GameSoundFile(row);
+        if (!file) continue;
+        std::error_code ec;
+        const std::uintmax_t bytes = std::filesystem::file_size(*file, ec);
+        if (!ec && batchBytes > 0 && batchBytes + bytes > kSoundBytesPerFrame) endBatch();
+        batch.push_back(*file);
+        batchBytes += ec ? 0 : bytes;
+    }
+    endBatch();
     for (size_t i = 0; i < MoneyKinds().size(); ++i)
         steps.push_back([i] {
             const auto& kind = MoneyKinds()[i];
