@@ -255,6 +255,39 @@ void MakeVertexArray(GLuint& vao, GLuint& vbo, GLuint& ebo, GLsizei stride,
     }
 }
 
+// The three vertex layouts the draw path reads, each over new buffers; it stays bound.
+void MakeMeshArray(GLuint& vao, GLuint& vbo, GLuint& ebo) {
+    MakeVertexArray(vao, vbo, ebo, sizeof(MeshVertex),
+                    {{3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, position)},
+                     {3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, normal)},
+                     {2, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, uv)}});
+}
+void MakeQuadArray(GLuint& vao, GLuint& vbo, GLuint& ebo) {
+    MakeVertexArray(vao, vbo, ebo, sizeof(QuadVertex),
+                    {{3, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, position)},
+                     {2, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, uv)},
+                     {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(QuadVertex, color)}});
+}
+void MakeUiArray(GLuint& vao, GLuint& vbo, GLuint& ebo) {
+    MakeVertexArray(vao, vbo, ebo, sizeof(UiVertex),
+                    {{2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position)},
+                     {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv)},
+                     {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, color)}});
+}
+
+// Points the instance attributes (locations 3-9: a matrix, then the normal matrix's columns) at
+// the bound buffer's instances from byte `base` on.
+void PointInstances(size_t base) {
+    const GLsizei stride = sizeof(InstanceData);
+    for (GLuint i = 0; i < 4; ++i)
+        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    for (GLuint i = 0; i < 3; ++i)
+        glVertexAttribPointer(
+            7 + i, 3, GL_FLOAT, GL_FALSE, stride,
+            reinterpret_cast<void*>(base + offsetof(InstanceData, normal0) + i * sizeof(glm::vec3)));
+}
+
 // Whether two rectangles (x, y, width, height) share a pixel.
 bool Overlaps(const glm::ivec4& a, const glm::ivec4& b) {
     return a.z > 0 && a.w > 0 && b.z > 0 && b.w > 0 && a.x < b.x + b.z && b.x < a.x + a.z &&
@@ -385,10 +418,7 @@ bool GlBackend::Init() {
     glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_emptyVao);
 
-    MakeVertexArray(_quadVao, _quadVbo, _quadEbo, sizeof(QuadVertex),
-                    {{3, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, position)},
-                     {2, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, uv)},
-                     {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(QuadVertex, color)}});
+    MakeQuadArray(_quadVao, _quadVbo, _quadEbo);
 
     glBindVertexArray(0);
     GLenum err = glGetError();
@@ -479,10 +509,7 @@ bool GlBackend::BindMesh(const Mesh& m) {
     if (m.gpuContext != _contextId || m.gpuHandle == 0 || !_meshes.count(m.gpuHandle)) {
         GLuint vao = 0;
         MeshGpu g;
-        MakeVertexArray(vao, g.vbo, g.ebo, sizeof(MeshVertex),
-                        {{3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, position)},
-                         {3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, normal)},
-                         {2, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, uv)}});
+        MakeMeshArray(vao, g.vbo, g.ebo);
         // The instance's matrices; their pointers move with each batch.
         for (GLuint a = 3; a <= 9; ++a) {
             glEnableVertexAttribArray(a);
@@ -511,10 +538,7 @@ bool GlBackend::BindMesh(const Mesh& m) {
 void GlBackend::UploadUi(const FramePlan& plan) {
     while (_uiBuffers.size() < plan.ui.size()) {
         UiBuffers b;
-        MakeVertexArray(b.vao, b.vbo, b.ebo, sizeof(UiVertex),
-                        {{2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position)},
-                         {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv)},
-                         {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, color)}});
+        MakeUiArray(b.vao, b.vbo, b.ebo);
         _uiBuffers.push_back(b);
     }
     for (size_t i = 0; i < plan.ui.size(); ++i) {
@@ -788,15 +812,7 @@ void GlBackend::DrawMeshBatch(const MeshBatch& b) {
     glUniform4f(_u.uvST, m.textureScale.x, m.textureScale.y, m.textureOffset.x, m.textureOffset.y);
     BindMesh(*b.mesh);
     glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
-    const size_t base = static_cast<size_t>(b.firstInstance) * sizeof(InstanceData);
-    const GLsizei stride = sizeof(InstanceData);
-    for (GLuint i = 0; i < 4; ++i)
-        glVertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
-    for (GLuint i = 0; i < 3; ++i)
-        glVertexAttribPointer(
-            7 + i, 3, GL_FLOAT, GL_FALSE, stride,
-            reinterpret_cast<void*>(base + offsetof(InstanceData, normal0) + i * sizeof(glm::vec3)));
+    PointInstances(static_cast<size_t>(b.firstInstance) * sizeof(InstanceData));
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(sub.firstIndex) * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
@@ -894,34 +910,22 @@ void GlBackend::WarmUp() {
         quad[i] = {corners[i], {0, 0}, 0xffffffffu};
         ui[i] = {glm::vec2(corners[i]) * 0.5f + 0.5f, {0, 0}, glm::vec4(1.0f)};
     }
-    MakeVertexArray(_warmLitVao, _warmLitVbo, _warmLitEbo, sizeof(MeshVertex),
-                    {{3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, position)},
-                     {3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, normal)},
-                     {2, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, uv)}});
+    MakeMeshArray(_warmLitVao, _warmLitVbo, _warmLitEbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(mesh), mesh, GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
     const InstanceData instance{glm::mat4(1.0f), {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     glGenBuffers(1, &_warmInstances);
     glBindBuffer(GL_ARRAY_BUFFER, _warmInstances);
     glBufferData(GL_ARRAY_BUFFER, sizeof(instance), &instance, GL_STATIC_DRAW);
-    const GLsizei stride = sizeof(InstanceData);
     for (GLuint a = 3; a <= 9; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
-        const size_t offset = a < 7 ? (a - 3) * sizeof(glm::vec4)
-                                    : offsetof(InstanceData, normal0) + (a - 7) * sizeof(glm::vec3);
-        glVertexAttribPointer(a, a < 7 ? 4 : 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
     }
-    MakeVertexArray(_warmQuadVao, _warmQuadVbo, _warmQuadEbo, sizeof(QuadVertex),
-                    {{3, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, position)},
-                     {2, GL_FLOAT, GL_FALSE, offsetof(QuadVertex, uv)},
-                     {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(QuadVertex, color)}});
+    PointInstances(0);
+    MakeQuadArray(_warmQuadVao, _warmQuadVbo, _warmQuadEbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
-    MakeVertexArray(_warmUiVao, _warmUiVbo, _warmUiEbo, sizeof(UiVertex),
-                    {{2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, position)},
-                     {2, GL_FLOAT, GL_FALSE, offsetof(UiVertex, uv)},
-                     {4, GL_FLOAT, GL_FALSE, offsetof(UiVertex, color)}});
+    MakeUiArray(_warmUiVao, _warmUiVbo, _warmUiEbo);
     glBufferData(GL_ARRAY_BUFFER, sizeof(ui), ui, GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof(tri), tri, GL_STATIC_DRAW);
     glBindVertexArray(0);
