@@ -218,7 +218,7 @@ TEST_F(WavReaderTest, AFileThatShrinksBetweenPartsIsRefused) {
     EXPECT_FALSE(reader.clip());
 }
 
-TEST_F(WavReaderTest, AKeepingReaderKeepsItsClipAndTakesOneKeptAlready) {
+TEST_F(WavReaderTest, AKeepingReaderKeepsItsClipAndReadsInTheSamePartsWhenOneIsKept) {
     WavSpec spec;
     spec.frames = 500;
     const std::string path = Write(Wav(spec));
@@ -228,9 +228,11 @@ TEST_F(WavReaderTest, AKeepingReaderKeepsItsClipAndTakesOneKeptAlready) {
     EXPECT_EQ(calls, 5);
     EXPECT_EQ(AudioClip::Kept(path), kept);
     EXPECT_EQ(AudioClip::LoadWav(path), kept);
-    std::filesystem::remove(path);
+    // A second loading screen takes as many frames as the first, and ends with the kept clip.
     EXPECT_EQ(InParts(path, 200, &calls, true), kept);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls, 5);
+    std::filesystem::remove(path);
+    EXPECT_EQ(AudioClip::LoadWav(path), kept);
 }
 
 TEST_F(WavReaderTest, EveryShippedSoundReadsAsTheWholeReadMadeIt) {

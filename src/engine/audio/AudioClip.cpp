@@ -94,6 +94,7 @@ std::string AudioClip::NameFromPath(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
+    if (auto kept = FindKept(path)) return kept;
     // In one part: the reader takes the samples straight into the clip, with no copy of the file.
     WavReader reader(path);
     while (!reader.Read(SIZE_MAX)) {

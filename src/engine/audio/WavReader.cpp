@@ -35,10 +35,6 @@ WavReader::~WavReader() {
 bool WavReader::Read(size_t byteBudget) {
     if (_state == State::Done) return true;
     if (_state == State::Start) {
-        if (std::shared_ptr<AudioClip> kept = AudioClip::Kept(_path)) {
-            Finish(std::move(kept));
-            return true;
-        }
         _name = AudioClip::NameFromPath(_path);
         _file = std::fopen(_path.c_str(), "rb");
         long fileBytes = -1;

@@ -15,8 +15,9 @@ class AudioClip;
 /// left to that whole read, so such a file is accepted or refused just as it always was.
 class WavReader {
 public:
-    /// `keep`: once read, the clip is kept for the run as `AudioClip::Keep` keeps one (a clip kept
-    /// already is taken at once without reading).
+    /// `keep`: once read, the clip is kept for the run as `AudioClip::Keep` keeps one, and the kept
+    /// clip is the one handed out. The file is read in the same parts even if a clip is kept
+    /// already, so the frames a loading screen takes do not depend on what an earlier one left.
     explicit WavReader(std::string path, bool keep = false);
     ~WavReader();
     WavReader(const WavReader&) = delete;
