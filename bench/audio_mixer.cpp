@@ -1,11 +1,17 @@
-// Cost of the audio thread's mix: the work inside SDL's callback for one 1024-frame buffer.
+// Cost of the audio thread's mix: the work inside SDL's callback for one 1024-frame buffer; and
+// of reading the game's music, whole as SDL reads it or in the loading bar's parts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
+#include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavReader.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/FileUtil.h"
 
 namespace {
 
@@ -28,6 +34,43 @@ void BM_MixVoices(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 1024 * voices);
 }
 BENCHMARK(BM_MixVoices)->ArgsProduct({{1, 16, 64}, {0, 1}})->ArgNames({"voices", "int16"});
+
+void BM_ReadMusicWhole(benchmark::State& state) {
+    const auto path = engine::Assets::Find("sounds/GameMusic.wav");
+    if (!path) return state.SkipWithError("no generated music");
+    for (auto _ : state) {
+        auto bytes = engine::ReadFile(*path);
+        auto clip = engine::AudioClip::LoadWavFromMemory("music", bytes->data(), bytes->size());
+        benchmark::DoNotOptimize(clip.get());
+    }
+}
+BENCHMARK(BM_ReadMusicWhole)->Unit(benchmark::kMicrosecond);
+
+// The slowest part is the figure that matters: it is one frame's share of the loading bar.
+void BM_ReadMusicInParts(benchmark::State& state) {
+    const auto path = engine::Assets::Find("sounds/GameMusic.wav");
+    if (!path) return state.SkipWithError("no generated music");
+    const size_t budget = static_cast<size_t>(state.range(0)) * 1024;
+    double slowest = 0.0;
+    int parts = 0;
+    for (auto _ : state) {
+        engine::WavReader reader(*path);
+        parts = 0;
+        bool done = false;
+        while (!done) {
+            const auto t0 = std::chrono::steady_clock::now();
+            done = reader.Read(budget);
+            slowest = std::max(
+                slowest,
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            ++parts;
+        }
+        benchmark::DoNotOptimize(reader.clip().get());
+    }
+    state.counters["parts"] = parts;
+    state.counters["slowest_part_us"] = slowest;
+}
+BENCHMARK(BM_ReadMusicInParts)->Arg(256)->Arg(1 << 20)->ArgName("KiB")->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

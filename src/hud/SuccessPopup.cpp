@@ -48,6 +48,8 @@ void SuccessPopup::OnInstaller(engine::Container& container) {
     _resourceManager = container.TryResolve<Game::Managers::ResourceManager>();
     _popupController = container.TryResolve<PopupSystem::PopupController>();
     _services = container.TryResolve<Game::Views::HudServices>();
+    // A show's timers (its wait, the buttons', the payout's two) then fit without growing the list.
+    _timers.reserve(4);
     engine::Ref<SuccessPopup> self = this;
     if (_earnButton)
         _earnButton->OnClickEvent = engine::Delegate<>([self] {

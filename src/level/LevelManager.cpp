@@ -252,7 +252,9 @@ void LevelManager::ApplyBackgroundColor() {
 }
 
 void LevelManager::LevelStart() {
-    engine::Log::Info("Level sTate : " + System::LevelStatesName(LevelState));
+    // The tap's frame builds no line for a log that drops it.
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        engine::Log::Info("Level sTate : " + System::LevelStatesName(LevelState));
     for (auto& ui : _allStateUis)
         if (ui && ui->UIState == LevelStates::OnMenuState) ui->gameObject().SetActive(false);
     // The timer service outlives the scene; the callback checks the manager is still there.

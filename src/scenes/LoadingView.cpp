@@ -31,7 +31,8 @@ void LoadingView::Start() {
 engine::Routine LoadingView::LoadWhileWaiting() {
     for (size_t i = 0; i < WhileWaiting.size(); ++i) {
         if (i > 0) co_await engine::NextFrame{};
-        if (WhileWaiting[i]) WhileWaiting[i]();
+        if (!WhileWaiting[i]) continue;
+        while (!WhileWaiting[i]()) co_await engine::NextFrame{};
     }
     // The game scene is built while the bar fills, a part a frame, and shown when it is full. A bar
     // that filled first (frames stalled that long) has asked for the scene itself.

@@ -25,8 +25,9 @@ public:
     engine::Ref<Game::UI::TavoSlider> _slider;
     engine::Ref<engine::ui::Text> _loadingValueText;
     /// Run once the bar's wait has begun, one a frame so that no frame of the bar is long: loading
-    /// done here costs the player nothing. The game scene starts building after the last.
-    std::vector<std::function<void()>> WhileWaiting;
+    /// done here costs the player nothing. Each returns whether it is done; one that is not (a long
+    /// read taken in parts) runs again the next frame. The game scene starts building after the last.
+    std::vector<std::function<bool()>> WhileWaiting;
 
     void Start() override;
 

@@ -82,7 +82,8 @@ void DesktopAnalytics::Send(const std::string& event, int level, const std::stri
         line += ",\"name\":";
         AppendQuoted(line, name);
     }
-    AppendEventText(kEventFile, line);
+    static const std::string file = kEventFile;  // not a new string per event
+    AppendEventText(file, line);
 }
 
 void DesktopAnalytics::LevelStarted(int level) {

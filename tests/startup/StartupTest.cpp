@@ -127,13 +127,19 @@ TEST_F(SceneLoadTest, TheLoadingBarsWorkTakesAFrameAPartThenTheGameSceneBuildsAn
     });
     SceneUtils::StartupClock::Reset();
     auto* view = engine::GameObject::Create("Loading")->AddComponent<Game::Views::LoadingView>();
-    for (int i = 0; i < 3; ++i) view->WhileWaiting.push_back([&] { ran.push_back(at("part@")); });
+    // The second part is read in two frames: it runs again before the third.
+    int calls = 0;
+    for (int i = 0; i < 3; ++i)
+        view->WhileWaiting.push_back([&, i] {
+            ran.push_back(at("part@"));
+            return i != 1 || ++calls == 2;
+        });
     runtime.Step(kFrame);
     // The bar's tween has taken the first frame's step; the launcher wakes for what is left.
     EXPECT_NEAR(SceneUtils::StartupClock::SecondsUntilWaitEnds(),
                 Game::Views::LoadingView::kDelay + Game::Views::LoadingView::kFillDuration - kFrame, 1e-4);
-    runtime.StepFrames(3, kFrame);
-    EXPECT_EQ((std::vector<std::string>{"part@1", "part@2", "part@3", "game@3"}), ran);
+    runtime.StepFrames(4, kFrame);
+    EXPECT_EQ((std::vector<std::string>{"part@1", "part@2", "part@3", "part@4", "game@4"}), ran);
     runtime.StepFrames(80, kFrame);
     EXPECT_LT(SceneUtils::StartupClock::SecondsUntilWaitEnds(), 0.0) << "the bar is full";
     EXPECT_EQ(TavoSceneManager::ActiveScene, TavoScene::Game);

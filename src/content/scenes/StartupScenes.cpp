@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "core/LogManager.h"
 #include "engine/assets/Assets.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/WavReader.h"
 #include "engine/core/Ease.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
@@ -102,10 +104,13 @@ void KeepGameArt() {
 
 /// The loading bar's work, a frame's worth each: the notes' sheet first (it decodes on a worker
 /// meanwhile), then the sounds, then each money kind's note pictures.
-std::vector<std::function<void()>> LoadingSteps() {
-    std::vector<std::function<void()>> steps{KeepGameArt};
+std::vector<std::function<bool()>> LoadingSteps() {
+    std::vector<std::function<bool()>> steps{[] {
+        KeepGameArt();
+        return true;
+    }};
     // The game scene's sounds are read and kept for the run, so neither its first build nor a
-    // build after the map reads them: a frame's worth of bytes each, a long one on its own.
+    // build after the map reads them: a frame's worth of bytes each, a long one in parts.
     constexpr std::uintmax_t kSoundBytesPerFrame = 256 * 1024;
     std::vector<std::string> batch;
     std::uintmax_t batchBytes = 0;
@@ -113,6 +118,7 @@ std::vector<std::function<void()>> LoadingSteps() {
         if (batch.empty()) return;
         steps.push_back([files = std::move(batch)] {
             for (const std::string& file : files) engine::AudioClip::Keep(file);
+            return true;
         });
         batch.clear();
         batchBytes = 0;
@@ -122,6 +128,13 @@ std::vector<std::function<void()>> LoadingSteps() {
         if (!file) continue;
         std::error_code ec;
         const std::uintmax_t bytes = std::filesystem::file_size(*file, ec);
+        if (!ec && bytes > kSoundBytesPerFrame) {
+            endBatch();
+            steps.push_back([reader = std::make_shared<engine::WavReader>(*file, true)] {
+                return reader->Read(kSoundBytesPerFrame);
+            });
+            continue;
+        }
         if (!ec && batchBytes > 0 && batchBytes + bytes > kSoundBytesPerFrame) endBatch();
         batch.push_back(*file);
         batchBytes += ec ? 0 : bytes;
@@ -132,6 +145,7 @@ std::vector<std::function<void()>> LoadingSteps() {
             const auto& kind = MoneyKinds()[i];
             Looks::NoteMaterialFor(kind->ClearMaterial, false);
             Looks::NoteMaterialFor(kind->BadMaterial, true);
+            return true;
         });
     return steps;
 }

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/audio/WavReader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileUtil.h"
 
@@ -60,35 +61,54 @@ std::shared_ptr<AudioClip> AudioClip::FromInt16(std::string name, std::vector<in
 
 namespace {
 std::mutex g_keptMutex;
-std::unordered_map<std::string, std::shared_ptr<AudioClip>>& Kept() {
+std::unordered_map<std::string, std::shared_ptr<AudioClip>>& KeptClips() {
     static std::unordered_map<std::string, std::shared_ptr<AudioClip>> kept;
     return kept;
 }
 std::shared_ptr<AudioClip> FindKept(const std::string& path) {
     std::lock_guard lock(g_keptMutex);
-    auto it = Kept().find(path);
-    return it == Kept().end() ? nullptr : it->second;
+    auto it = KeptClips().find(path);
+    return it == KeptClips().end() ? nullptr : it->second;
 }
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Keep(const std::string& path) {
     if (auto kept = FindKept(path)) return kept;
-    std::shared_ptr<AudioClip> clip = LoadWav(path);
+    return Keep(path, LoadWav(path));
+}
+
+std::shared_ptr<AudioClip> AudioClip::Keep(const std::string& path, std::shared_ptr<AudioClip> clip) {
     if (!clip) return nullptr;
     std::lock_guard lock(g_keptMutex);
-    return Kept().try_emplace(path, std::move(clip)).first->second;
+    return KeptClips().try_emplace(path, std::move(clip)).first->second;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Kept(const std::string& path) {
+    return FindKept(path);
+}
+
+std::string AudioClip::NameFromPath(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);
+    return name;
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWav(const std::string& path) {
     if (auto kept = FindKept(path)) return kept;
+    // In one part: the reader takes the samples straight into the clip, with no copy of the file.
+    WavReader reader(path);
+    while (!reader.Read(SIZE_MAX)) {
+    }
+    return reader.clip();
+}
+
+std::shared_ptr<AudioClip> AudioClip::ReadWhole(const std::string& path) {
     auto bytes = ReadFile(path);
     if (!bytes) {
         Log::Error("AudioClip: cannot read " + path);
         return nullptr;
     }
-    std::string name = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = name.find_last_of('.'); dot != std::string::npos) name.resize(dot);
-    return LoadWavFromMemory(std::move(name), bytes->data(), bytes->size());
+    return LoadWavFromMemory(NameFromPath(path), bytes->data(), bytes->size());
 }
 
 std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const void* data, size_t size) {

@@ -21,6 +21,12 @@ public:
     /// Reads a file now and keeps the clip for the run, so a scene that is built again (or built
     /// after a wait this read could overlap) takes it without touching the disk. Null if unreadable.
     static std::shared_ptr<AudioClip> Keep(const std::string& path);
+    /// Keeps a clip read another way (in parts) as `Keep(path)` would; a clip kept first wins.
+    static std::shared_ptr<AudioClip> Keep(const std::string& path, std::shared_ptr<AudioClip> clip);
+    /// The clip kept for `path`, or null.
+    static std::shared_ptr<AudioClip> Kept(const std::string& path);
+    /// The name a clip read from `path` takes: the file's name without its extension.
+    static std::string NameFromPath(const std::string& path);
     static std::shared_ptr<AudioClip> LoadWavFromMemory(std::string name, const void* data, size_t size);
     /// Writes 16-bit PCM WAV crash-safely (asset tools).
     bool SaveWav(const std::string& path) const;
@@ -40,7 +46,10 @@ public:
     const int16_t* int16Data() const { return _int16.data(); }
 
 private:
+    friend class WavReader;
     AudioClip() = default;
+    /// The file read in one go and handed to SDL's reader, for any layout the part reader leaves.
+    static std::shared_ptr<AudioClip> ReadWhole(const std::string& path);
     static bool Valid(const std::string& name, size_t count, int channels, int frequency);
 
     std::string _name;

@@ -155,6 +155,12 @@ void LayoutGroup::CollectRectChildren(std::vector<RectTransform*>& out) const {
             out.push_back(rt);
 }
 
+void HorizontalOrVerticalLayoutGroup::OnTransformChildrenChanged() {
+    const size_t children = transform().children().size();
+    for (std::vector<RectTransform*>* list : {&_totalScratch, &_arrangeScratch})
+        if (list->capacity() < children) list->reserve(std::max(children, 2 * list->capacity()));
+}
+
 float LayoutGroup::AlignmentOnAxis(int axis) const {
     int a = static_cast<int>(childAlignment);
     return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;

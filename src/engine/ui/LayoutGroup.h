@@ -51,6 +51,9 @@ public:
     float minHeight() const override { return Total(1, 0); }
     float preferredHeight() const override { return Total(1, 1); }
     float flexibleHeight() const override { return Total(1, 2); }
+    /// Grows the kept lists as children come (often behind a hidden group), so the frame that
+    /// first shows and lays them out allocates nothing.
+    void OnTransformChildrenChanged() override;
 
 protected:
     explicit HorizontalOrVerticalLayoutGroup(bool vertical) : _vertical(vertical) {}

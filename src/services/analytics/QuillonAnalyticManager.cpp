@@ -10,7 +10,9 @@ namespace DefaultNamespace {
 using LogSystem::LogManager;
 
 void QuillonAnalyticManager::LevelStarted(int currentLevel) {
-    LogManager::Log(this, "Level started - " + std::to_string(currentLevel));
+    // Sent from the tap that starts a level: no line is built for a log that drops it.
+    if (engine::Log::Enabled(engine::LogLevel::Info))
+        LogManager::Log(this, "Level started - " + std::to_string(currentLevel));
     sdk::Analytics::Get().LevelStarted(currentLevel);
 }
 
