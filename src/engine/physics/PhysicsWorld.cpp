@@ -227,6 +227,12 @@ PhysicsWorld::PhysicsWorld() {
     assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
     g_world = this;
     _layerMatrix.fill(0xFFFFFFFFu);
+    // Trigger overlaps grow with a round's bundles piling in a box; room for them up front keeps
+    // a round's steps off the heap.
+    constexpr size_t kTriggerPairs = 512;
+    _pairs.reserve(kTriggerPairs);
+    _scratch.reserve(kTriggerPairs);
+    _events.reserve(kTriggerPairs);
     // Room for the pairs of a heap of two hundred flat notes (near five thousand at its densest)
     // in Bullet's own pools: past their size each new pair's algorithm and contact set come from
     // the heap, every step the heap shifts.
