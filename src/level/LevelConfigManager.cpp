@@ -196,8 +196,16 @@ void LevelConfigManager::AddMechanic(System::Mechanics mechanic, System::LevelDa
     addOnce(record);
 }
 
-std::vector<std::shared_ptr<const System::MoneyData>> LevelConfigManager::GetAllUnlockedMoneyData(int) const {
+std::vector<std::shared_ptr<const System::MoneyData>> LevelConfigManager::GetAllUnlockedMoneyData(
+    int currentLevel) const {
     std::vector<std::shared_ptr<const System::MoneyData>> result;
+    GetAllUnlockedMoneyData(currentLevel, result);
+    return result;
+}
+
+void LevelConfigManager::GetAllUnlockedMoneyData(
+    int, std::vector<std::shared_ptr<const System::MoneyData>>& result) const {
+    result.clear();
     for (const MoneyUnlock& entry : _moneyUnlockData) {
         auto it = std::find_if(_moneyDatas.begin(), _moneyDatas.end(),
                                [&](const auto& m) { return m && m->Id.find(entry.Id) != std::string::npos; });
@@ -206,7 +214,6 @@ std::vector<std::shared_ptr<const System::MoneyData>> LevelConfigManager::GetAll
     // The sort machine and the bonus round need at least one kind to place.
     if (result.empty())
         if (auto fallback = FallbackMoneyData()) result.push_back(fallback);
-    return result;
 }
 
 std::shared_ptr<const System::MoneyData> LevelConfigManager::FindMoneyData(const std::string& id) const {

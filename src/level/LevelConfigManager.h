@@ -34,6 +34,9 @@ public:
     std::shared_ptr<System::LevelData> GetLevelDataFor(int completedLevel);
     /// One money kind per unlock-table entry, in unlock order, whatever the level.
     std::vector<std::shared_ptr<const System::MoneyData>> GetAllUnlockedMoneyData(int currentLevel) const;
+    /// The same, into a list the caller keeps (cleared first), so a warm round allocates nothing.
+    void GetAllUnlockedMoneyData(int currentLevel,
+                                 std::vector<std::shared_ptr<const System::MoneyData>>& out) const;
     const std::vector<std::shared_ptr<const System::MoneyData>>& GetAllMoneyData() const {
         return _moneyDatas;
     }

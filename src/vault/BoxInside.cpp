@@ -5,10 +5,17 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "level/SortBale.h"
+#include "vault/MoneyCatchRules.h"
 
 namespace Game::Controllers {
 
 using Game::GameObjects::SortBale;
+using Game::Rules::MoneyCatchRules;
+
+BoxInside::BoxInside() {
+    // Room for every bundle of a round, taken when the scene is built rather than as they land.
+    _inside.reserve(MoneyCatchRules::kBundleCount);
+}
 
 void BoxInside::Reset() {
     Count = 0;

@@ -15,6 +15,7 @@ namespace Game::Controllers {
 /// factor, one that falls out takes it off again. Each bundle counts at most once while it is in.
 class BoxInside : public engine::Component {
 public:
+    BoxInside();
     int Count = 0;
     int CountFactor = 1;
     /// Raised with the new count on every change. The HUD shows it, the bonus plays its sound;

@@ -39,6 +39,25 @@ void MoneyCatchController::SetSceneReferences(SceneRefs refs) {
     _rightMiddleUpPoint = refs.RightMiddleUpPoint;
     _leftMiddleUpPoint = refs.LeftMiddleUpPoint;
     _kindMaterial = std::move(refs.Material);
+    _kindMaterials.clear();
+    Reserve();
+}
+
+void MoneyCatchController::Reserve() {
+    constexpr size_t kKinds = 16;  // more than the game's kinds; a larger table only grows once
+    AllSortBales.reserve(MoneyCatchRules::kBundleCount);
+    AllSortBalesLimited.reserve(MoneyCatchRules::kKindCount);
+    for (auto* kinds : {&_freeKinds, &_unlockedKinds, &_usableKinds, &_ownKinds}) kinds->reserve(kKinds);
+    _kindMaterials.reserve(kKinds);
+}
+
+std::shared_ptr<engine::Material> MoneyCatchController::MaterialFor(
+    const std::shared_ptr<const System::MoneyData>& kind) {
+    for (const auto& [k, material] : _kindMaterials)
+        if (k == kind) return material;
+    std::shared_ptr<engine::Material> material = _kindMaterial(*kind);
+    _kindMaterials.emplace_back(kind, material);
+    return material;
 }
 
 void MoneyCatchController::OnInstaller(engine::Container& c) {
@@ -46,6 +65,11 @@ void MoneyCatchController::OnInstaller(engine::Container& c) {
     _baleCreateController = c.TryResolve<BaleCreateController>();
     _levelConfigManager = c.TryResolve<Game::Config::LevelConfigManager>();
     if (_box) _boxRigidBody = _box->gameObject().GetComponent<engine::Rigidbody>();
+    Reserve();
+    // Each kind's look is made while the scene is built, not in the first round's set-up frame.
+    if (_levelConfigManager && _kindMaterial)
+        for (const auto& kind : _levelConfigManager->GetAllMoneyData())
+            if (kind) MaterialFor(kind);
     _timer = MoneyCatchRules::kRoundSeconds;
     IsTimeUp = false;
     if (!_box || !_boxInside) LogManager::LogError(this, "The catch box or its counting volume is missing");
@@ -128,14 +152,14 @@ void MoneyCatchController::CreateSortBales(int targetCount) {
     const float leftMidX = _leftMiddleUpPoint ? _leftMiddleUpPoint->position().x : origin.x;
     const float rightMidX = _rightMiddleUpPoint ? _rightMiddleUpPoint->position().x : origin.x;
 
-    Game::Rules::SortRules::Kinds unlocked, builtIn;
-    if (_levelConfigManager) {
-        unlocked = _levelConfigManager->GetAllUnlockedMoneyData(30);
-        builtIn = _levelConfigManager->GetAllMoneyData();
-    }
+    static const Game::Rules::SortRules::Kinds kNoKinds;
+    _unlockedKinds.clear();
+    if (_levelConfigManager) _levelConfigManager->GetAllUnlockedMoneyData(30, _unlockedKinds);
+    const Game::Rules::SortRules::Kinds& builtIn =
+        _levelConfigManager ? _levelConfigManager->GetAllMoneyData() : kNoKinds;
     bool fellBack = false;
-    Game::Rules::SortRules::Kinds kinds =
-        Game::Rules::SortRules::ChooseKindSource(unlocked, builtIn, targetCount, fellBack);
+    const Game::Rules::SortRules::Kinds& kinds = Game::Rules::SortRules::ChooseKindSource(
+        _unlockedKinds, builtIn, targetCount, fellBack, _usableKinds, _ownKinds);
     if (static_cast<int>(kinds.size()) < targetCount)
         LogManager::LogWarning(this, "Only " + std::to_string(kinds.size()) + " money kinds for the bonus");
 
@@ -168,11 +192,11 @@ void MoneyCatchController::CreateSortBales(int targetCount) {
                 bale->Value = kind->Value;
                 if (renderer && _kindMaterial) {
                     if (renderer->sharedMaterials().size() <= 1) {
-                        renderer->SetSharedMaterial(_kindMaterial(*kind));  // in place: no new list
+                        renderer->SetSharedMaterial(MaterialFor(kind));  // in place: no new list
                     } else {
                         std::vector<std::shared_ptr<engine::Material>> materials =
                             renderer->sharedMaterials();
-                        materials[0] = _kindMaterial(*kind);
+                        materials[0] = MaterialFor(kind);
                         renderer->SetSharedMaterials(std::move(materials));
                     }
                 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -90,14 +91,21 @@ public:
 
 private:
     void CreateSortBales(int targetCount);
+    void Reserve();
     void Release();
     void CountChanged(int count);
     void FallInBox();
     void StateDone();
     void ReturnBundles();
+    std::shared_ptr<engine::Material> MaterialFor(const std::shared_ptr<const System::MoneyData>& kind);
 
-    // The kinds not yet shown by a limited bundle, kept between rounds.
+    // A round's lists, kept between rounds and sized when the scene is built, so setting up a
+    // round allocates nothing: the kinds not yet shown by a limited bundle, the kinds on offer
+    // and the look made for each kind.
     std::vector<std::shared_ptr<const System::MoneyData>> _freeKinds;
+    std::vector<std::shared_ptr<const System::MoneyData>> _unlockedKinds, _usableKinds, _ownKinds;
+    std::vector<std::pair<std::shared_ptr<const System::MoneyData>, std::shared_ptr<engine::Material>>>
+        _kindMaterials;
 
     engine::Ref<engine::Transform> _box;
     engine::Ref<engine::Rigidbody> _boxRigidBody;

@@ -57,11 +57,17 @@ TEST(SortRules, TooFewKindsFallBackToTheGamesOwn) {
         {"one repeated", {Kind("dollar_5", 5), Kind("dollar_5", 5), Kind("dollar_5", 5)}, true, {1, 5, 10}},
         {"specials only", {Kind("dollar_special_gold", 500), Kind("dollar_special_x", 7)}, true, {1, 5, 10}},
     };
+    // The form that fills lists the caller keeps gives the same, whatever the lists held before.
+    SortRules::Kinds usable, own;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         bool fellBack = false;
         EXPECT_EQ(Values(SortRules::ChooseKindSource(c.unlocked, builtIn, 3, fellBack)), c.values);
         EXPECT_EQ(fellBack, c.fellBack);
+        bool keptFellBack = !c.fellBack;
+        EXPECT_EQ(Values(SortRules::ChooseKindSource(c.unlocked, builtIn, 3, keptFellBack, usable, own)),
+                  c.values);
+        EXPECT_EQ(keptFellBack, c.fellBack);
     }
     // When even the game's own kinds are short, the better of the two is kept.
     bool fellBack = false;

@@ -146,10 +146,12 @@ TEST_F(TriggerTest, DisabledDeactivatedOrDestroyedWhileInsideReportsExit) {
 
 TEST_F(TriggerTest, TriggerSwitchedToSolidCatchesAndBackReleases) {
     auto* floor = Box("Floor", {0, -0.1f, 0}, {4, 0.2f, 4}, /*trigger=*/true);
+    auto* log = floor->AddComponent<TriggerLog>();
     auto* first = Box("First", {0, 1, 0}, {0.2f, 0.2f, 0.2f});
     Body(first);
     Steps(60);
     EXPECT_LT(first->transform().position().y, -0.5f) << "a trigger floor lets it through";
+    EXPECT_EQ(log->events, (std::vector<std::string>{"enter:First", "exit:First"}));
 
     floor->GetComponent<BoxCollider>()->SetTrigger(false);
     auto* second = Box("Second", {0, 1, 0}, {0.2f, 0.2f, 0.2f});
@@ -161,6 +163,8 @@ TEST_F(TriggerTest, TriggerSwitchedToSolidCatchesAndBackReleases) {
     Steps(30);
     EXPECT_LT(second->transform().position().y, -0.2f)
         << "even a body asleep on it falls once it is a trigger";
+    // Made a trigger again, it reports what passes through it as before.
+    EXPECT_EQ(log->Count("enter:Second"), 1);
 }
 
 TEST_F(TriggerTest, TriggerOnABodyMovesWithItAndIgnoresItsOwnBody) {

@@ -227,6 +227,12 @@ PhysicsWorld::PhysicsWorld() {
     assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
     g_world = this;
     _layerMatrix.fill(0xFFFFFFFFu);
+    // Trigger overlaps grow with a round's bundles piling in a box; room for them up front keeps
+    // a round's steps off the heap.
+    constexpr size_t kTriggerPairs = 512;
+    _pairs.reserve(kTriggerPairs);
+    _scratch.reserve(kTriggerPairs);
+    _events.reserve(kTriggerPairs);
     // Room for the pairs of a heap of two hundred flat notes (near five thousand at its densest)
     // in Bullet's own pools: past their size each new pair's algorithm and contact set come from
     // the heap, every step the heap shifts.
@@ -529,6 +535,7 @@ void PhysicsWorld::DetachFromOwner(Collider* c) {
 
 void PhysicsWorld::RemoveOwnObject(Collider* c) {
     if (!c->_object) return;
+    if (c->_tag.trigger) --_triggerObjects;
     _world->removeCollisionObject(c->_object.get());
     c->_object.reset();
     _sweepTargetsStale = true;
@@ -711,6 +718,7 @@ void PhysicsWorld::RebuildCollider(Collider* c) {
     c->_object->forceActivationState(c->_isTrigger || c->_owner ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c->_object->setWorldTransform(VolumePose(*c));
     _world->addCollisionObject(c->_object.get(), -1, -1);
+    if (c->_isTrigger) ++_triggerObjects;
     _sweepTargetsStale = true;
 }
 
@@ -982,7 +990,9 @@ void PhysicsWorld::UpdateTriggers() {
     // Overlaps come from the narrow phase's contact points: boxes that merely share bounds
     // are not inside each other.
     _scratch.clear();
-    int manifolds = _dispatcher->getNumManifolds();
+    // Without a trigger in the world no contact can be an overlap: a heap of notes has hundreds
+    // of contact sets, all solid.
+    int manifolds = _triggerObjects > 0 ? _dispatcher->getNumManifolds() : 0;
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
         int contacts = m->getNumContacts();

@@ -126,6 +126,7 @@ private:
     // again after any change of membership, so a step only reads their broadphase boxes.
     std::vector<btCollisionObject*> _sweepTargets;
     bool _sweepTargetsStale = true;
+    int _triggerObjects = 0;  // trigger colliders with an object in the world
     bool _tunnelGuard = true;
     std::vector<TriggerPair> _pairs;                                    // sorted
     std::vector<TriggerPair> _scratch;                                  // reused each step

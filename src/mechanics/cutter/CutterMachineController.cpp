@@ -594,11 +594,14 @@ void CutterMachineController::OnDestroy() {
 int CutterMachineController::PiecesInBox() const {
     engine::Transform* box = _moneyBox.Get();
     if (!box || !_isBoxMoved) return 0;
+    // One inverse for the whole heap: the bot asks every frame, and a piece's own inverse of the
+    // box's matrix was most of what the count cost.
+    const glm::mat4 toBox = box->worldToLocalMatrix();
     int count = 0;
     for (size_t index : _allRigidAddedMoney) {
         engine::GameObject* obj = _pieces[index].Object.Get();
         if (!obj) continue;
-        const glm::vec3 local = box->InverseTransformPoint(obj->transform().position());
+        const glm::vec3 local = glm::vec3(toBox * glm::vec4(obj->transform().position(), 1.0f));
         // Up to twice the wall height: a full box heaps over its rim.
         if (std::abs(local.x) <= 0.5f * _moneyBoxInnerSize.x &&
             std::abs(local.z) <= 0.5f * _moneyBoxInnerSize.z && local.y >= -0.05f &&
