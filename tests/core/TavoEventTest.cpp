@@ -83,3 +83,34 @@ TEST(TavoEventTest, HandlersChangedDuringInvocationApplyFromTheNextOne) {
     engine::Multicast<int> empty;
     Helpers::Utils::SafeInvoke(empty, 3);  // nothing bound: nothing happens
 }
+
+TEST(TavoEventTest, AListChangedInPlaceNeverChangesACopyOrARunningInvocation) {
+    // A lone one-shot removing itself mid-invocation: it runs once, and the list is empty after.
+    engine::Multicast<> oneShot;
+    int shots = 0;
+    engine::Delegate<> shot;
+    shot = [&] {
+        ++shots;
+        oneShot -= shot;
+        oneShot += [&] { shots += 10; };  // added mid-invocation: from the next one
+    };
+    oneShot += shot;
+    oneShot.Invoke();
+    EXPECT_EQ(shots, 1);
+    oneShot.Invoke();
+    EXPECT_EQ(shots, 11);
+
+    // A copy shares the handlers until either side changes; neither then sees the other's change.
+    engine::Multicast<> original;
+    int a = 0, b = 0;
+    engine::Delegate<> first = [&] { ++a; };
+    original += first;
+    engine::Multicast<> copy = original;
+    original += [&] { ++b; };
+    copy -= first;
+    copy.Invoke();
+    EXPECT_EQ(a + b, 0);
+    original.Invoke();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 1);
+}

@@ -153,9 +153,7 @@ public:
     using Handler = Delegate<Args...>;
 
     Multicast& operator+=(Handler handler) {
-        auto next = std::make_shared<std::vector<Handler>>(_list ? *_list : std::vector<Handler>{});
-        next->push_back(std::move(handler));
-        _list = std::move(next);
+        Own().push_back(std::move(handler));
         return *this;
     }
     /// Removes the last-added occurrence of `handler`; does nothing when it is absent.
@@ -163,9 +161,13 @@ public:
         if (!_list) return *this;
         for (size_t i = _list->size(); i-- > 0;) {
             if ((*_list)[i] == handler) {
-                auto next = std::make_shared<std::vector<Handler>>(*_list);
-                next->erase(next->begin() + static_cast<std::ptrdiff_t>(i));
-                _list = next->empty() ? nullptr : std::move(next);
+                // A last handler removing itself (a one-shot) empties the list without a copy.
+                if (_list->size() == 1) {
+                    _list.reset();
+                    break;
+                }
+                std::vector<Handler>& list = Own();
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
                 break;
             }
         }
@@ -193,7 +195,17 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::vector<Handler>> _list;
+    /// The list to change: ours alone is changed in place; one an invocation (or a copy of this
+    /// multicast) still holds is copied first, so what that holder sees never changes.
+    std::vector<Handler>& Own() {
+        if (!_list)
+            _list = std::make_shared<std::vector<Handler>>();
+        else if (_list.use_count() > 1)
+            _list = std::make_shared<std::vector<Handler>>(*_list);
+        return *_list;
+    }
+
+    std::shared_ptr<std::vector<Handler>> _list;
 };
 
 }  // namespace engine
