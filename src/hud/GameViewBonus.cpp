@@ -153,7 +153,16 @@ GameView::FloatingAmount* GameView::AddFloatingAmount(engine::GameObject*& go) {
     FloatingAmount& f = _floatingAmounts.emplace_back();
     f.Animation = a;
     f.Home = go->transform().localPosition();
-    for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) f.Texts.emplace_back(text);
+    for (auto* text : go->GetComponentsInChildren<engine::ui::Text>(true)) {
+        f.Texts.emplace_back(text);
+        // Laid out once with a longer amount than a round shows (loading the face too), so a catch
+        // lays its amount out into buffers already grown. Copied back, the text keeps its room.
+        const std::string authored = text->text;
+        text->text = "8,888,888,888";
+        (void)text->preferredWidth();
+        (void)text->preferredHeight();
+        text->text = authored;
+    }
     return &f;
 }
 

@@ -204,6 +204,7 @@ engine::GameObject* BaleCreateController::CreateSmallBale(int moneyCount, const 
 std::vector<Game::GameObjects::SortBale*>& BaleCreateController::CreateSortBales(
     int baleCount, const glm::vec3& createPoint) {
     _allSortBales.clear();
+    _allSortBales.reserve(static_cast<size_t>(std::max(baleCount, 0)));  // one growth, not one per doubling
     Game::Managers::ObjectPooler* pool = Pool();
     if (!pool) {
         LogManager::LogError(this, "No object pool in the scene; no sort bales are built");
