@@ -308,6 +308,10 @@ public:
     }
 
     bool Init();
+    /// Links the UI's program, once, when a frame first draws UI: the first program a process
+    /// links also starts the driver's shader compiler, which the first screen's wait then hides.
+    /// False when it does not link.
+    bool LinkUiProgram();
     /// Links the programs for cameras' passes and the kept frame's copy, once; false when one
     /// does not link. The first frame (the UI of the first screen) does without them, so they
     /// are linked as the next frame begins, or as soon as something needs them.
@@ -354,7 +358,8 @@ private:
     Delegate<> _onClosing;
     uint32_t _contextId;
     GLuint _lit = 0, _quad = 0, _sky = 0, _ui = 0, _copy = 0;
-    enum class SceneLink { NotYet, Linked, Failed } _sceneLink = SceneLink::NotYet;
+    enum class Linked { NotYet, Yes, Failed };
+    Linked _uiLink = Linked::NotYet, _sceneLink = Linked::NotYet;
     int _draws = 0;
     LitUniforms _u{};
     GLint _quadViewProj = -1, _quadTex = -1, _skyTop = -1, _skyBottom = -1, _uiTarget = -1, _uiTex = -1;
@@ -401,11 +406,6 @@ private:
 
 bool GlBackend::Init() {
     _window->MakeCurrent();
-    _ui = Link(kUiVs, kTexColorFs, "ui");
-    if (!_ui) return false;
-    _uiTarget = glGetUniformLocation(_ui, "uTarget");
-    _uiTex = glGetUniformLocation(_ui, "uTex");
-
     glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_emptyVao);
 
@@ -420,18 +420,32 @@ bool GlBackend::Init() {
     return true;
 }
 
+bool GlBackend::LinkUiProgram() {
+    if (_uiLink != Linked::NotYet) return _uiLink == Linked::Yes;
+    _ui = Link(kUiVs, kTexColorFs, "ui");
+    if (!_ui) {
+        Log::Error("OpenGL UI shaders unavailable; nothing is drawn");
+        _uiLink = Linked::Failed;
+        return false;
+    }
+    _uiLink = Linked::Yes;
+    _uiTarget = glGetUniformLocation(_ui, "uTarget");
+    _uiTex = glGetUniformLocation(_ui, "uTex");
+    return true;
+}
+
 bool GlBackend::LinkScenePrograms() {
-    if (_sceneLink != SceneLink::NotYet) return _sceneLink == SceneLink::Linked;
+    if (_sceneLink != Linked::NotYet) return _sceneLink == Linked::Yes;
     _lit = Link(kLitVs, kLitFs, "lit");
     _quad = Link(kQuadVs, kTexColorFs, "quad");
     _sky = Link(kSkyVs, kSkyFs, "sky");
     _copy = Link(kCopyVs, kCopyFs, "copy");
     if (!_lit || !_quad || !_sky) {
         Log::Error("OpenGL scene shaders unavailable; only the UI is drawn");
-        _sceneLink = SceneLink::Failed;
+        _sceneLink = Linked::Failed;
         return false;
     }
-    _sceneLink = SceneLink::Linked;
+    _sceneLink = Linked::Yes;
     _u = {glGetUniformLocation(_lit, "uViewProj"),   glGetUniformLocation(_lit, "uUvST"),
           glGetUniformLocation(_lit, "uTex"),        glGetUniformLocation(_lit, "uHasTex"),
           glGetUniformLocation(_lit, "uColor"),      glGetUniformLocation(_lit, "uEmission"),
@@ -848,7 +862,10 @@ void GlBackend::DrawQuadBatch(const QuadBatch& b) {
 }
 
 void GlBackend::DrawUi(const FramePlan& plan) {
-    if (plan.ui.empty()) return;
+    const bool anything = std::any_of(plan.ui.begin(), plan.ui.end(), [](const UiDrawList* list) {
+        return !list->commands.empty() && !list->indices.empty();
+    });
+    if (!anything || !LinkUiProgram()) return;
     glViewport(0, 0, plan.target.x, plan.target.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -889,7 +906,7 @@ void GlBackend::DrawUi(const FramePlan& plan) {
 void GlBackend::WarmUp() {
     if (!_window || warmingUp()) return;
     _window->MakeCurrent();
-    if (!LinkScenePrograms()) return;
+    if (!LinkUiProgram() || !LinkScenePrograms()) return;
     // Texture kinds differ by size (a power of two or not, one level or many) and sampler state.
     _warmTextures.clear();
     for (int side : {1, 4, 6})
