@@ -82,16 +82,17 @@ bool RunPacedFrame(engine::Runtime& runtime, engine::Window& window, engine::Ren
     if (window.TakeExposed()) render.RequestRedraw();
     const int builtBefore = scenesBuilt;
     runtime.Step(dt);
-    // A frame that builds a scene drew the one before it, already on screen, or (before the first
-    // scene) nothing at all: showing it would only put off the new scene by a swap, so the window
-    // keeps what it shows until the next frame draws the new one.
+    // A frame that builds a scene drew at most the one before it, already on screen (the renderer
+    // skips it when the load was known a frame ahead), or before the first scene nothing at all:
+    // showing it would only put off the new scene by a swap, so the window keeps what it shows
+    // until the next frame draws the new one.
     const bool drew = render.drewLastFrame() && builtBefore > 0 && scenesBuilt == builtBefore;
     if (drew) {
         window.Present();
         SceneUtils::StartupClock::FrameShown();
     }
     if (builtBefore != scenesBuilt) SceneUtils::StartupClock::Note("a scene's build frame ends");
-    // A frame that builds a scene still draws the one before; the next drawn frame shows it.
+    // The next drawn frame after a build shows the new scene.
     static int shownFor = 0;
     if (drew && shownFor != builtBefore) {
         shownFor = builtBefore;

@@ -308,6 +308,14 @@ public:
     }
 
     bool Init();
+    /// Links the UI's program, once, when a frame first draws UI: the first program a process
+    /// links also starts the driver's shader compiler, which the first screen's wait then hides.
+    /// False when it does not link.
+    bool LinkUiProgram();
+    /// Links the programs for cameras' passes and the kept frame's copy, once; false when one
+    /// does not link. The first frame (the UI of the first screen) does without them, so they
+    /// are linked as the next frame begins, or as soon as something needs them.
+    bool LinkScenePrograms();
     bool hasGpu() const override { return _window != nullptr; }
     glm::ivec2 targetSize() const override {
         return _window ? glm::max(_window->drawableSize(), glm::ivec2(1)) : glm::ivec2(1);
@@ -350,6 +358,9 @@ private:
     Delegate<> _onClosing;
     uint32_t _contextId;
     GLuint _lit = 0, _quad = 0, _sky = 0, _ui = 0, _copy = 0;
+    enum class Linked { NotYet, Yes, Failed };
+    Linked _uiLink = Linked::NotYet, _sceneLink = Linked::NotYet;
+    int _draws = 0;
     LitUniforms _u{};
     GLint _quadViewProj = -1, _quadTex = -1, _skyTop = -1, _skyBottom = -1, _uiTarget = -1, _uiTex = -1;
     GLuint _instanceVbo = 0;
@@ -395,26 +406,6 @@ private:
 
 bool GlBackend::Init() {
     _window->MakeCurrent();
-    _lit = Link(kLitVs, kLitFs, "lit");
-    _quad = Link(kQuadVs, kTexColorFs, "quad");
-    _sky = Link(kSkyVs, kSkyFs, "sky");
-    _copy = Link(kCopyVs, kCopyFs, "copy");
-    _ui = Link(kUiVs, kTexColorFs, "ui");
-    if (!_lit || !_quad || !_sky || !_ui) return false;
-    _u = {glGetUniformLocation(_lit, "uViewProj"),   glGetUniformLocation(_lit, "uUvST"),
-          glGetUniformLocation(_lit, "uTex"),        glGetUniformLocation(_lit, "uHasTex"),
-          glGetUniformLocation(_lit, "uColor"),      glGetUniformLocation(_lit, "uEmission"),
-          glGetUniformLocation(_lit, "uSurface"),    glGetUniformLocation(_lit, "uCamPos"),
-          glGetUniformLocation(_lit, "uLightCount"), glGetUniformLocation(_lit, "uLightDir"),
-          glGetUniformLocation(_lit, "uLightColor"), glGetUniformLocation(_lit, "uAmbSky"),
-          glGetUniformLocation(_lit, "uAmbGround")};
-    _quadViewProj = glGetUniformLocation(_quad, "uViewProj");
-    _quadTex = glGetUniformLocation(_quad, "uTex");
-    _skyTop = glGetUniformLocation(_sky, "uTop");
-    _skyBottom = glGetUniformLocation(_sky, "uBottom");
-    _uiTarget = glGetUniformLocation(_ui, "uTarget");
-    _uiTex = glGetUniformLocation(_ui, "uTex");
-
     glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_emptyVao);
 
@@ -426,6 +417,46 @@ bool GlBackend::Init() {
         Log::Error("GL set-up failed with error " + std::to_string(err));
         return false;
     }
+    return true;
+}
+
+bool GlBackend::LinkUiProgram() {
+    if (_uiLink != Linked::NotYet) return _uiLink == Linked::Yes;
+    _ui = Link(kUiVs, kTexColorFs, "ui");
+    if (!_ui) {
+        Log::Error("OpenGL UI shaders unavailable; nothing is drawn");
+        _uiLink = Linked::Failed;
+        return false;
+    }
+    _uiLink = Linked::Yes;
+    _uiTarget = glGetUniformLocation(_ui, "uTarget");
+    _uiTex = glGetUniformLocation(_ui, "uTex");
+    return true;
+}
+
+bool GlBackend::LinkScenePrograms() {
+    if (_sceneLink != Linked::NotYet) return _sceneLink == Linked::Yes;
+    _lit = Link(kLitVs, kLitFs, "lit");
+    _quad = Link(kQuadVs, kTexColorFs, "quad");
+    _sky = Link(kSkyVs, kSkyFs, "sky");
+    _copy = Link(kCopyVs, kCopyFs, "copy");
+    if (!_lit || !_quad || !_sky) {
+        Log::Error("OpenGL scene shaders unavailable; only the UI is drawn");
+        _sceneLink = Linked::Failed;
+        return false;
+    }
+    _sceneLink = Linked::Yes;
+    _u = {glGetUniformLocation(_lit, "uViewProj"),   glGetUniformLocation(_lit, "uUvST"),
+          glGetUniformLocation(_lit, "uTex"),        glGetUniformLocation(_lit, "uHasTex"),
+          glGetUniformLocation(_lit, "uColor"),      glGetUniformLocation(_lit, "uEmission"),
+          glGetUniformLocation(_lit, "uSurface"),    glGetUniformLocation(_lit, "uCamPos"),
+          glGetUniformLocation(_lit, "uLightCount"), glGetUniformLocation(_lit, "uLightDir"),
+          glGetUniformLocation(_lit, "uLightColor"), glGetUniformLocation(_lit, "uAmbSky"),
+          glGetUniformLocation(_lit, "uAmbGround")};
+    _quadViewProj = glGetUniformLocation(_quad, "uViewProj");
+    _quadTex = glGetUniformLocation(_quad, "uTex");
+    _skyTop = glGetUniformLocation(_sky, "uTop");
+    _skyBottom = glGetUniformLocation(_sky, "uBottom");
     return true;
 }
 
@@ -579,7 +610,7 @@ void GlBackend::ReleaseKeptTarget() {
 
 bool GlBackend::BindKeptTarget(glm::ivec2 size) {
     // A multisampled window would need a multisampled copy; those frames are drawn whole.
-    if (_keptUnavailable || !_copy || _window->msaaSamples() > 0) return false;
+    if (_keptUnavailable || !LinkScenePrograms() || !_copy || _window->msaaSamples() > 0) return false;
     if (_keptFbo && _keptSize != size) ReleaseKeptTarget();
     if (!_keptFbo) {
         glGenFramebuffers(1, &_keptFbo);
@@ -622,6 +653,7 @@ void GlBackend::Draw(const FramePlan& plan) {
     if (!_window) return;
     _window->MakeCurrent();
     ReleasePending();
+    if (_draws++ > 0) LinkScenePrograms();
     // The kept frame costs a copy per frame, so it is used only once a run of frames has changed
     // in small parts (a still screen with a small animation); busy frames draw straight.
     _partialRun = plan.redrawAll ? 0 : _partialRun + 1;
@@ -713,6 +745,7 @@ void GlBackend::Draw(const FramePlan& plan) {
 }
 
 void GlBackend::DrawPass(const FramePlan& plan, const CameraPass& pass) {
+    if (!LinkScenePrograms()) return;
     glViewport(pass.viewport.x, pass.viewport.y, pass.viewport.z, pass.viewport.w);
     Scissor(pass.viewport);
     glDepthMask(GL_TRUE);
@@ -829,7 +862,10 @@ void GlBackend::DrawQuadBatch(const QuadBatch& b) {
 }
 
 void GlBackend::DrawUi(const FramePlan& plan) {
-    if (plan.ui.empty()) return;
+    const bool anything = std::any_of(plan.ui.begin(), plan.ui.end(), [](const UiDrawList* list) {
+        return !list->commands.empty() && !list->indices.empty();
+    });
+    if (!anything || !LinkUiProgram()) return;
     glViewport(0, 0, plan.target.x, plan.target.y);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -870,6 +906,7 @@ void GlBackend::DrawUi(const FramePlan& plan) {
 void GlBackend::WarmUp() {
     if (!_window || warmingUp()) return;
     _window->MakeCurrent();
+    if (!LinkUiProgram() || !LinkScenePrograms()) return;
     // Texture kinds differ by size (a power of two or not, one level or many) and sampler state.
     _warmTextures.clear();
     for (int side : {1, 4, 6})

@@ -588,6 +588,19 @@ void RenderSystem::Render() {
         return;
     }
     NoteInput();
+    // A load already about to show at the last frame's draw shows at this frame's end, so this
+    // frame is never seen: drawing it would only keep the renderer busy and hold up the uploads of
+    // the new scene's first frame behind it.
+    Runtime* rt = Runtime::TryGet();
+    const bool loadShowing = rt && rt->scenes().loadAboutToShow();
+    const Scene* active = rt ? rt->scenes().GetActiveScene() : nullptr;
+    const bool replaced = loadShowing && _loadWasShowing && active == _activeAtLastRender;
+    _loadWasShowing = loadShowing;
+    _activeAtLastRender = active;
+    if (replaced) {
+        _drewLastFrame = false;
+        return;
+    }
     BuildPlan();
     const uint64_t signature = PlanSignature(_plan);
     // A frame that would draw exactly the last one's pixels is not drawn again.

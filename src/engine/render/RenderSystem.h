@@ -102,6 +102,9 @@ private:
     bool _haveSignature = false;
     bool _redrawRequested = false;
     bool _drewLastFrame = false;
+    // A scene load was about to show at the last frame's render, over this active scene.
+    bool _loadWasShowing = false;
+    const class Scene* _activeAtLastRender = nullptr;
     // The quiet rate: after this many frames of small changes and no input.
     static constexpr int kQuietAfter = 30;
     int _quietStride = 1;
