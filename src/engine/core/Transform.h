@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -77,8 +78,13 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    // The world pose, worked out when first asked after a change here or above. Each part
+    // comes out exactly as computing it afresh would, only once.
+    enum Stale : uint8_t { kWorldMatrix = 1, kWorldRotation = 2, kWorldScale = 4, kAllStale = 7 };
     mutable glm::mat4 _world{1.0f};
-    mutable bool _dirty = true;
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _worldScale{1.0f};
+    mutable uint8_t _stale = kAllStale;
     uint32_t _version = 1;
 };
 
