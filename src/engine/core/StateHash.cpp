@@ -15,26 +15,37 @@ void StateHash::Add(const void* data, size_t size) {
 }
 
 uint64_t HashSceneTransforms(const SceneManager& scenes, const GameObject* skip) {
+    std::string bytes;
+    AppendSceneTransforms(scenes, skip, bytes);
     StateHash hash;
-    for (const Scene* scene : scenes.loadedScenes()) {
+    hash.Add(bytes);
+    return hash.value();
+}
+
+void AppendSceneTransforms(const SceneManager& scenes, const GameObject* skip, std::string& out) {
+    out.clear();
+    auto add = [&out](const auto& value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof(value));
+    };
+    for (size_t i = 0; i < scenes.loadedSceneCount(); ++i) {
+        const Scene* scene = scenes.loadedScene(i);
         // Named with its first object, so a scene that only held the skipped one leaves no trace.
         bool named = false;
         for (const auto& object : scene->objects()) {
             if (object.get() == skip) continue;
-            if (!named) hash.Add(scene->name());
+            if (!named) out += scene->name();
             named = true;
             const Transform& t = object->transform();
-            hash.Add(object->name());
-            hash.AddValue(object->activeSelf());
+            out += object->name();
+            add(object->activeSelf());
             const glm::vec3 p = t.position();
             const glm::quat r = t.rotation();
             const glm::vec3 s = t.lossyScale();
-            hash.AddValue(p);
-            hash.AddValue(r);
-            hash.AddValue(s);
+            add(p);
+            add(r);
+            add(s);
         }
     }
-    return hash.value();
 }
 
 }  // namespace engine
