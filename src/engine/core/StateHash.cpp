@@ -5,6 +5,11 @@
 #include "engine/core/Transform.h"
 
 namespace engine {
+namespace {
+void Prefetch(const void* at, int lines) {
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(static_cast<const char*>(at) + 64 * i);
+}
+}  // namespace
 
 void StateHash::Add(const void* data, size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -31,7 +36,17 @@ void AppendSceneTransforms(const SceneManager& scenes, const GameObject* skip, s
         const Scene* scene = scenes.loadedScene(i);
         // Named with its first object, so a scene that only held the skipped one leaves no trace.
         bool named = false;
-        for (const auto& object : scene->objects()) {
+        const auto& objects = scene->objects();
+        for (size_t k = 0; k < objects.size(); ++k) {
+            // Thousands of objects strewn over the heap: asking for the next ones' memory early
+            // lets the walk wait for one at a time instead of for each in turn.
+            if (k + 8 < objects.size()) Prefetch(objects[k + 8].get(), 2);
+            if (k + 4 < objects.size()) {
+                const GameObject& ahead = *objects[k + 4];
+                Prefetch(&ahead.transform(), 4);
+                Prefetch(ahead.name().data(), 1);
+            }
+            const auto& object = objects[k];
             if (object.get() == skip) continue;
             if (!named) out += scene->name();
             named = true;
