@@ -95,9 +95,9 @@ TEST_F(TransformTest, SiblingOrderAndLookupByName) {
     EXPECT_EQ(root->transform().parent(), nullptr);
 }
 
-// World rotation and scale are kept once worked out: a change above must still reach them, and
-// they must equal what composing the chain afresh gives, bit for bit (replays hash them).
-TEST_F(TransformTest, KeptWorldRotationAndScaleFollowChangesAbove) {
+// World rotation, scale and inverse are kept once worked out: a change above must still reach
+// them, and they must equal what working them out afresh gives, bit for bit (replays hash them).
+TEST_F(TransformTest, KeptWorldRotationScaleAndInverseFollowChangesAbove) {
     GameObject* root = GameObject::Create("root");
     GameObject* mid = GameObject::Create("mid");
     GameObject* leaf = GameObject::Create("leaf");
@@ -113,6 +113,8 @@ TEST_F(TransformTest, KeptWorldRotationAndScaleFollowChangesAbove) {
     for (int step = 0; step < 3; ++step) {
         EXPECT_EQ(leaf->transform().rotation(), fresh().first);
         EXPECT_EQ(leaf->transform().lossyScale(), fresh().second);
+        EXPECT_EQ(leaf->transform().worldToLocalMatrix(),
+                  glm::inverse(leaf->transform().localToWorldMatrix()));
         if (step == 0) {
             root->transform().SetLocalEulerAngles({0, 90, 0});
             root->transform().SetLocalScale({2, 2, 2});

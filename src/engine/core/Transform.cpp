@@ -46,6 +46,14 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return _world;
 }
 
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if (_stale & kWorldInverse) {
+        _worldInverse = glm::inverse(localToWorldMatrix());
+        _stale &= ~kWorldInverse;
+    }
+    return _worldInverse;
+}
+
 void Transform::SetLocalPosition(const glm::vec3& p) {
     _localPosition = p;
     MarkDirty();

@@ -56,7 +56,7 @@ public:
     void Translate(const glm::vec3& delta, bool relativeToWorld = false);
 
     const glm::mat4& localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
@@ -80,8 +80,15 @@ private:
     glm::vec3 _localScale{1.0f};
     // The world pose, worked out when first asked after a change here or above. Each part
     // comes out exactly as computing it afresh would, only once.
-    enum Stale : uint8_t { kWorldMatrix = 1, kWorldRotation = 2, kWorldScale = 4, kAllStale = 7 };
+    enum Stale : uint8_t {
+        kWorldMatrix = 1,
+        kWorldRotation = 2,
+        kWorldScale = 4,
+        kWorldInverse = 8,
+        kAllStale = 15
+    };
     mutable glm::mat4 _world{1.0f};
+    mutable glm::mat4 _worldInverse{1.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
     mutable glm::vec3 _worldScale{1.0f};
     mutable uint8_t _stale = kAllStale;

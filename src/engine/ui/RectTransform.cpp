@@ -234,7 +234,7 @@ bool RectTransform::ScreenPointToLocal(glm::vec2 screen, glm::vec2& local) const
     SyncHierarchy();
     // Cast a ray straight into the screen and meet the rectangle's plane in local space, so
     // rotated and scaled rectangles hit where they are drawn.
-    glm::mat4 inv = glm::inverse(transform().localToWorldMatrix());
+    const glm::mat4& inv = transform().worldToLocalMatrix();
     glm::vec3 origin = glm::vec3(inv * glm::vec4(screen, 0.0f, 1.0f));
     glm::vec3 dir = glm::vec3(inv * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
     if (std::abs(dir.z) < 1e-6f) return false;
