@@ -396,7 +396,7 @@ int RunLauncher(int argc, char** argv) {
         ++frame;
         if (recorder) {
             const double now = runtime.time().time;
-            recorder->EndFrame(dt, now, recorder->WantsHash(now) ? stateHash() : 0);
+            recorder->EndFrame(dt, now, scenes, Game::App::AutoplayBot::object());
             if (recorder->needsClose()) recorder->Close(stateHash());
         }
         if (replay && nextCheckpoint < replay->Checkpoints.size() &&

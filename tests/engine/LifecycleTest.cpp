@@ -151,3 +151,59 @@ TEST_F(LifecycleTest, ComponentsCreatedDuringUpdateStartNextFrame) {
     EXPECT_EQ(g_calls,
               (Calls{"late.Awake", "late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
 }
+
+namespace {
+struct Tagged {
+    virtual ~Tagged() = default;
+    virtual int tagValue() const = 0;
+};
+struct Marker : Component, Tagged {
+    explicit Marker(int v) : value(v) {}
+    int value;
+    int tagValue() const override { return value; }
+};
+// Asks for its own kind while it is being destroyed, so the answer names it until it is gone.
+struct LooksAtItselfWhenDestroyed : Marker {
+    LooksAtItselfWhenDestroyed() : Marker(3) {}
+    void OnDestroy() override {
+        gameObject().FindComponent<Marker>([](Marker&) { return false; });
+    }
+};
+}  // namespace
+
+// The type's first component is remembered between asks; adding or removing one must be seen.
+TEST_F(LifecycleTest, FindComponentOffersEveryComponentOfTheTypeAsTheListChanges) {
+    GameObject* go = GameObject::Create("go");
+    auto values = [go] {
+        std::vector<int> seen;
+        go->FindComponent<Marker>([&](Marker& m) {
+            seen.push_back(m.value);
+            return false;
+        });
+        return seen;
+    };
+    EXPECT_EQ(go->FindComponent<Marker>([](Marker&) { return true; }), nullptr);
+    auto* one = go->AddComponent<Marker>(1);
+    EXPECT_EQ(values(), (std::vector<int>{1}));
+    auto* two = go->AddComponent<Marker>(2);
+    EXPECT_EQ(values(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(go->FindComponent<Marker>([](Marker& m) { return m.value == 2; }), two);
+
+    // Through an interface, with the component it is; one being destroyed is still offered.
+    Component* owner = nullptr;
+    Tagged* tagged = go->FindComponent<Tagged>([&](Tagged& t, Component& c) {
+        owner = &c;
+        return t.tagValue() == 1;
+    });
+    EXPECT_EQ(tagged, static_cast<Tagged*>(one));
+    EXPECT_EQ(owner, one);
+    go->RemoveComponent(one);
+    EXPECT_EQ(values(), (std::vector<int>{1, 2}));
+    runtime.Step(1.0f / 60);
+    EXPECT_EQ(values(), (std::vector<int>{2}));
+    go->RemoveComponent(two);
+    go->RemoveComponent(go->AddComponent<LooksAtItselfWhenDestroyed>());
+    runtime.Step(1.0f / 60);
+    EXPECT_TRUE(values().empty());
+    EXPECT_EQ(go->FindComponent<Tagged>([](Tagged&) { return true; }), nullptr);
+}

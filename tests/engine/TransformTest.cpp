@@ -94,3 +94,38 @@ TEST_F(TransformTest, SiblingOrderAndLookupByName) {
     root->transform().SetParent(&a->transform());
     EXPECT_EQ(root->transform().parent(), nullptr);
 }
+
+// World rotation, scale and inverse are kept once worked out: a change above must still reach
+// them, and they must equal what working them out afresh gives, bit for bit (replays hash them).
+TEST_F(TransformTest, KeptWorldRotationScaleAndInverseFollowChangesAbove) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid");
+    GameObject* leaf = GameObject::Create("leaf");
+    mid->transform().SetParent(&root->transform(), false);
+    leaf->transform().SetParent(&mid->transform(), false);
+    leaf->transform().SetLocalEulerAngles({10, 20, 30});
+    leaf->transform().SetLocalScale({1, 3, 1});
+    auto fresh = [&] {
+        const Transform *r = &root->transform(), *m = &mid->transform(), *l = &leaf->transform();
+        return std::pair{r->localRotation() * m->localRotation() * l->localRotation(),
+                         r->localScale() * m->localScale() * l->localScale()};
+    };
+    for (int step = 0; step < 3; ++step) {
+        EXPECT_EQ(leaf->transform().rotation(), fresh().first);
+        EXPECT_EQ(leaf->transform().lossyScale(), fresh().second);
+        EXPECT_EQ(leaf->transform().worldToLocalMatrix(),
+                  glm::inverse(leaf->transform().localToWorldMatrix()));
+        if (step == 0) {
+            root->transform().SetLocalEulerAngles({0, 90, 0});
+            root->transform().SetLocalScale({2, 2, 2});
+        } else {
+            mid->transform().SetLocalRotation(Transform::EulerToQuat({45, 0, 0}));
+            mid->transform().SetLocalScale({0.5f, 1, 1});
+        }
+    }
+    leaf->transform().SetParent(&root->transform(), false);
+    EXPECT_EQ(leaf->transform().rotation(),
+              root->transform().localRotation() * leaf->transform().localRotation());
+    EXPECT_EQ(leaf->transform().lossyScale(),
+              root->transform().localScale() * leaf->transform().localScale());
+}

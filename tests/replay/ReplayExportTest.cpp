@@ -208,3 +208,45 @@ TEST(ReplayExportPopupTest, TheSettingsButtonExportsAndSaysWhereOrWhyNot) {
 }
 
 }  // namespace
+
+namespace {
+
+// Checkpoints hashed off the main thread: each must hold the state of its own frame, however
+// the scene moved on after it, and whether the recording is read, copied or closed next.
+TEST_F(ReplayExportTest, CheckpointsHashedLaterHoldTheStateOfTheirFrame) {
+    engine::Runtime runtime;
+    engine::InputSystem input;
+    engine::GameObject* mover = engine::GameObject::Create("Mover");
+    engine::GameObject::Create("Still")->transform().SetPosition({1, 2, 3});
+    engine::GameObject* onlooker = engine::GameObject::Create("Onlooker");
+    Game::App::ReplayRecorder recorder(input, 7, "local", "", dir.string(), "");
+    std::vector<uint64_t> expected;
+    for (int frame = 1; frame <= 12; ++frame) {
+        recorder.BeginFrame();
+        mover->transform().SetPosition({0.5f * static_cast<float>(frame), 0, 0});
+        onlooker->transform().SetPosition({static_cast<float>(frame), 0, 0});
+        if (frame == 7) mover->SetActive(false);
+        const double gameTime = 0.5 * frame;
+        if (recorder.WantsHash(gameTime))
+            expected.push_back(Game::App::GameStateHash(runtime.scenes(), onlooker));
+        recorder.EndFrame(0.5f, gameTime, runtime.scenes(), onlooker);
+        if (frame == 4) {
+            auto soFar = Game::App::ReplayFile::Parse(recorder.SerializeSoFar(0xAB, 0xCD, dir.string()));
+            ASSERT_TRUE(soFar.File) << soFar.Message;
+            ASSERT_EQ(soFar.File->Checkpoints.size(), expected.size());
+            for (size_t i = 0; i < expected.size(); ++i)
+                EXPECT_EQ(soFar.File->Checkpoints[i].Hash, expected[i]);
+        }
+    }
+    recorder.Close(0xEF);
+    const auto& checkpoints = recorder.file().Checkpoints;
+    ASSERT_EQ(checkpoints.size(), 6u);
+    ASSERT_EQ(expected.size(), 6u);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(checkpoints[i].Frame, 2 * (i + 1));
+        EXPECT_EQ(checkpoints[i].Hash, expected[i]);
+    }
+    EXPECT_NE(expected[0], expected[1]);
+}
+
+}  // namespace

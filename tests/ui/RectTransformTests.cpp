@@ -1,3 +1,4 @@
+#include <functional>
 #include "UiFixture.h"
 
 namespace uitest {
@@ -139,6 +140,68 @@ TEST_F(RectTransformTest, InsetFromEdges) {
     c->SetInsetAndSizeFromParentEdge(Edge::Right, 30, 60);
     EXPECT_EQ(Corner(c, 2), glm::vec2(370, 280));
     EXPECT_EQ(Corner(c, 0), glm::vec2(310, 230));
+}
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A root canvas is placed again each frame only when something it is placed from changed: every
+// kind of change below must still bring it back over the screen by the next frame.
+TEST_F(RectTransformTest, ARootCanvasIsPlacedAgainAfterAnyChangeToIt) {
+    GameObject* holder = GameObject::Create("Holder");
+    canvasObject->transform().SetParent(&holder->transform());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        float scale = 1.0f;
+    };
+    const Case cases[] = {
+        {"moved",
+         [&] {
+             canvasObject->transform().SetLocalPosition({5, 6, 0});
+         }},
+        {"scaled",
+         [&] {
+             canvasObject->transform().SetLocalScale({3, 3, 1});
+         }},
+        {"resized",
+         [&] {
+             root()->SetSizeDelta({10, 10});
+         }},
+        {"re-anchored",
+         [&] {
+             root()->SetAnchors({1, 1}, {1, 1});
+         }},
+        {"offset",
+         [&] {
+             root()->SetAnchoredPosition({40, 0});
+         }},
+        {"its holder moved",
+         [&] {
+             holder->transform().SetPosition({200, 0, 0});
+         }},
+        {"its reference changed",
+         [&] {
+             canvas->referenceResolution = {540, 960};
+         },
+         2.0f},
+        {"nothing", [] {}, 2.0f},
+    };
+    runtime->Step(1.0f / 60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        runtime->Step(1.0f / 60);
+        EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
+        Rect bounds = root()->worldBounds();
+        EXPECT_NEAR(bounds.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(bounds.y, 0.0f, 1e-3f);
+        EXPECT_NEAR(bounds.width, 1080.0f, 1e-3f);
+        EXPECT_NEAR(bounds.height, 1920.0f, 1e-3f);
+    }
 }
 
 }  // namespace

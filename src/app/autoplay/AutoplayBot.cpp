@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -283,7 +284,18 @@ Helpers::Ads::EditorAds* SimulatedAds() {
     engine::Container* app = Game::Installers::ContainerManager::MainContainer;
     if (!app) app = Game::Installers::GameInstaller::MainContainer;
     auto* ads = app ? app->TryResolve<Helpers::Ads::AdManager>() : nullptr;
-    return ads ? dynamic_cast<Helpers::Ads::EditorAds*>(ads->provider()) : nullptr;
+    auto* provider = ads ? ads->provider() : nullptr;
+    if (!provider) return nullptr;
+    // Asked every frame: the answer is kept for the provider it was worked out for.
+    static const void* castFor = nullptr;
+    static const std::type_info* castType = nullptr;
+    static Helpers::Ads::EditorAds* cast = nullptr;
+    if (provider != castFor || &typeid(*provider) != castType) {
+        castFor = provider;
+        castType = &typeid(*provider);
+        cast = dynamic_cast<Helpers::Ads::EditorAds*>(provider);
+    }
+    return cast;
 }
 
 /// A player answers an advert as soon as it is on screen.
@@ -341,7 +353,11 @@ void AnswerRateRequest(Run& r, engine::Container& c, double now) {
 
 /// A first run asks for the user agreement: the bot reads for half a second, then accepts.
 void AcceptAgreement(Run& r, double now) {
-    auto* agreement = engine::FindObjectOfType<Game::UI::Popup::UserAgreementPopup>();
+    // The agreement is answered before the opening scene sets up the app's services: once they
+    // are up there is none to find, and searching every object each frame would cost the game.
+    auto* agreement = Game::Installers::ContainerManager::MainContainer
+                          ? nullptr
+                          : engine::FindObjectOfType<Game::UI::Popup::UserAgreementPopup>();
     if (!agreement || !agreement->IsWaitingForPlayer()) {
         r.AgreementSince = -1.0;
         return;

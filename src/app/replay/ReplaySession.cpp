@@ -17,12 +17,76 @@
 namespace Game::App {
 
 uint64_t GameStateHash(const engine::SceneManager& scenes, const engine::GameObject* skip) {
-    engine::StateHash hash;
-    hash.AddValue(engine::HashSceneTransforms(scenes, skip));
+    GameStateSnapshot snapshot;
+    snapshot.Take(scenes, skip);
+    return snapshot.Hash();
+}
+
+void GameStateSnapshot::Take(const engine::SceneManager& scenes, const engine::GameObject* skip) {
+    engine::AppendSceneTransforms(scenes, skip, Scenes);
+    Record.clear();
     engine::Container* app = Game::Installers::ContainerManager::MainContainer;
     auto* user = app ? app->TryResolve<Game::User::UserDataManager>() : nullptr;
-    if (user && user->Progress) hash.Add(user->Progress->ToJson());
+    if (user && user->Progress) Record = user->Progress->ToJson();
+}
+
+uint64_t GameStateSnapshot::Hash() const {
+    engine::StateHash scenes;
+    scenes.Add(Scenes);
+    engine::StateHash hash;
+    hash.AddValue(scenes.value());
+    hash.Add(Record);
     return hash.value();
+}
+
+SnapshotHasher::~SnapshotHasher() {
+    {
+        std::lock_guard lock(_mutex);
+        _stop = true;
+    }
+    _wake.notify_all();
+    if (_thread.joinable()) _thread.join();
+}
+
+GameStateSnapshot SnapshotHasher::Spare() {
+    std::lock_guard lock(_mutex);
+    if (_spare.empty()) return {};
+    GameStateSnapshot s = std::move(_spare.back());
+    _spare.pop_back();
+    return s;
+}
+
+void SnapshotHasher::Submit(size_t tag, GameStateSnapshot snapshot) {
+    {
+        std::lock_guard lock(_mutex);
+        _jobs.emplace_back(tag, std::move(snapshot));
+        if (!_thread.joinable()) _thread = std::thread([this] { Run(); });
+    }
+    _wake.notify_one();
+}
+
+std::vector<std::pair<size_t, uint64_t>> SnapshotHasher::TakeAll() {
+    std::unique_lock lock(_mutex);
+    _idle.wait(lock, [this] { return _jobs.empty() && !_busy; });
+    return std::exchange(_done, {});
+}
+
+void SnapshotHasher::Run() {
+    std::unique_lock lock(_mutex);
+    for (;;) {
+        _wake.wait(lock, [this] { return _stop || !_jobs.empty(); });
+        if (_jobs.empty()) return;  // stopping, with nothing left to hash
+        auto [tag, snapshot] = std::move(_jobs.front());
+        _jobs.pop_front();
+        _busy = true;
+        lock.unlock();
+        const uint64_t hash = snapshot.Hash();
+        lock.lock();
+        _busy = false;
+        _done.emplace_back(tag, hash);
+        _spare.push_back(std::move(snapshot));
+        if (_jobs.empty()) _idle.notify_all();
+    }
 }
 
 uint64_t ConfigDigest(const std::string& environment, const std::string& configUrl,
@@ -82,6 +146,7 @@ void ReplayRecorder::BeginFrame() {
 }
 
 void ReplayRecorder::Close(uint64_t finalHash) {
+    SettleHashes();
     _file.FinalHash = finalHash;
     if (!_closed && sdk::AnswerTape::Get().mode() == sdk::AnswerTape::Mode::Recording) {
         _file.Answers = sdk::AnswerTape::Get().recorded();
@@ -102,6 +167,24 @@ void ReplayRecorder::EndFrame(float deltaTime, double gameTime, uint64_t hash) {
     _lastTime = gameTime;
 }
 
+void ReplayRecorder::EndFrame(float deltaTime, double gameTime, const engine::SceneManager& scenes,
+                              const engine::GameObject* skip) {
+    if (_closed || !WantsHash(gameTime)) {
+        EndFrame(deltaTime, gameTime, 0);
+        return;
+    }
+    if (!_hasher) _hasher = std::make_unique<SnapshotHasher>();
+    GameStateSnapshot snapshot = _hasher->Spare();
+    snapshot.Take(scenes, skip);
+    EndFrame(deltaTime, gameTime, 0);
+    _hasher->Submit(_file.Checkpoints.size() - 1, std::move(snapshot));
+}
+
+void ReplayRecorder::SettleHashes() const {
+    if (!_hasher) return;
+    for (const auto& [index, hash] : _hasher->TakeAll()) _file.Checkpoints[index].Hash = hash;
+}
+
 void ReplayRecorder::KeepDeviceId(const std::string& dataDir) {
     // A fresh data directory makes its device id during the run, from the OS random source;
     // the replay starts with it so that it reads the same id instead of drawing a new one.
@@ -115,6 +198,7 @@ void ReplayRecorder::KeepDeviceId(const std::string& dataDir) {
 bool ReplayRecorder::Finish(const std::string& path, uint64_t finalHash, uint64_t configDigest,
                             const std::string& dataDir, std::string& error) {
     if (!_closed) Close(finalHash);
+    SettleHashes();
     _file.ConfigDigest = configDigest;
     KeepDeviceId(dataDir);
     return path.empty() ? KeptReplays::Keep(dataDir, _file.Serialize(), error)
@@ -123,6 +207,7 @@ bool ReplayRecorder::Finish(const std::string& path, uint64_t finalHash, uint64_
 
 std::string ReplayRecorder::SerializeSoFar(uint64_t hashNow, uint64_t configDigest,
                                            const std::string& dataDir) {
+    SettleHashes();
     _file.ConfigDigest = configDigest;
     KeepDeviceId(dataDir);
     if (_closed) return _file.Serialize();

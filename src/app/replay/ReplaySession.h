@@ -1,7 +1,14 @@
 #pragma once
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/replay/ReplayFile.h"
 
@@ -16,6 +23,45 @@ namespace Game::App {
 /// The state a replay must reach bit for bit: every scene object's transform (leaving out
 /// `skip`, the bot, which a replay does not have) and the player record's JSON.
 uint64_t GameStateHash(const engine::SceneManager& scenes, const engine::GameObject* skip);
+
+/// What GameStateHash hashes, taken at one moment, to be hashed later (on another thread).
+struct GameStateSnapshot {
+    std::string Scenes;
+    std::string Record;
+    /// Takes the state now; the buffers keep their room from earlier snapshots.
+    void Take(const engine::SceneManager& scenes, const engine::GameObject* skip);
+    /// Equal to GameStateHash at the moment of Take.
+    uint64_t Hash() const;
+};
+
+/// Hashes snapshots on a thread of its own, in the order they come, so the frame that takes one
+/// goes on at once. Spent snapshots come back for reuse, so a long run stops allocating.
+class SnapshotHasher {
+public:
+    SnapshotHasher() = default;
+    ~SnapshotHasher();
+    SnapshotHasher(const SnapshotHasher&) = delete;
+    SnapshotHasher& operator=(const SnapshotHasher&) = delete;
+
+    /// A snapshot to fill: a spent one when there is one.
+    GameStateSnapshot Spare();
+    /// Hashes `snapshot` for the caller's `tag`.
+    void Submit(size_t tag, GameStateSnapshot snapshot);
+    /// Waits until every submitted snapshot is hashed and hands over (tag, hash) in order.
+    std::vector<std::pair<size_t, uint64_t>> TakeAll();
+
+private:
+    void Run();
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _idle;
+    std::deque<std::pair<size_t, GameStateSnapshot>> _jobs;
+    std::vector<std::pair<size_t, uint64_t>> _done;
+    std::vector<GameStateSnapshot> _spare;
+    bool _busy = false;
+    bool _stop = false;
+    std::thread _thread;
+};
 
 /// The configuration and remote settings a run uses, as one digest.
 uint64_t ConfigDigest(const std::string& environment, const std::string& configUrl,
@@ -40,6 +86,10 @@ public:
     bool WantsHash(double gameTime) const;
     /// After the step: the time step it took, the game time now, and the hash when wanted.
     void EndFrame(float deltaTime, double gameTime, uint64_t hash);
+    /// The same, with the state taken from the scenes when a hash is wanted, and hashed off the
+    /// main thread; the recording holds the hash by the time it is read or written.
+    void EndFrame(float deltaTime, double gameTime, const engine::SceneManager& scenes,
+                  const engine::GameObject* skip);
     /// The run's end: writes the file. False (with the reason) when it cannot be written.
     bool Finish(const std::string& path, uint64_t finalHash, uint64_t configDigest,
                 const std::string& dataDir, std::string& error);
@@ -56,13 +106,19 @@ public:
     void Close(uint64_t finalHash);
     bool closed() const { return _closed; }
 
-    const ReplayFile& file() const { return _file; }
+    const ReplayFile& file() const {
+        SettleHashes();
+        return _file;
+    }
 
 private:
     void KeepDeviceId(const std::string& dataDir);
+    /// Writes the hashes still being worked out into their checkpoints.
+    void SettleHashes() const;
 
     engine::InputSystem& _input;
-    ReplayFile _file;
+    mutable ReplayFile _file;
+    mutable std::unique_ptr<SnapshotHasher> _hasher;  // made with the first checkpoint hashed so
     double _lastTime = 0.0;
     size_t _frameLimit = SIZE_MAX;
     bool _closed = false;

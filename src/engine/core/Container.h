@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
-#include <typeindex>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -43,17 +43,17 @@ public:
     template <typename T>
     void BindInstance(T* instance) {
         if constexpr (std::is_base_of_v<Object, T>) {
-            Binding b{typeid(T), nullptr,
+            Binding b{KeyOf<T>(), nullptr,
                       instance ? static_cast<const Object*>(instance)->GetInstanceId() : ObjectId{}, true};
             Set(std::move(b));
         } else {
-            Set({typeid(T), std::shared_ptr<void>(instance, [](void*) {}), {}, false});
+            Set({KeyOf<T>(), std::shared_ptr<void>(instance, [](void*) {}), {}, false});
         }
     }
     /// Binds an instance the container shares ownership of.
     template <typename T>
     void BindInstance(std::shared_ptr<T> instance) {
-        Set({typeid(T), std::static_pointer_cast<void>(std::move(instance)), {}, false});
+        Set({KeyOf<T>(), std::static_pointer_cast<void>(std::move(instance)), {}, false});
     }
     /// Creates the single instance at once from `factory` (which may resolve from this container).
     template <typename T, typename Factory>
@@ -70,13 +70,13 @@ public:
     }
     template <typename T>
     void Unbind() {
-        std::erase_if(_bindings, [](auto& b) { return b.type == std::type_index(typeid(T)); });
+        std::erase_if(_bindings, [](auto& b) { return b.key == KeyOf<T>(); });
     }
 
     /// The bound instance, or null when nothing is bound or the bound scene object is gone.
     template <typename T>
     T* TryResolve() const {
-        const Binding* b = Find(typeid(T));
+        const Binding* b = Find(KeyOf<T>());
         if (!b) return nullptr;
         if (!b->isObject) return static_cast<T*>(b->instance.get());
         if constexpr (std::is_base_of_v<Object, T>) {
@@ -102,22 +102,32 @@ public:
 
 private:
     struct Binding {
-        std::type_index type;
+        const void* key;  // KeyOf the bound type
         std::shared_ptr<void> instance;
         ObjectId object;
         bool isObject = false;
     };
-    const Binding* Find(std::type_index type) const {
+    /// One address per type: lookups compare pointers, not type names.
+    template <typename T>
+    static const void* KeyOf() {
+        return KeyFor<std::remove_cv_t<T>>();
+    }
+    template <typename T>
+    static const void* KeyFor() {
+        static const char key = 0;
+        return &key;
+    }
+    const Binding* Find(const void* key) const {
         for (const Container* c = this; c; c = c->_parent)
             for (const Binding& b : c->_bindings)
-                if (b.type == type) return &b;
+                if (b.key == key) return &b;
         return nullptr;
     }
     /// The live object of a weak binding; logs when it has been destroyed.
     static Object* LookupObject(const Binding& binding, const std::type_info& type);
     void Set(Binding binding) {
         for (auto& b : _bindings)
-            if (b.type == binding.type) {
+            if (b.key == binding.key) {
                 b = std::move(binding);
                 return;
             }

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -62,6 +64,23 @@ public:
             }
         _lookups.push_back({key, found});
         return found;
+    }
+    /// The first component of type T (destroying ones too, in list order) that `pick` accepts,
+    /// or null; `pick` takes the T, or the T and the Component it is. Which component is the
+    /// type's first, and whether there are more, is remembered like GetComponent's answer, so
+    /// asking an object with at most one T in a frame loop makes no type test.
+    template <typename T, typename Pick>
+    T* FindComponent(Pick&& pick) const {
+        const uintptr_t first = FirstOfType<T>();
+        if (first == 0) return nullptr;
+        if (!(first & kMoreOfType)) {
+            Component* c = reinterpret_cast<Component*>(first);
+            T* t = CastTo<T>(c);
+            return Picks(pick, *t, *c) ? t : nullptr;
+        }
+        for (auto& c : _components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && Picks(pick, *t, *c)) return t;
+        return nullptr;
     }
     template <typename T>
     T* GetOrAddComponent() {
@@ -142,10 +161,48 @@ private:
     }
     struct Lookup {
         const void* key;
-        void* found;  // a T* for the type of key, or null
+        void* found;  // a T* for the type of key (FindComponent's: the Component), or null
     };
     // GetComponent answers; forgotten whenever the component list or a component's fate changes.
     mutable std::vector<Lookup> _lookups;
+
+    template <typename T>
+    struct EveryOfType {};  // the key of FindComponent's answers, apart from GetComponent's
+    // Components are at least pointer aligned, so the low bit of a remembered first one is free.
+    static constexpr uintptr_t kMoreOfType = 1;
+    /// The type's first component (destroying ones too) with kMoreOfType set when another
+    /// follows, or 0 when there is none.
+    template <typename T>
+    uintptr_t FirstOfType() const {
+        const void* key = TypeKey<EveryOfType<T>>();
+        for (const Lookup& e : _lookups)
+            if (e.key == key) return reinterpret_cast<uintptr_t>(e.found);
+        uintptr_t first = 0;
+        for (auto& c : _components)
+            if (dynamic_cast<T*>(c.get())) {
+                if (first) {
+                    first |= kMoreOfType;
+                    break;
+                }
+                first = reinterpret_cast<uintptr_t>(c.get());
+            }
+        _lookups.push_back({key, reinterpret_cast<void*>(first)});
+        return first;
+    }
+    template <typename T>
+    static T* CastTo(Component* c) {
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(c);
+        else
+            return dynamic_cast<T*>(c);  // an interface: one cast that finds it
+    }
+    template <typename Pick, typename T>
+    static bool Picks(Pick& pick, T& t, Component& c) {
+        if constexpr (std::is_invocable_v<Pick&, T&, Component&>)
+            return pick(t, c);
+        else
+            return pick(t);
+    }
     void ForgetLookups() { _lookups.clear(); }
 };
 

@@ -24,6 +24,8 @@ ObjectId ObjectRegistry::Register(Object* object) {
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        s_table = slots.data();
+        s_tableSize = slots.size();
     }
     Slot& slot = slots[index];
     slot.object = object;
@@ -38,13 +40,6 @@ void ObjectRegistry::Unregister(ObjectId id) {
     // Bump the generation now so handles read as null even before the slot is reused.
     if (++slots[id.slot].generation == 0) slots[id.slot].generation = 1;
     FreeSlots().push_back(id.slot);
-}
-
-Object* ObjectRegistry::Lookup(ObjectId id) {
-    auto& slots = Slots();
-    if (id.slot >= slots.size()) return nullptr;
-    const Slot& slot = slots[id.slot];
-    return slot.generation == id.generation ? slot.object : nullptr;
 }
 
 size_t ObjectRegistry::LiveCount() {

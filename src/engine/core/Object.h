@@ -20,7 +20,12 @@ class ObjectRegistry {
 public:
     static ObjectId Register(Object* object);
     static void Unregister(ObjectId id);
-    static Object* Lookup(ObjectId id);
+    /// Inline: weak handles are read everywhere, many times a frame.
+    static Object* Lookup(ObjectId id) {
+        if (id.slot >= s_tableSize) return nullptr;
+        const Slot& slot = s_table[id.slot];
+        return slot.generation == id.generation ? slot.object : nullptr;
+    }
     static size_t LiveCount();
 
 private:
@@ -30,6 +35,9 @@ private:
     };
     static std::vector<Slot>& Slots();
     static std::vector<uint32_t>& FreeSlots();
+    // Where Slots() keeps its entries, updated whenever it grows.
+    static inline const Slot* s_table = nullptr;
+    static inline size_t s_tableSize = 0;
 };
 
 /// Base of everything a weak handle can point at (scene objects and components).

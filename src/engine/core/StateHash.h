@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -26,5 +27,8 @@ private:
 /// active, and its world position, rotation and scale, exactly as stored.
 /// `skip`, when given, is left out: an onlooker (the bot) that a replay does not have.
 uint64_t HashSceneTransforms(const SceneManager& scenes, const GameObject* skip = nullptr);
+/// The bytes HashSceneTransforms hashes, in its order, written over `out` (its room is kept),
+/// so they can be hashed later or elsewhere to the same value.
+void AppendSceneTransforms(const SceneManager& scenes, const GameObject* skip, std::string& out);
 
 }  // namespace engine

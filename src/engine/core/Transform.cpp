@@ -31,19 +31,27 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
 }
 
 void Transform::MarkDirty() {
-    _dirty = true;
+    _stale = kAllStale;
     ++_version;
     for (Transform* c : _children) c->MarkDirty();
 }
 
 const glm::mat4& Transform::localToWorldMatrix() const {
-    if (_dirty) {
+    if (_stale & kWorldMatrix) {
         glm::mat4 local = glm::translate(glm::mat4(1.0f), _localPosition) * glm::mat4_cast(_localRotation) *
                           glm::scale(glm::mat4(1.0f), _localScale);
         _world = _parent ? _parent->localToWorldMatrix() * local : local;
-        _dirty = false;
+        _stale &= ~kWorldMatrix;
     }
     return _world;
+}
+
+const glm::mat4& Transform::worldToLocalMatrix() const {
+    if (_stale & kWorldInverse) {
+        _worldInverse = glm::inverse(localToWorldMatrix());
+        _stale &= ~kWorldInverse;
+    }
+    return _worldInverse;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
@@ -74,7 +82,11 @@ void Transform::SetPosition(const glm::vec3& p) {
 }
 
 glm::quat Transform::rotation() const {
-    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+    if (_stale & kWorldRotation) {
+        _worldRotation = _parent ? _parent->rotation() * _localRotation : _localRotation;
+        _stale &= ~kWorldRotation;
+    }
+    return _worldRotation;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
@@ -89,7 +101,11 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    return _parent ? _parent->lossyScale() * _localScale : _localScale;
+    if (_stale & kWorldScale) {
+        _worldScale = _parent ? _parent->lossyScale() * _localScale : _localScale;
+        _stale &= ~kWorldScale;
+    }
+    return _worldScale;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& p) const {

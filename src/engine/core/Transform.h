@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -55,7 +56,7 @@ public:
     void Translate(const glm::vec3& delta, bool relativeToWorld = false);
 
     const glm::mat4& localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+    const glm::mat4& worldToLocalMatrix() const;
     glm::vec3 TransformPoint(const glm::vec3& p) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 TransformDirection(const glm::vec3& d) const { return rotation() * d; }
@@ -77,8 +78,20 @@ private:
     glm::vec3 _localPosition{0.0f};
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
+    // The world pose, worked out when first asked after a change here or above. Each part
+    // comes out exactly as computing it afresh would, only once.
+    enum Stale : uint8_t {
+        kWorldMatrix = 1,
+        kWorldRotation = 2,
+        kWorldScale = 4,
+        kWorldInverse = 8,
+        kAllStale = 15
+    };
     mutable glm::mat4 _world{1.0f};
-    mutable bool _dirty = true;
+    mutable glm::mat4 _worldInverse{1.0f};
+    mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 _worldScale{1.0f};
+    mutable uint8_t _stale = kAllStale;
     uint32_t _version = 1;
 };
 

@@ -61,8 +61,10 @@ namespace {
 // lists them in), without building the list: effects start while the game plays.
 template <typename F>
 void ForEachSystemBelow(GameObject& go, F& f) {
-    for (const auto& c : go.components())
-        if (auto* ps = dynamic_cast<ParticleSystem*>(c.get()); ps && !ps->isDestroying()) f(*ps);
+    go.FindComponent<ParticleSystem>([&f](ParticleSystem& ps) {
+        if (!ps.isDestroying()) f(ps);
+        return false;  // every one of them
+    });
     for (Transform* child : go.transform().children()) ForEachSystemBelow(child->gameObject(), f);
 }
 }  // namespace

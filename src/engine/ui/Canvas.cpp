@@ -71,12 +71,19 @@ glm::vec2 Canvas::AreaFor(glm::vec2 screen) const {
     return screen;
 }
 
+Canvas::Placement Canvas::PlacementFor(glm::vec2 screen, const RectTransform& rt) const {
+    return {
+        screen,    scaleMode, referenceResolution, screenMatchMode, matchWidthOrHeight,   constantScaleFactor,
+        maxAspect, &rt,       rt.parentRect(),     rt.revision(),   transform().version()};
+}
+
 void Canvas::ApplyScreen(glm::vec2 screen) {
     if (!isRootCanvas()) return;
+    RectTransform* rt = RectOf(gameObject());
+    if (_hasPlaced && PlacementFor(screen, *rt) == _placed) return;
     // The covered area stays centred on the screen, so only its size differs from the screen's.
     const glm::vec2 area = AreaFor(screen);
     _scaleFactor = ScaleFactorFor(area);
-    RectTransform* rt = RectOf(gameObject());
     rt->SetAnchors(glm::vec2(0.0f), glm::vec2(0.0f));
     rt->SetPivot(glm::vec2(0.5f));
     rt->SetSizeDelta(area / _scaleFactor);
@@ -90,6 +97,8 @@ void Canvas::ApplyScreen(glm::vec2 screen) {
         t.SetLocalScale({_scaleFactor, _scaleFactor, 1.0f});
     if (t.localRotation() != glm::quat(1, 0, 0, 0)) t.SetLocalRotation(glm::quat(1, 0, 0, 0));
     rt->Sync();
+    _placed = PlacementFor(screen, *rt);
+    _hasPlaced = true;
 }
 
 }  // namespace engine::ui

@@ -7,6 +7,8 @@
 
 namespace engine::ui {
 
+class RectTransform;
+
 enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 /// How ScaleWithScreenSize fits the reference resolution to the screen.
 enum class ScreenMatchMode {
@@ -59,8 +61,25 @@ public:
     void OnDisable() override;
 
 private:
+    /// Everything a placement is made from. Placing again from the same changes nothing, so
+    /// ApplyScreen then stops at the comparison (it runs for every root canvas every frame).
+    struct Placement {
+        glm::vec2 screen{-1.0f};
+        ScaleMode scaleMode = ScaleMode::ScaleWithScreenSize;
+        glm::vec2 referenceResolution{0.0f};
+        ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+        float matchWidthOrHeight = 0.0f, constantScaleFactor = 0.0f, maxAspect = 0.0f;
+        const RectTransform* rect = nullptr;
+        const RectTransform* parentRect = nullptr;
+        uint32_t rectRevision = 0, poseVersion = 0;
+        bool operator==(const Placement&) const = default;
+    };
+    Placement PlacementFor(glm::vec2 screen, const RectTransform& rt) const;
+
     float _scaleFactor = 1.0f;
     uint64_t _sequence = 0;
+    Placement _placed;  // the last placement's, after it was made
+    bool _hasPlaced = false;
 };
 
 }  // namespace engine::ui

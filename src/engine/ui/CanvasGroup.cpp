@@ -6,12 +6,13 @@ namespace engine::ui {
 namespace {
 template <typename F>
 void ForEachGroup(const GameObject& go, F&& f) {
-    for (const Transform* t = &go.transform(); t; t = t->parent()) {
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!g->enabled()) continue;
-            if (!f(*g) || g->ignoreParentGroups) return;
-        }
-    }
+    bool stop = false;
+    for (const Transform* t = &go.transform(); t && !stop; t = t->parent())
+        t->gameObject().FindComponent<CanvasGroup>([&](CanvasGroup& g) {
+            if (g.isDestroying() || !g.enabled()) return false;
+            stop = !f(g) || g.ignoreParentGroups;
+            return stop;
+        });
 }
 }  // namespace
 

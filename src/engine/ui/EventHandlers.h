@@ -125,9 +125,7 @@ struct ExecuteEvents {
     template <typename I>
     static bool CanHandle(const GameObject& go) {
         if (!go.activeInHierarchy() || go.isDestroying()) return false;
-        for (auto& c : go.components())
-            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) return true;
-        return false;
+        return go.FindComponent<I>([](I&, Component& c) { return c.isActiveAndEnabled(); }) != nullptr;
     }
     /// Calls f on every live I of `go`; false when there was none.
     template <typename I, typename F>
@@ -140,14 +138,16 @@ struct ExecuteEvents {
         std::array<Ref<Component>, kInPlace> first;
         std::vector<Ref<Component>> rest;
         size_t count = 0;
-        for (auto& c : go->components())
-            if (dynamic_cast<I*>(c.get()) && c->isActiveAndEnabled()) {
+        go->FindComponent<I>([&](I&, Component& c) {
+            if (c.isActiveAndEnabled()) {
                 if (count < kInPlace)
-                    first[count] = c.get();
+                    first[count] = &c;
                 else
-                    rest.emplace_back(c.get());
+                    rest.emplace_back(&c);
                 ++count;
             }
+            return false;  // every one of them
+        });
         for (size_t i = 0; i < count; ++i) {
             Component* c = (i < kInPlace ? first[i] : rest[i - kInPlace]).Get();
             if (!c || !guard || !c->isActiveAndEnabled()) continue;  // an earlier handler removed it

@@ -10,19 +10,19 @@ template <typename F>
 float LayoutProperty(const RectTransform& rt, F&& get, float fallback) {
     float best = fallback;
     int priority = -1000000;
-    for (auto& c : rt.gameObject().components()) {
-        auto* e = dynamic_cast<ILayoutElement*>(c.get());
-        if (!e || !c->enabled()) continue;
-        float v = get(*e);
-        if (v < 0.0f) continue;
-        int p = e->layoutPriority();
+    rt.gameObject().FindComponent<ILayoutElement>([&](ILayoutElement& e, Component& c) {
+        if (!c.enabled()) return false;
+        float v = get(e);
+        if (v < 0.0f) return false;
+        int p = e.layoutPriority();
         if (p > priority) {
             priority = p;
             best = v;
         } else if (p == priority) {
             best = std::max(best, v);
         }
-    }
+        return false;  // every element has its say
+    });
     return best;
 }
 
@@ -132,12 +132,8 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rt, Axis axis) {
 bool LayoutUtility::Participates(const RectTransform& rt) {
     const GameObject& go = rt.gameObject();
     if (!go.activeInHierarchy() || go.isDestroying()) return false;
-    if (!go.GetComponent<LayoutElement>()) return true;
-    for (const auto& c : go.components())
-        if (auto* e = dynamic_cast<LayoutElement*>(c.get());
-            e && !e->isDestroying() && e->enabled() && e->ignoreLayout)
-            return false;
-    return true;
+    return !go.FindComponent<LayoutElement>(
+        [](LayoutElement& e) { return !e.isDestroying() && e.enabled() && e.ignoreLayout; });
 }
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {

@@ -20,12 +20,15 @@ glm::vec2 RectTransform::AnchorReference() const {
 void RectTransform::Sync() const {
     glm::vec3 local = transform().localPosition();
     glm::vec2 ref = AnchorReference();
+    const glm::vec2 anchoredBefore = _anchoredPosition, writtenBefore = _writtenLocal;
+    const bool wasWritten = _written;
     // A local position written by someone else (a tween, SetPosition) wins over our record.
     if (_written && glm::vec2(local) != _writtenLocal) _anchoredPosition = glm::vec2(local) - ref;
     glm::vec2 want = ref + _anchoredPosition;
     if (glm::vec2(local) != want) transform().SetLocalPosition({want.x, want.y, local.z});
     _writtenLocal = want;
     _written = true;
+    if (!wasWritten || anchoredBefore != _anchoredPosition || writtenBefore != _writtenLocal) ++_revision;
 }
 
 void RectTransform::SyncHierarchy() const {
@@ -77,6 +80,7 @@ void RectTransform::SetSizeDelta(glm::vec2 v) {
 void RectTransform::SetAnchoredPosition(glm::vec2 v) {
     Sync();
     _anchoredPosition = v;
+    ++_revision;
     Sync();
 }
 
@@ -93,6 +97,7 @@ void RectTransform::SetOffsetMin(glm::vec2 v) {
     Shape before = CurrentShape();
     _sizeDelta -= offset;
     _anchoredPosition += offset * (glm::vec2(1.0f) - _pivot);
+    ++_revision;
     ShapeMaybeChanged(before);
     Sync();
 }
@@ -103,6 +108,7 @@ void RectTransform::SetOffsetMax(glm::vec2 v) {
     Shape before = CurrentShape();
     _sizeDelta += offset;
     _anchoredPosition += offset * _pivot;
+    ++_revision;
     ShapeMaybeChanged(before);
     Sync();
 }
@@ -119,6 +125,7 @@ Rect RectTransform::rect() const {
 }
 
 void RectTransform::InvalidateRect(bool force) const {
+    ++_revision;                        // the anchor reference hangs on the parent's rectangle
     if (!_rectValid && !force) return;  // nothing below is valid either
     _rectValid = false;
     for (Transform* child : transform().children())
@@ -127,6 +134,7 @@ void RectTransform::InvalidateRect(bool force) const {
 
 void RectTransform::ShapeMaybeChanged(const Shape& before) {
     if (before == CurrentShape()) return;
+    ++_revision;
     InvalidateRect(false);
     MarkLayoutDirty(true);
     MarkParentLayoutDirty();
@@ -217,6 +225,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     _anchorMax[axis] = anchor;
     _sizeDelta[axis] = size;
     _anchoredPosition[axis] = fromEnd ? -inset - size * (1.0f - _pivot[axis]) : inset + size * _pivot[axis];
+    ++_revision;
     ShapeMaybeChanged(before);
     Sync();
 }
@@ -225,7 +234,7 @@ bool RectTransform::ScreenPointToLocal(glm::vec2 screen, glm::vec2& local) const
     SyncHierarchy();
     // Cast a ray straight into the screen and meet the rectangle's plane in local space, so
     // rotated and scaled rectangles hit where they are drawn.
-    glm::mat4 inv = glm::inverse(transform().localToWorldMatrix());
+    const glm::mat4& inv = transform().worldToLocalMatrix();
     glm::vec3 origin = glm::vec3(inv * glm::vec4(screen, 0.0f, 1.0f));
     glm::vec3 dir = glm::vec3(inv * glm::vec4(0.0f, 0.0f, 1.0f, 0.0f));
     if (std::abs(dir.z) < 1e-6f) return false;

@@ -78,6 +78,9 @@ public:
     void MarkLayoutDirty(bool subtree = false);
     /// Whether the next layout pass has work here or below.
     bool needsLayout() const { return _layoutSelf || _layoutSubtree || _layoutBelow; }
+    /// Bumped whenever the settings, the anchored position this keeps or the parent rectangle it
+    /// hangs on may have changed: equal revisions (and Transform versions) mean Sync has nothing to do.
+    uint32_t revision() const { return _revision; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -106,6 +109,7 @@ private:
     mutable glm::vec2 _anchoredPosition{0.0f};
     mutable glm::vec2 _writtenLocal{0.0f};
     mutable bool _written = false;
+    mutable uint32_t _revision = 0;
     // The rectangle depends only on the parent's size and our own settings, so it is kept until
     // one of them changes (clean here implies clean above).
     mutable Rect _rect;

@@ -43,9 +43,7 @@ glm::ivec4 ToClip(const UiSystem::DrawItem& item) {
 
 template <typename T>
 T* FirstEnabled(const GameObject& go) {
-    for (auto& c : go.components())
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->enabled()) return t;
-    return nullptr;
+    return go.FindComponent<T>([](T& t) { return t.enabled(); });
 }
 
 struct VisitState {
@@ -62,12 +60,13 @@ void Visit(Transform& t, const Transform& drawRoot, VisitState state, std::vecto
     if (&t != &drawRoot) {
         if (Canvas* c = FirstEnabled<Canvas>(go); c && c->overrideSorting) return;  // draws in its own turn
     }
-    for (const auto& c : go.components()) {
-        auto* g = dynamic_cast<CanvasGroup*>(c.get());
-        if (!g || !g->enabled() || g->isDestroying()) continue;
-        state.alpha = g->ignoreParentGroups ? g->alpha : state.alpha * g->alpha;
-        state.blocks = g->ignoreParentGroups ? g->blocksRaycasts : state.blocks && g->blocksRaycasts;
-    }
+    go.FindComponent<CanvasGroup>([&state](CanvasGroup& g) {
+        if (g.enabled() && !g.isDestroying()) {
+            state.alpha = g.ignoreParentGroups ? g.alpha : state.alpha * g.alpha;
+            state.blocks = g.ignoreParentGroups ? g.blocksRaycasts : state.blocks && g.blocksRaycasts;
+        }
+        return false;  // every group counts
+    });
     RectTransform* rt = go.GetComponent<RectTransform>();
     if (rt) rt->Sync();
     Mask* mask = FirstEnabled<Mask>(go);
@@ -75,9 +74,10 @@ void Visit(Transform& t, const Transform& drawRoot, VisitState state, std::vecto
         bool visible = !(mask && !mask->showMaskGraphic);
         out.push_back({g, state.hasClip, state.clip, state.alpha, state.blocks, visible, state.sortingOrder});
     }
-    if (rt && (mask || FirstEnabled<RectMask2D>(go))) {
+    RectMask2D* m2 = rt ? FirstEnabled<RectMask2D>(go) : nullptr;
+    if (rt && (mask || m2)) {
         Rect bounds = rt->worldBounds();
-        if (RectMask2D* m2 = FirstEnabled<RectMask2D>(go)) {
+        if (m2) {
             glm::vec4 pad = m2->padding;  // left, bottom, right, top in pixels
             bounds =
                 Rect::MinMax(bounds.min() + glm::vec2(pad.x, pad.y), bounds.max() - glm::vec2(pad.z, pad.w));
