@@ -122,9 +122,14 @@ bool DesktopNotificationService::Store(const std::string& path, const State& sta
                      {"next_id", state.nextId}};
     for (const auto& c : state.channels) j["channels"].push_back(ToJson(c));
     for (const auto& s : state.scheduled) j["scheduled"].push_back(ToJson(s));
+    const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    // A change that leaves the schedule as it was (a channel registered again, nothing to cancel)
+    // is not written: each write syncs to the disk, and the opening sequence makes several.
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+        if (auto old = engine::ReadRegularFile(path, 4u * 1024u * 1024u); old && *old == text) return true;
     std::string error;
-    if (!engine::WriteFileAtomic(path, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace),
-                                 &error)) {
+    if (!engine::WriteFileAtomic(path, text, &error)) {
         engine::Log::Error("Notifications: could not save the schedule: " + error);
         return false;
     }

@@ -3,6 +3,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/FileUtil.h"
 #include "platform/TempDir.h"
@@ -169,6 +173,41 @@ TEST(DesktopSdks, AdvertsAnswerOnALaterFrameNotInsideShow) {
     runtime.StepFrames(2);
     EXPECT_EQ(closed, 1);
     EXPECT_GE(JsonLines(dir.File("advert_events.jsonl")).size(), 5u);
+}
+
+TEST(DesktopNotifications, AChangeThatLeavesTheScheduleAsItWasWritesNothing) {
+    TempDataDir dir;
+    NotificationChannel channel;
+    channel.id = "channel_id";
+    DesktopNotificationService service;
+    const std::string file = dir.File("notifications.json");
+    // A write replaces the file: the one held open is then unlinked.
+    struct Held {
+        int fd;
+        explicit Held(const std::string& path) : fd(::open(path.c_str(), O_RDONLY)) {}
+        ~Held() {
+            if (fd >= 0) ::close(fd);
+        }
+        bool replaced() const {
+            struct stat st {};
+            return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
+        }
+    };
+    service.RegisterChannel(channel);
+    {
+        Held held(file);
+        ASSERT_GE(held.fd, 0);
+        service.RegisterChannel(channel);  // the same channel again
+        service.CancelAllScheduled();      // nothing scheduled
+        EXPECT_FALSE(held.replaced());
+        channel.name = "Renamed";
+        service.RegisterChannel(channel);
+        EXPECT_TRUE(held.replaced());
+    }
+    EXPECT_EQ(service.channels().at(0).name, "Renamed");
+    Held held(file);
+    EXPECT_EQ(service.Schedule({"Come back", "x", "", "", 1'700'000'000}, "channel_id"), 1);
+    EXPECT_TRUE(held.replaced());
 }
 
 TEST(DesktopNotifications, ScheduleSurvivesARestartAndCancelAllClearsIt) {
