@@ -113,6 +113,7 @@ void ExpectSameClip(const std::shared_ptr<AudioClip>& got, const std::shared_ptr
     ASSERT_EQ(got->samples(), want->samples()) << what;
     ASSERT_EQ(got->isInt16(), want->isInt16()) << what;
     const size_t count = static_cast<size_t>(want->samples() * want->channels());
+    if (count == 0) return;  // an empty clip may hold no buffer at all
     if (want->isInt16())
         EXPECT_EQ(0, std::memcmp(got->int16Data(), want->int16Data(), count * sizeof(int16_t))) << what;
     else

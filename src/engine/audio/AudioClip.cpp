@@ -123,7 +123,8 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const 
     std::shared_ptr<AudioClip> clip;
     if (wavFormat.format == AUDIO_S16SYS) {
         std::vector<int16_t> samples(length / sizeof(int16_t));
-        std::memcpy(samples.data(), buffer, samples.size() * sizeof(int16_t));
+        // A WAV with an empty data chunk reads as no samples and may come with no buffer.
+        if (!samples.empty()) std::memcpy(samples.data(), buffer, samples.size() * sizeof(int16_t));
         clip = FromInt16(std::move(name), std::move(samples), wavFormat.channels, wavFormat.freq);
     } else {
         SDL_AudioCVT cvt;
@@ -134,7 +135,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const 
             return nullptr;
         }
         std::vector<Uint8> work(static_cast<size_t>(length) * static_cast<size_t>(std::max(1, cvt.len_mult)));
-        std::memcpy(work.data(), buffer, length);
+        if (length > 0) std::memcpy(work.data(), buffer, length);
         cvt.buf = work.data();
         cvt.len = static_cast<int>(length);
         if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
@@ -144,7 +145,7 @@ std::shared_ptr<AudioClip> AudioClip::LoadWavFromMemory(std::string name, const 
         }
         size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
         std::vector<float> samples(outBytes / sizeof(float));
-        std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+        if (!samples.empty()) std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
         clip = FromFloat(std::move(name), std::move(samples), wavFormat.channels, wavFormat.freq);
     }
     SDL_FreeWAV(buffer);

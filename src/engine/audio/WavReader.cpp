@@ -153,7 +153,8 @@ bool WavReader::ReadPart(size_t byteBudget) {
         const size_t outBytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : static_cast<size_t>(part);
         const size_t at = _float.size();
         _float.resize(at + outBytes / sizeof(float));
-        std::memcpy(_float.data() + at, _work.data(), (_float.size() - at) * sizeof(float));
+        if (_float.size() > at)
+            std::memcpy(_float.data() + at, _work.data(), (_float.size() - at) * sizeof(float));
     }
     _readBytes += part;
     if (_readBytes < _dataBytes) return false;
