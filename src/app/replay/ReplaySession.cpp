@@ -56,7 +56,19 @@ GameStateSnapshot SnapshotHasher::Spare() {
     return s;
 }
 
+// A build without threads (the browser's) hashes each snapshot at once, in the same order.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kHashOnAThread = false;
+#else
+constexpr bool kHashOnAThread = true;
+#endif
+
 void SnapshotHasher::Submit(size_t tag, GameStateSnapshot snapshot) {
+    if constexpr (!kHashOnAThread) {
+        _done.emplace_back(tag, snapshot.Hash());
+        _spare.push_back(std::move(snapshot));
+        return;
+    }
     {
         std::lock_guard lock(_mutex);
         _jobs.emplace_back(tag, std::move(snapshot));

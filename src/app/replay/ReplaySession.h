@@ -34,8 +34,9 @@ struct GameStateSnapshot {
     uint64_t Hash() const;
 };
 
-/// Hashes snapshots on a thread of its own, in the order they come, so the frame that takes one
-/// goes on at once. Spent snapshots come back for reuse, so a long run stops allocating.
+/// Hashes snapshots on a thread of its own (at once where the build has none), in the order they
+/// come, so the frame that takes one goes on at once. Spent snapshots come back for reuse, so a
+/// long run stops allocating.
 class SnapshotHasher {
 public:
     SnapshotHasher() = default;
