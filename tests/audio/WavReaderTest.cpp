@@ -19,7 +19,7 @@ using namespace engine;
 namespace {
 
 /// A WAV file's bytes, with every header field open to being wrong.
-struct WavSpec {
+struct WavLayout {
     uint16_t tag = 1;
     uint16_t channels = 1;
     uint32_t rate = 22050;
@@ -37,7 +37,7 @@ void Put(std::string& out, uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
 }
 
-std::string Wav(const WavSpec& s) {
+std::string Wav(const WavLayout& s) {
     const uint16_t align = s.blockAlign.value_or(static_cast<uint16_t>(s.channels * s.bits / 8));
     std::string samples;
     const size_t count = static_cast<size_t>(s.frames) * s.channels * (s.bits / 8);
@@ -133,14 +133,14 @@ TEST_F(WavReaderTest, PartsOfAnyBudgetMakeTheClipTheWholeReadMakes) {
     for (const Format& f : formats)
         for (uint16_t channels : {1, 2, 3})
             for (int frames : {1, 1001}) {
-                WavSpec spec;
-                spec.tag = f.tag;
-                spec.bits = f.bits;
-                spec.channels = channels;
-                spec.frames = frames;
-                spec.listChunkFirst = frames > 1;
-                spec.fmtSize = channels == 3 ? 18 : 16;
-                const std::string bytes = Wav(spec);
+                WavLayout layout;
+                layout.tag = f.tag;
+                layout.bits = f.bits;
+                layout.channels = channels;
+                layout.frames = frames;
+                layout.listChunkFirst = frames > 1;
+                layout.fmtSize = channels == 3 ? 18 : 16;
+                const std::string bytes = Wav(layout);
                 const std::string path = Write(bytes);
                 const auto whole = Whole(bytes);
                 ASSERT_TRUE(whole);
@@ -166,35 +166,35 @@ TEST_F(WavReaderTest, PartsOfAnyBudgetMakeTheClipTheWholeReadMakes) {
 
 TEST_F(WavReaderTest, DamagedOrUnusualFilesGetTheWholeReadsVerdict) {
     auto with = [](auto change) {
-        WavSpec s;
+        WavLayout s;
         s.frames = 300;
         change(s);
         return s;
     };
-    const WavSpec normal = with([](WavSpec&) {});
+    const WavLayout normal = with([](WavLayout&) {});
     const size_t full = Wav(normal).size();
     struct Case {
         const char* what;
-        WavSpec spec;
+        WavLayout layout;
     } cases[] = {
-        {"cut inside the header", with([](WavSpec& s) { s.cutAt = 30; })},
-        {"cut inside the samples", with([&](WavSpec& s) { s.cutAt = full - 101; })},
-        {"samples before the format", with([](WavSpec& s) { s.dataFirst = true; })},
-        {"no channels", with([](WavSpec& s) { s.channels = 0; })},
-        {"a block size that does not fit the format", with([](WavSpec& s) { s.blockAlign = 3; })},
-        {"data size past the file", with([](WavSpec& s) { s.dataSize = 1u << 30; })},
-        {"a ragged last frame", with([](WavSpec& s) {
+        {"cut inside the header", with([](WavLayout& s) { s.cutAt = 30; })},
+        {"cut inside the samples", with([&](WavLayout& s) { s.cutAt = full - 101; })},
+        {"samples before the format", with([](WavLayout& s) { s.dataFirst = true; })},
+        {"no channels", with([](WavLayout& s) { s.channels = 0; })},
+        {"a block size that does not fit the format", with([](WavLayout& s) { s.blockAlign = 3; })},
+        {"data size past the file", with([](WavLayout& s) { s.dataSize = 1u << 30; })},
+        {"a ragged last frame", with([](WavLayout& s) {
              s.channels = 2;
              s.dataSize = 1199;
          })},
-        {"no samples", with([](WavSpec& s) { s.frames = 0; })},
-        {"24-bit samples", with([](WavSpec& s) { s.bits = 24; })},
-        {"an unknown format", with([](WavSpec& s) { s.tag = 0x55; })},
-        {"a format chunk too short", with([](WavSpec& s) { s.fmtSize = 14; })},
-        {"a very low rate", with([](WavSpec& s) { s.rate = 1; })},
+        {"no samples", with([](WavLayout& s) { s.frames = 0; })},
+        {"24-bit samples", with([](WavLayout& s) { s.bits = 24; })},
+        {"an unknown format", with([](WavLayout& s) { s.tag = 0x55; })},
+        {"a format chunk too short", with([](WavLayout& s) { s.fmtSize = 14; })},
+        {"a very low rate", with([](WavLayout& s) { s.rate = 1; })},
     };
     for (const Case& c : cases) {
-        const std::string bytes = Wav(c.spec);
+        const std::string bytes = Wav(c.layout);
         const std::string path = Write(bytes);
         ExpectSameClip(InParts(path, 256), Whole(bytes), c.what);
     }
@@ -208,9 +208,9 @@ TEST_F(WavReaderTest, DamagedOrUnusualFilesGetTheWholeReadsVerdict) {
 }
 
 TEST_F(WavReaderTest, AFileThatShrinksBetweenPartsIsRefused) {
-    WavSpec spec;
-    spec.frames = 4000;
-    const std::string path = Write(Wav(spec));
+    WavLayout layout;
+    layout.frames = 4000;
+    const std::string path = Write(Wav(layout));
     WavReader reader(path);
     ASSERT_FALSE(reader.Read(1000));
     std::filesystem::resize_file(path, 3000);
@@ -220,9 +220,9 @@ TEST_F(WavReaderTest, AFileThatShrinksBetweenPartsIsRefused) {
 }
 
 TEST_F(WavReaderTest, AKeepingReaderKeepsItsClipAndReadsInTheSamePartsWhenOneIsKept) {
-    WavSpec spec;
-    spec.frames = 500;
-    const std::string path = Write(Wav(spec));
+    WavLayout layout;
+    layout.frames = 500;
+    const std::string path = Write(Wav(layout));
     int calls = 0;
     const auto kept = InParts(path, 200, &calls, true);
     ASSERT_TRUE(kept);
