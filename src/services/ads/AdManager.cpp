@@ -178,30 +178,32 @@ void AdManager::DestroyBanner() {
     if (IAdProvider* p = provider()) p->DestroyBanner();
 }
 
-void AdManager::OnProviderInterstitialClosed(AdResult result) {
-    // A copy: a handler may show the next advert, which replaces the current request. The copy
-    // is kept so its room serves the next close; a close inside a handler gets its own.
-    if (_closingInter) {
-        InterstitialRequest request = _currentInterRequest;
-        OnInterstitialResult.Invoke(result, request);
+namespace {
+// Hands a closed advert's request to the listeners as a copy: a handler may show the next advert,
+// which replaces the current request. The copy is kept so its room serves the next close; a close
+// inside a handler gets its own.
+template <typename Request>
+void DeliverClosed(AdResult result, const Request& current, Request& kept, bool& closing,
+                   engine::Multicast<AdResult, const Request&>& listeners) {
+    if (closing) {
+        Request request = current;
+        listeners.Invoke(result, request);
         return;
     }
-    _closingInter = true;
-    _closedInterRequest = _currentInterRequest;
-    OnInterstitialResult.Invoke(result, _closedInterRequest);
-    _closingInter = false;
+    closing = true;
+    kept = current;
+    listeners.Invoke(result, kept);
+    closing = false;
+}
+}  // namespace
+
+void AdManager::OnProviderInterstitialClosed(AdResult result) {
+    DeliverClosed(result, _currentInterRequest, _closedInterRequest, _closingInter, OnInterstitialResult);
 }
 
 void AdManager::OnProviderRewardedResult(AdResult result) {
-    if (_closingRewarded) {
-        RewardedRequest request = _currentRewardedRequest;
-        OnRewardedResult.Invoke(result, request);
-        return;
-    }
-    _closingRewarded = true;
-    _closedRewardedRequest = _currentRewardedRequest;
-    OnRewardedResult.Invoke(result, _closedRewardedRequest);
-    _closingRewarded = false;
+    DeliverClosed(result, _currentRewardedRequest, _closedRewardedRequest, _closingRewarded,
+                  OnRewardedResult);
 }
 
 void AdManager::OnInternetReconnected() {
