@@ -97,6 +97,7 @@ DesktopNotificationService::State DesktopNotificationService::Load(const std::st
                              "); treating the schedule as empty");
         return state;
     }
+    state.stored = *text;
     // Type errors in a hand-edited file must not take the game down with them.
     auto j = nlohmann::json::parse(*text, nullptr, false);
     if (!j.is_object()) {
@@ -125,9 +126,7 @@ bool DesktopNotificationService::Store(const std::string& path, const State& sta
     const std::string text = j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
     // A change that leaves the schedule as it was (a channel registered again, nothing to cancel)
     // is not written: each write syncs to the disk, and the opening sequence makes several.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
-        if (auto old = engine::ReadRegularFile(path, 4u * 1024u * 1024u); old && *old == text) return true;
+    if (state.stored && *state.stored == text) return true;
     std::string error;
     if (!engine::WriteFileAtomic(path, text, &error)) {
         engine::Log::Error("Notifications: could not save the schedule: " + error);

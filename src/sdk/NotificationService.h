@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,7 @@ private:
         std::vector<NotificationChannel> channels;
         std::vector<ScheduledNotification> scheduled;
         int nextId = 1;
+        std::optional<std::string> stored;  // the file's text as read, when it could be
     };
     // Read from the file every time: the file is the service, as the OS would be.
     static State Load(const std::string& path);
