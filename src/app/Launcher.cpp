@@ -353,7 +353,10 @@ int RunLauncher(int argc, char** argv) {
             bytes = ReplayUpTo(*replay, static_cast<uint32_t>(frame), stateHash()).Serialize();
         else
             return {false, "this run is not recorded"};
-        return ReplayExporter::Export(dataDir, bytes, std::time(nullptr));
+        ReplayExporter::Outcome outcome = ReplayExporter::Export(dataDir, bytes, std::time(nullptr));
+        if (outcome.Saved && recorder && recorder->closed())
+            outcome.Note = ReplayExporter::CutOffNote(recorder->file());
+        return outcome;
     };
     auto stepFrame = [&]() -> bool {
         if (replay) {

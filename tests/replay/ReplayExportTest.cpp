@@ -162,6 +162,20 @@ TEST(ReplayExportQueueTest, EveryRequestIsAnsweredOnceAtTheFramesEnd) {
     EXPECT_EQ(made, 2);
 }
 
+TEST(ReplayExportNoteTest, ACutOffRecordingSaysHowMuchOfTheRunItHolds) {
+    Game::App::ReplayFile kept;
+    kept.Frames.assign(Game::App::KeptReplays::kFrameLimit, {1.0f / 60.0f, {}});
+    EXPECT_EQ(ReplayExporter::CutOffNote(kept),
+              "it holds only the first 30 minutes of this run; the recording stopped there");
+    // Slow frames stretch the same frame count over more of the run.
+    kept.Frames.assign(3600, {1.0f / 30.0f, {}});
+    EXPECT_EQ(ReplayExporter::CutOffNote(kept),
+              "it holds only the first 2 minutes of this run; the recording stopped there");
+    kept.Frames.assign(10, {1.0f / 60.0f, {}});
+    EXPECT_EQ(ReplayExporter::CutOffNote(kept),
+              "it holds only the first 1 minute of this run; the recording stopped there");
+}
+
 TEST(ReplayExportPopupTest, TheSettingsButtonExportsAndSaysWhereOrWhyNot) {
     engine::Runtime runtime;
     Game::Content::UiPrefabs::PopupLayer layer = Game::Content::UiPrefabs::BuildPopupLayer();
@@ -196,9 +210,17 @@ TEST(ReplayExportPopupTest, TheSettingsButtonExportsAndSaysWhereOrWhyNot) {
     EXPECT_TRUE(info->gameObject().activeSelf());
     EXPECT_EQ(info->_text->text, "Replay saved to /home/player/exports/mintline-replay-1.bin");
 
+    // A run longer than its recording must not look whole.
     ASSERT_TRUE(popup->_exportReplayButton->Click());
     ASSERT_EQ(asked.size(), 2u);
-    asked[1]({false, "no space left on device"});
+    asked[1]({true, "/home/player/exports/mintline-replay-2.bin", "it holds only the first 30 minutes"});
+    EXPECT_EQ(
+        info->_text->text,
+        "Replay saved to /home/player/exports/mintline-replay-2.bin (it holds only the first 30 minutes)");
+
+    ASSERT_TRUE(popup->_exportReplayButton->Click());
+    ASSERT_EQ(asked.size(), 3u);
+    asked[2]({false, "no space left on device", "never shown for a copy not made"});
     EXPECT_EQ(info->_text->text, "Replay not saved: no space left on device");
     // The message stays long enough to read a path, then goes.
     for (int i = 0; i < 60 * 3; ++i) runtime.Step(1.0f / 60.0f);

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -52,6 +54,14 @@ ReplayExporter::Outcome ReplayExporter::Export(const std::string& dataDir, const
     }
     fs::remove(temp, ec);
     return {false, "too many exports in one second"};
+}
+
+std::string ReplayExporter::CutOffNote(const ReplayFile& recording) {
+    double seconds = 0.0;
+    for (const auto& f : recording.Frames) seconds += f.DeltaTime;
+    const long minutes = std::max(1L, std::lround(seconds / 60.0));
+    return "it holds only the first " + std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes") +
+           " of this run; the recording stopped there";
 }
 
 Game::UI::Popup::ReplayExport ReplayExportQueue::HookFor(const std::shared_ptr<ReplayExportQueue>& queue) {

@@ -19,6 +19,8 @@ struct ReplayExporter {
     using Outcome = Game::UI::Popup::ReplayExport::Outcome;
     static constexpr const char* kFolder = "exports";
     static Outcome Export(const std::string& dataDir, const std::string& bytes, std::time_t now);
+    /// What a copy of a recording that stopped at its frame limit must say: it is not the whole run.
+    static std::string CutOffNote(const ReplayFile& recording);
 };
 
 /// The settings dialog's exports, held until the frame they were asked in has ended; the main

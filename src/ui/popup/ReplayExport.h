@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace Game::UI::Popup {
 
@@ -9,8 +10,12 @@ namespace Game::UI::Popup {
 /// application-wide at start-up; where it is not bound the dialog offers no export.
 struct ReplayExport {
     struct Outcome {
+        Outcome() = default;
+        Outcome(bool saved, std::string text, std::string note = {})
+            : Saved(saved), Text(std::move(text)), Note(std::move(note)) {}
         bool Saved = false;
         std::string Text;  // where the copy went, or why there is none
+        std::string Note;  // what the player should know about a copy made, such as a cut-off run
     };
     using Done = std::function<void(const Outcome&)>;
     /// `done` hears the outcome once the frame it was asked in has ended: a recording ends on a

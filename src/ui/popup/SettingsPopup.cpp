@@ -225,8 +225,9 @@ void SettingsPopup::ExportReplay() {
     if (!_replayExport) return;
     engine::Ref<SettingsPopup> self = this;
     _replayExport->ExportRun([self](const ReplayExport::Outcome& outcome) {
-        const std::string message =
+        std::string message =
             outcome.Saved ? "Replay saved to " + outcome.Text : "Replay not saved: " + outcome.Text;
+        if (outcome.Saved && !outcome.Note.empty()) message += " (" + outcome.Note + ")";
         if (outcome.Saved)
             LogSystem::LogManager::Log(kLogName, message);
         else
