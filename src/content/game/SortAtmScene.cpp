@@ -261,9 +261,10 @@ void BuildSortAtm(SceneParts& s) {
     mrefs.Screen = screenController;
     sortAtm->SetSceneReferences(std::move(mrefs));
 
-    // One line of what to do, from the machine's step.
+    // One line of what to do, from the machine's step, low over the floor where the ATM shows its
+    // own: at the top it crowded the HUD's day label and dots.
     ui::RectTransform* hintRt =
-        UiBuild::Node("SortAtmHint", &stateRoot->transform(), {0.5f, 1}, {0.5f, 1}, {1000, 160}, {0, -300});
+        UiBuild::Node("SortAtmHint", &stateRoot->transform(), {0.5f, 0}, {0.5f, 0}, {1000, 160}, {0, 330});
     engine::Ref<Game::Controllers::SortAtmMachineController> machineRef = sortAtm;
     AddHintLine(&hintRt->transform(), [machineRef]() -> std::string {
         if (!machineRef || !machineRef->InView()) return "";
