@@ -24,6 +24,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/FileUtil.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
@@ -481,7 +482,8 @@ int RunLauncher(int argc, char** argv) {
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
-        scenes.UnloadAll();                   // scene objects go before the services they hold
+        engine::FlushLaterWrites();
+        scenes.UnloadAll();  // scene objects go before the services they hold
         chain.reset();
         Game::Installers::OpeningInstaller::BindMoreServices = nullptr;
         tape.Stop();
