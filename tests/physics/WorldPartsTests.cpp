@@ -17,7 +17,8 @@ std::vector<float> DropPile(MakeWorld world) {
     std::vector<Rigidbody*> notes;
     for (int i = 0; i < 40; ++i) {
         auto* go = GameObject::Create("Note");
-        go->transform().SetPosition({-0.2f + 0.13f * float(i % 4), 0.5f + 0.03f * float(i / 4), 0.01f * float(i % 3)});
+        go->transform().SetPosition(
+            {-0.2f + 0.13f * float(i % 4), 0.5f + 0.03f * float(i / 4), 0.01f * float(i % 3)});
         go->AddComponent<BoxCollider>()->SetSize({0.16f, 0.01f, 0.07f});
         auto* rb = go->AddComponent<Rigidbody>();
         rb->SetMass(0.01f);
