@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <random>
 
 #include "app/LaunchOptions.h"
@@ -24,6 +25,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/FileUtil.h"
 #include "engine/platform/Http.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/PlatformSystem.h"
@@ -207,7 +209,10 @@ int RunLauncher(int argc, char** argv) {
     engine::Runtime runtime;
     engine::PlatformSystem platform;
     engine::InputSystem input;
-    engine::PhysicsWorld physics;
+    // Nothing needs physics before a scene with bodies: its pools are set up on a worker while the
+    // window opens, and the world takes them over once it is open.
+    auto physicsParts = engine::PhysicsWorld::BuildPartsAhead();
+    std::optional<engine::PhysicsWorld> physics;
     // Silent on the game clock until a window run's device is found, after the window is up.
     engine::AudioSystem audio(engine::AudioSystem::Device::Null);
 
@@ -249,6 +254,8 @@ int RunLauncher(int argc, char** argv) {
         // for it, and sounds asked for meanwhile play on when it opens.
         audio.OpenDeviceInBackground();
     }
+    physics.emplace(std::move(physicsParts));
+    SceneUtils::StartupClock::Note("physics ready");
     if (replay &&
         (engine::Screen::width() != replay->ScreenWidth || engine::Screen::height() != replay->ScreenHeight))
         engine::Log::Warning("The screen is " + std::to_string(engine::Screen::width()) + "x" +
@@ -484,7 +491,8 @@ int RunLauncher(int argc, char** argv) {
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
         engine::Platform::NotifyPause(true);  // last chance for everything that saves on pause
-        scenes.UnloadAll();                   // scene objects go before the services they hold
+        engine::FlushLaterWrites();
+        scenes.UnloadAll();  // scene objects go before the services they hold
         chain.reset();
         Game::Installers::OpeningInstaller::BindMoreServices = nullptr;
         tape.Stop();

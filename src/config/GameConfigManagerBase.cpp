@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <future>
+#include <map>
+#include <stdexcept>
 #include <thread>
 
 #include "core/EventExtensionMethods.h"
@@ -35,7 +38,53 @@ std::string& ResourceRootStorage() {
 // layer never answers; measured on the wall clock because headless frames run faster than time.
 constexpr double kWatchdogSlackSeconds = 2.0;
 
+constexpr const char* kBuiltInFolder = "Configs/";
+
+std::string BuiltInName(EnvironmentType environmentType) {
+    return std::string(kBuiltInFolder) +
+           (environmentType == EnvironmentType::Production ? "config" : "config_development");
+}
+
+// The built-in configuration read and parsed, or why it could not be.
+struct BuiltIn {
+    std::shared_ptr<Game::Config::ConfigData> data;
+    std::string error;
+};
+
+BuiltIn ReadBuiltIn(const std::string& root, const std::string& name) {
+    BuiltIn out;
+    try {
+        const std::string base = engine::JoinPath(root, name);
+        std::optional<std::string> text;
+        for (const char* ext : {".json", ".txt", ""})
+            if ((text = engine::ReadFile(base + ext))) break;
+        if (!text) throw std::runtime_error("resource not found");
+        out.data = std::make_shared<Game::Config::ConfigData>(Game::Config::ConfigData::Parse(*text));
+    } catch (const std::exception& e) {
+        out.error = e.what();
+    }
+    return out;
+}
+
+// Reads ahead by resource path; started and taken on the main thread only.
+std::map<std::string, std::future<BuiltIn>>& BuiltInsAhead() {
+    static std::map<std::string, std::future<BuiltIn>> reads;
+    return reads;
+}
+
 }  // namespace
+
+void GameConfigManagerBase::ReadBuiltInAhead(EnvironmentType environmentType) {
+    const std::string root = ResourceRootStorage();
+    const std::string name = BuiltInName(environmentType);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    std::promise<BuiltIn> now;
+    now.set_value(ReadBuiltIn(root, name));
+    BuiltInsAhead()[engine::JoinPath(root, name)] = now.get_future();
+#else
+    BuiltInsAhead()[engine::JoinPath(root, name)] = std::async(std::launch::async, ReadBuiltIn, root, name);
+#endif
+}
 
 GameConfigManagerBase::GameConfigManagerBase()
     : GameVersion(ApplicationVersionStorage()),
@@ -156,20 +205,22 @@ void GameConfigManagerBase::OnResponse(const FetchResult& result) {
 
 void GameConfigManagerBase::LoadLocalConfig() {
     LogManager::Log(LogName(), "Local Config Loaded!");
-    const std::string name =
-        _defaultConfigPath +
-        (_environmentType == EnvironmentType::Production ? "config" : "config_development");
-    std::shared_ptr<Game::Config::ConfigData> data;
-    try {
-        auto text = LoadTextResource(name);
-        if (!text) throw std::runtime_error("resource not found");
-        data = std::make_shared<Game::Config::ConfigData>(Game::Config::ConfigData::Parse(*text));
-    } catch (const std::exception& e) {
-        // Nothing left to fall back to: an empty configuration still generates playable levels.
-        LogManager::LogError(LogName(), "Built-in config " + name + " is unusable: " + e.what());
-        data = std::make_shared<Game::Config::ConfigData>();
+    const std::string name = BuiltInName(_environmentType);
+    BuiltIn read;
+    auto& ahead = BuiltInsAhead();
+    // The shipped files do not change while the game runs: a read ahead is as good as one now.
+    if (auto it = ahead.find(engine::JoinPath(ResourceRootStorage(), name)); it != ahead.end()) {
+        read = it->second.get();
+        ahead.erase(it);
+    } else {
+        read = ReadBuiltIn(ResourceRootStorage(), name);
     }
-    ConfigLoaded(std::move(data));
+    if (!read.data) {
+        // Nothing left to fall back to: an empty configuration still generates playable levels.
+        LogManager::LogError(LogName(), "Built-in config " + name + " is unusable: " + read.error);
+        read.data = std::make_shared<Game::Config::ConfigData>();
+    }
+    ConfigLoaded(std::move(read.data));
 }
 
 void GameConfigManagerBase::ConfigLoaded(std::shared_ptr<Game::Config::ConfigData> data) {

@@ -60,6 +60,9 @@ public:
     static void SetResourceRoot(std::string root);
     /// A built-in text resource by name without extension ("Configs/config" → Configs/config.json).
     static std::optional<std::string> LoadTextResource(const std::string& name);
+    /// Reads and parses the built-in configuration of an environment on a worker (at once in
+    /// builds without threads), for the next load of it to take instead of reading it then.
+    static void ReadBuiltInAhead(EnvironmentType environmentType);
     /// A version text as one decimal number, "," read as "."; nothing when it is not one.
     static std::optional<double> ParseVersionNumber(std::string text);
 
@@ -79,7 +82,6 @@ private:
     void StopRequest();
 
     std::string _urlPrefix = kDefaultUrlPrefix;
-    std::string _defaultConfigPath = "Configs/";
     std::shared_ptr<Game::Config::ConfigData> _configData;
     EnvironmentType _environmentType = EnvironmentType::Local;
     std::shared_ptr<IConfigFetcher> _fetcher;

@@ -42,7 +42,8 @@ std::string TavoUtils::GetDeviceId() {
     char buf[40];
     std::snprintf(buf, sizeof buf, "%08x%08x%08x%08x", rd(), rd(), rd(), rd());
     // An id that cannot be kept is still usable for this run; the next run simply makes another.
-    engine::WriteFileAtomic(path, buf);
+    // Its disk sync is no reason to hold up the frame that registers the player.
+    engine::WriteFileAtomicLater(path, buf);
     return buf;
 }
 

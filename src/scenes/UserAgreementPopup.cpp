@@ -33,9 +33,9 @@ void UserAgreementPopup::Accept() {
     if (!_waiting) return;
     _waiting = false;
     engine::Prefs::SetInt(kPrefsKey, 1);
-    // Written now rather than at the frame's end, so a crash during start-up keeps the answer.
-    if (!engine::Prefs::Save())
-        LogSystem::LogManager::LogWarning(this, "The agreement marker could not be saved yet");
+    // On its way to the disk now rather than at the frame's end, so a crash during start-up keeps
+    // the answer; the sync happens off the frame that answers the tap.
+    engine::Prefs::SaveLater();
     engine::tween::Scale(transform(), 0.0f, 0.2f).SetEase(engine::Ease::InBack);
     SceneUtils::StartupClock::WaitEndsWith(engine::tween::DelayedCall(
         kLeaveDelay,

@@ -87,12 +87,13 @@ std::string DesktopNotificationService::Path() {
 
 DesktopNotificationService::State DesktopNotificationService::Load(const std::string& path) {
     State state;
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return state;
     std::string why;
-    // The schedule is capped at a few dozen entries; a FIFO or a huge file is not one.
+    // The schedule is capped at a few dozen entries; a FIFO or a huge file is not one. A write of
+    // this run still on its way to the disk is read as written.
     auto text = engine::ReadRegularFile(path, 4u * 1024u * 1024u, &why);
     if (!text) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return state;
         engine::Log::Warning("Notifications: " + path + " cannot be used (" + why +
                              "); treating the schedule as empty");
         return state;
@@ -127,11 +128,9 @@ bool DesktopNotificationService::Store(const std::string& path, const State& sta
     // A change that leaves the schedule as it was (a channel registered again, nothing to cancel)
     // is not written: each write syncs to the disk, and the opening sequence makes several.
     if (state.stored && *state.stored == text) return true;
-    std::string error;
-    if (!engine::WriteFileAtomic(path, text, &error)) {
-        engine::Log::Error("Notifications: could not save the schedule: " + error);
-        return false;
-    }
+    // The disk sync happens off the frame, as a phone's own scheduler would take the request;
+    // reads in this run see the new schedule at once, and a failure is logged by the writer.
+    engine::WriteFileAtomicLater(path, text);
     return true;
 }
 

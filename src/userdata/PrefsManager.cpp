@@ -6,7 +6,11 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <future>
+#include <map>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include "core/LogManager.h"
 #include "engine/core/Log.h"
@@ -55,10 +59,13 @@ std::string Join(const std::vector<std::string>& items) {
 
 }  // namespace
 
+std::string PrefsManager::FileNameFor(Helpers::Config::EnvironmentType environment) {
+    return "PlayerProgress_" + Helpers::Config::EnvironmentTypeName(environment) + ".dat";
+}
+
 PrefsManager::PrefsManager(const Helpers::Config::ClientEnvironment& clientEnvironment,
                            std::string dataDirectory)
-    : _fileName("PlayerProgress_" + Helpers::Config::EnvironmentTypeName(clientEnvironment.EnvironmentType) +
-                ".dat"),
+    : _fileName(FileNameFor(clientEnvironment.EnvironmentType)),
       _clientEnvironment(&clientEnvironment),
       _dataDirectory(dataDirectory.empty() ? engine::Platform::DataDirectory() : std::move(dataDirectory)) {
     _userDataPath = _dataDirectory + "/" + _fileName;
@@ -70,6 +77,83 @@ PrefsManager::~PrefsManager() = default;
 SaveWriter& PrefsManager::Writer() {
     if (!_writer) _writer = std::make_unique<SaveWriter>(_userDataPath, _backupPath, _dataDirectory);
     return *_writer;
+}
+
+namespace {
+
+// Enough of a file's identity to tell that it was not replaced or changed since it was read.
+struct FileStamp {
+    bool exists = false;
+    bool regular = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t modified = 0;
+    int64_t changed = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp StampOf(const std::string& path) {
+    FileStamp stamp;
+    struct stat link {};
+    if (lstat(path.c_str(), &link) != 0) return stamp;
+    stamp.exists = true;
+    struct stat st {};
+    // The target's identity when it is a link; a dangling one keeps the link's.
+    if (stat(path.c_str(), &st) != 0) st = link;
+    stamp.regular = S_ISREG(st.st_mode);
+    stamp.device = st.st_dev;
+    stamp.inode = st.st_ino;
+    stamp.size = st.st_size;
+    stamp.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return stamp;
+}
+
+}  // namespace
+
+struct PrefsManager::ReadAheadResult {
+    FileStamp stamp;
+    Loaded loaded;
+};
+
+namespace {
+// Only the main thread starts and takes reads ahead; each read's future carries it across.
+std::map<std::string, std::future<std::shared_ptr<PrefsManager::ReadAheadResult>>>& ReadsAhead() {
+    static std::map<std::string, std::future<std::shared_ptr<PrefsManager::ReadAheadResult>>> reads;
+    return reads;
+}
+}  // namespace
+
+void PrefsManager::ReadAhead(Helpers::Config::EnvironmentType environment, const std::string& dataDirectory) {
+    const std::string dir = dataDirectory.empty() ? engine::Platform::DataDirectory() : dataDirectory;
+    const std::string path = dir + "/" + FileNameFor(environment);
+    for (const std::string& file : {path, path + ".bak"}) {
+        auto read = [file] {
+            auto result = std::make_shared<ReadAheadResult>();
+            // Stamped first: a change while it is read makes the stamp differ afterwards.
+            result->stamp = StampOf(file);
+            result->loaded = Read(file);
+            return result;
+        };
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+        std::promise<std::shared_ptr<ReadAheadResult>> now;
+        now.set_value(read());
+        ReadsAhead()[file] = now.get_future();
+#else
+        ReadsAhead()[file] = std::async(std::launch::async, read);
+#endif
+    }
+}
+
+PrefsManager::Loaded PrefsManager::ReadOrTakeAhead(const std::string& path) {
+    auto& reads = ReadsAhead();
+    if (auto it = reads.find(path); it != reads.end()) {
+        std::shared_ptr<ReadAheadResult> ahead = it->second.get();
+        reads.erase(it);
+        if (ahead && ahead->stamp == StampOf(path)) return std::move(ahead->loaded);
+    }
+    return Read(path);
 }
 
 PrefsManager::Loaded PrefsManager::Read(const std::string& path) {
@@ -95,8 +179,8 @@ std::optional<Helpers::UserData::UserProgress> PrefsManager::LoadUserData() {
         LogManager::Log(kLogName,
                         "Removed " + std::to_string(stale) + " temporary files of interrupted saves");
 
-    Loaded current = Read(_userDataPath);
-    Loaded backup = Read(_backupPath);
+    Loaded current = ReadOrTakeAhead(_userDataPath);
+    Loaded backup = ReadOrTakeAhead(_backupPath);
     if (backup.exists && !backup.record)
         LogManager::LogWarning(kLogName, "The backup " + _backupPath + " is unusable (" + backup.why +
                                              "); it is replaced at the next save");

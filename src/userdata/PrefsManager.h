@@ -37,6 +37,10 @@ public:
     /// Hands this record to the writer. False when an earlier record could not be written yet
     /// (it is retried; the newest record always wins).
     [[nodiscard]] bool SaveUserData(const Helpers::UserData::UserProgress& userData);
+    /// Reads the record file of an environment and its backup on a worker (at once in builds
+    /// without threads), for start-up's LoadUserData to take instead of reading them then. It takes
+    /// a file read ahead only while the file is still the one read.
+    static void ReadAhead(Helpers::Config::EnvironmentType environment, const std::string& dataDirectory);
     /// Saves handed to any writer in this process so far, so a frame that saved can be told apart.
     static uint64_t SavesMade();
     /// Waits until every record handed over is on disk; false when the newest is not.
@@ -49,6 +53,9 @@ public:
     /// Where the last damaged file was moved, or empty.
     const std::string& lastSetAsidePath() const { return _lastSetAsidePath; }
 
+    /// A record file read ahead, with what it was when read.
+    struct ReadAheadResult;
+
 private:
     struct Loaded {
         std::optional<Helpers::UserData::UserProgress> record;
@@ -57,6 +64,9 @@ private:
         std::string why;  // why the file is unusable, when it exists and is
     };
     static Loaded Read(const std::string& path);
+    /// What ReadAhead read of `path` while the file is unchanged since, else a read now.
+    static Loaded ReadOrTakeAhead(const std::string& path);
+    static std::string FileNameFor(Helpers::Config::EnvironmentType environment);
     void SetDamagedFileAside(const std::string& path, const std::string& reason);
     SaveWriter& Writer();
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <vector>
 
+#include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "platform/TempDir.h"
@@ -50,6 +53,30 @@ TEST(Platform, DataDirectoryIsCreated) {
     EXPECT_TRUE(std::filesystem::is_directory(nested));
     EXPECT_FALSE(Platform::SetDataDirectory("/proc/mintline-cannot-exist"));
     EXPECT_EQ(Platform::DataDirectory(), base.path + "/a/b");  // a refused change keeps the old one
+}
+
+TEST(Files, ALaterWriteReadsAsWrittenAndNeverLandsOverANewerOne) {
+    TempDataDir dir;
+    const std::string file = dir.File("later.json");
+    auto onDisk = [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    };
+    WriteFileAtomicLater(file, "one");
+    WriteFileAtomicLater(file, "two");
+    // Whether or not the disk has it yet, this process reads the newest.
+    EXPECT_EQ(ReadFile(file), "two");
+    EXPECT_EQ(ReadRegularFile(file, 64), "two");
+    FlushLaterWrites();
+    EXPECT_EQ(onDisk(), "two");
+
+    WriteFileAtomicLater(file, "three");
+    ASSERT_TRUE(WriteFileAtomic(file, "four"));  // asked for after it, so it stays
+    FlushLaterWrites();
+    EXPECT_EQ(onDisk(), "four");
+    EXPECT_EQ(ReadFile(file), "four");
 }
 
 TEST(Platform, ForcedOfflineHasNoNetwork) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 
@@ -17,6 +18,7 @@ struct TempDataDir {
         engine::Prefs::Reload();
     }
     ~TempDataDir() {
+        engine::FlushLaterWrites();  // nothing may land in the folder once it is gone
         std::error_code ec;
         std::filesystem::remove_all(path, ec);
     }

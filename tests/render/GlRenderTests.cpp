@@ -163,6 +163,54 @@ TEST_F(GlRenderTest, UiDrawsOverTheWorldInsideItsClipRect) {
     renderer->RemoveUiLayer(&panel);
 }
 
+TEST_F(GlRenderTest, RowsChangedAfterAnUploadShowWhereTheyWereChanged) {
+    // Four rows, bottom-up, on a quad over the whole window; texels are nearest, so each row is a band.
+    std::vector<uint8_t> red(16, 0);
+    for (int i = 0; i < 4; ++i) red[i * 4] = red[i * 4 + 3] = 255;
+    auto texture = engine::Texture::FromPixels(1, 4, red, "rows");
+    texture->linearFilter = false;
+    texture->mipmaps = false;
+    struct Panel : engine::UiLayer {
+        const engine::Texture* texture = nullptr;
+        void BuildDrawList(engine::UiDrawList& out, glm::ivec2 s) override {
+            glm::vec2 c[4] = {{0, 0}, {float(s.x), 0}, {float(s.x), float(s.y)}, {0, float(s.y)}};
+            glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            out.AddQuad(c, uv, {1, 1, 1, 1}, texture, {0, 0, s.x, s.y});
+        }
+    } panel;
+    panel.texture = texture.get();
+    renderer->AddUiLayer(&panel);
+    auto setRow = [&](int row, glm::u8vec3 c) {
+        texture->ModifyRows(row, row + 1, [&](uint8_t* rgba) {
+            rgba[row * 4] = c.r, rgba[row * 4 + 1] = c.g, rgba[row * 4 + 2] = c.b;
+        });
+    };
+    auto band = [&](int row) {
+        renderer->RequestRedraw();
+        return Pixel(size.x / 2, size.y * (2 * row + 1) / 8);
+    };
+    EXPECT_TRUE(RgbNear(band(2), 255, 0, 0, 2));  // the whole texture's first upload
+    setRow(2, {0, 0, 255});
+    setRow(3, {0, 0, 255});
+    pixels.clear();
+    EXPECT_TRUE(RgbNear(band(0), 255, 0, 0, 2));
+    EXPECT_TRUE(RgbNear(band(1), 255, 0, 0, 2));
+    EXPECT_TRUE(RgbNear(band(2), 0, 0, 255, 2));
+    EXPECT_TRUE(RgbNear(band(3), 0, 0, 255, 2));
+    // A later change of a lower row keeps what the earlier ones put up.
+    setRow(0, {0, 255, 0});
+    pixels.clear();
+    EXPECT_TRUE(RgbNear(band(0), 0, 255, 0, 2));
+    EXPECT_TRUE(RgbNear(band(1), 255, 0, 0, 2));
+    EXPECT_TRUE(RgbNear(band(3), 0, 0, 255, 2));
+    // A change of the whole texture goes up whole.
+    texture->ModifyPixels([](uint8_t* rgba) { rgba[4 * 1 + 2] = 255; });
+    pixels.clear();
+    EXPECT_TRUE(RgbNear(band(1), 255, 0, 255, 2));
+    EXPECT_TRUE(RgbNear(band(0), 0, 255, 0, 2));
+    renderer->RemoveUiLayer(&panel);
+}
+
 TEST_F(GlRenderTest, ScreenshotIsAPngTheRightWayUp) {
     engine::Camera* cam = SolidCamera({0, 0, 1, 1});
     cam->rect = {0, 0.5f, 1, 0.5f};  // the top half blue; below, nothing drawn (black)

@@ -193,20 +193,25 @@ TEST(DesktopNotifications, AChangeThatLeavesTheScheduleAsItWasWritesNothing) {
             return ::fstat(fd, &st) != 0 || st.st_nlink == 0;
         }
     };
+    // Writes reach the disk behind the caller's back: each check waits for them first.
     service.RegisterChannel(channel);
+    engine::FlushLaterWrites();
     {
         Held held(file);
         ASSERT_GE(held.fd, 0);
         service.RegisterChannel(channel);  // the same channel again
         service.CancelAllScheduled();      // nothing scheduled
+        engine::FlushLaterWrites();
         EXPECT_FALSE(held.replaced());
         channel.name = "Renamed";
         service.RegisterChannel(channel);
+        engine::FlushLaterWrites();
         EXPECT_TRUE(held.replaced());
     }
     EXPECT_EQ(service.channels().at(0).name, "Renamed");
     Held held(file);
     EXPECT_EQ(service.Schedule({"Come back", "x", "", "", 1'700'000'000}, "channel_id"), 1);
+    engine::FlushLaterWrites();
     EXPECT_TRUE(held.replaced());
 }
 

@@ -401,3 +401,32 @@ TEST_F(UserDataTest, TemporariesOfInterruptedSavesAreRemovedAtStart) {
     EXPECT_TRUE(fs::exists(_dir.File("PlayerProgress_Local.dat.tmp.notours")));
     EXPECT_EQ(_lines.Count("Removed 2 temporary files of interrupted saves", engine::LogLevel::Info), 1);
 }
+
+TEST_F(UserDataTest, ARecordReadAheadIsTakenOnlyWhileItsFileIsUnchanged) {
+    auto writer = Start();
+    writer->Progress->CurrentMoney = 100;
+    writer->SaveUserData();
+    ASSERT_TRUE(writer->FlushSaves());
+    auto load = [&] {
+        ClientEnvironment env(EnvironmentType::Local);
+        UserDataManager manager(env, _dir.path());
+        manager.OnInitialize();
+        return manager.Progress->CurrentMoney;
+    };
+    // Unchanged since the read ahead: the load gives what is on disk.
+    Helpers::User::PrefsManager::ReadAhead(EnvironmentType::Local, _dir.path());
+    EXPECT_EQ(load(), 100);
+
+    // Saved after the read ahead: the newer record wins.
+    Helpers::User::PrefsManager::ReadAhead(EnvironmentType::Local, _dir.path());
+    writer->Progress->CurrentMoney = 250;
+    writer->SaveUserData();
+    ASSERT_TRUE(writer->FlushSaves());
+    EXPECT_EQ(load(), 250);
+
+    // Damaged after the read ahead: it is set aside and the backup gives the record back.
+    Helpers::User::PrefsManager::ReadAhead(EnvironmentType::Local, _dir.path());
+    ASSERT_TRUE(engine::WriteFileAtomic(SavePath(), "not a record"));
+    EXPECT_EQ(load(), 250);
+    EXPECT_EQ(SetAsideFiles().size(), 1u);
+}

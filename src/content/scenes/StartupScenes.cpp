@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/ClientEnvironment.h"
+#include "config/GameConfigManagerBase.h"
 #include "content/audio/GameAudio.h"
 #include "content/game/GameInstaller.h"
 #include "content/game/GameLooks.h"
@@ -49,6 +50,7 @@
 #include "ui/messages/InfoText.h"
 #include "ui/transitions/TransitionCanvas.h"
 #include "ui/widgets/TavoSlider.h"
+#include "userdata/PrefsManager.h"
 #include "userdata/UserDataManager.h"
 
 namespace Game::Content {
@@ -327,6 +329,12 @@ void StartupChain::Start(engine::SceneManager& scenes, const std::string& firstS
             engine::GameObject::Create("GameSceneReadyProbe", &scene)->AddComponent<GameSceneReadyProbe>();
     });
     scenes.sceneLoaded += _onSceneLoaded;
+    // The splash and the agreement wait seconds for nothing: the opening's reads, which need no
+    // consent, are done meanwhile, so the opening's frame only takes them.
+    if (firstScene == kSplashScene) {
+        Helpers::Config::GameConfigManagerBase::ReadBuiltInAhead(_settings.Environment);
+        Helpers::User::PrefsManager::ReadAhead(_settings.Environment, _settings.DataDirectory);
+    }
     scenes.LoadScene(firstScene);
 }
 

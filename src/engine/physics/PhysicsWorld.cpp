@@ -223,7 +223,49 @@ public:
 };
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() {
+// Everything of Bullet's that costs time to make and needs no world: the pools are megabytes
+// that are written through once.
+struct BulletParts {
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btBroadphaseInterface> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+};
+
+namespace {
+std::shared_ptr<BulletParts> BuildParts() {
+    auto parts = std::make_shared<BulletParts>();
+    // Room for the pairs of a heap of two hundred flat notes (near five thousand at its densest)
+    // in Bullet's own pools: past their size each new pair's algorithm and contact set come from
+    // the heap, every step the heap shifts.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
+    parts->config = std::make_unique<btDefaultCollisionConfiguration>(pools);
+    parts->dispatcher = std::make_unique<btCollisionDispatcher>(parts->config.get());
+    parts->broadphase = std::make_unique<btDbvtBroadphase>();
+    parts->solver = std::make_unique<ReservedSolver>();
+    return parts;
+}
+
+std::future<std::shared_ptr<BulletParts>> Ready(std::shared_ptr<BulletParts> parts) {
+    std::promise<std::shared_ptr<BulletParts>> done;
+    done.set_value(std::move(parts));
+    return done.get_future();
+}
+}  // namespace
+
+std::future<std::shared_ptr<BulletParts>> PhysicsWorld::BuildPartsAhead() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return Ready(BuildParts());
+#else
+    return std::async(std::launch::async, &BuildParts);
+#endif
+}
+
+PhysicsWorld::PhysicsWorld() : PhysicsWorld(Ready(BuildParts())) {}
+
+PhysicsWorld::PhysicsWorld(std::future<std::shared_ptr<BulletParts>> ahead) {
     assert(!g_world && "Only one PhysicsWorld may exist at a time; destroy the previous one first");
     g_world = this;
     _layerMatrix.fill(0xFFFFFFFFu);
@@ -233,16 +275,12 @@ PhysicsWorld::PhysicsWorld() {
     _pairs.reserve(kTriggerPairs);
     _scratch.reserve(kTriggerPairs);
     _events.reserve(kTriggerPairs);
-    // Room for the pairs of a heap of two hundred flat notes (near five thousand at its densest)
-    // in Bullet's own pools: past their size each new pair's algorithm and contact set come from
-    // the heap, every step the heap shifts.
-    btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = kPairPoolSize;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
-    _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
-    _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
-    _solver = std::make_unique<ReservedSolver>();
+    std::shared_ptr<BulletParts> parts = ahead.valid() ? ahead.get() : nullptr;
+    if (!parts) parts = BuildParts();
+    _config = std::move(parts->config);
+    _dispatcher = std::move(parts->dispatcher);
+    _broadphase = std::move(parts->broadphase);
+    _solver = std::move(parts->solver);
     auto filter = std::make_unique<PairFilter>();
     filter->world = this;
     _filter = std::move(filter);

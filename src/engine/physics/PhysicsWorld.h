@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <future>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -21,6 +22,8 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+/// Bullet's collision set-up, pools and solver, made ahead for a world to take over.
+struct BulletParts;
 
 /// The Bullet simulation, stepped by the runtime at the fixed rate. Create one after the
 /// Runtime (it registers itself) and destroy it before; colliders and bodies made before it
@@ -28,7 +31,12 @@ class Rigidbody;
 class PhysicsWorld : public EngineSystem {
 public:
     PhysicsWorld();
+    /// Takes over parts made by BuildPartsAhead, waiting for them when they are not ready yet.
+    explicit PhysicsWorld(std::future<std::shared_ptr<BulletParts>> parts);
     ~PhysicsWorld() override;
+    /// Bullet's pools take milliseconds to set up: this starts that on a worker (builds without
+    /// threads do it at once), so it can run while something else keeps the main thread busy.
+    static std::future<std::shared_ptr<BulletParts>> BuildPartsAhead();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 

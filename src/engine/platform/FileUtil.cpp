@@ -6,13 +6,19 @@
 
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
+#include <thread>
 
+#include "engine/core/Log.h"
 #include "engine/platform/WebPage.h"
 
 namespace engine {
@@ -52,14 +58,113 @@ std::string Megabytes(uint64_t bytes) {
     return buf;
 }
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+constexpr bool kThreads = false;
+#else
+constexpr bool kThreads = true;
+#endif
+
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error, WriteFault fault);
+
+// One worker for every later write, started with the first. It is never destroyed, so a static
+// object's destructor may still write; what waits at exit is written then.
+class LaterWriter {
+public:
+    static LaterWriter& Get() {
+        static LaterWriter* writer = new LaterWriter;
+        return *writer;
+    }
+
+    void Submit(const std::string& path, std::string bytes) {
+        {
+            std::lock_guard lock(_mutex);
+            _waiting[path] = std::move(bytes);
+            if (!_thread.joinable()) {
+                _thread = std::thread([this] { Run(); });
+                std::atexit([] { LaterWriter::Get().Flush(); });
+            }
+        }
+        _wake.notify_all();
+    }
+    // What this process last handed over for `path` and is not on disk yet.
+    std::optional<std::string> Pending(const std::string& path) {
+        std::lock_guard lock(_mutex);
+        if (auto it = _waiting.find(path); it != _waiting.end()) return it->second;
+        if (_writing && _current.first == path) return _current.second;
+        return std::nullopt;
+    }
+    // An immediate write of `path` is about to happen: an older later one must not land after it.
+    void Supersede(const std::string& path) {
+        std::unique_lock lock(_mutex);
+        if (_waiting.empty() && !_writing) return;
+        _waiting.erase(path);
+        _idle.wait(lock, [&] { return !_writing || _current.first != path; });
+    }
+    void Flush() {
+        std::unique_lock lock(_mutex);
+        _idle.wait(lock, [&] { return _waiting.empty() && !_writing; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock lock(_mutex);
+        while (true) {
+            _wake.wait(lock, [&] { return !_waiting.empty(); });
+            auto first = _waiting.begin();
+            _current = {first->first, std::move(first->second)};
+            _waiting.erase(first);
+            _writing = true;
+            lock.unlock();
+            std::string error;
+            if (!WriteAtomic(_current.first, _current.second, &error, WriteFault::None))
+                Log::Error("Could not write " + _current.first + ": " + error);
+            lock.lock();
+            _writing = false;
+            _idle.notify_all();
+        }
+    }
+
+    std::mutex _mutex;
+    std::condition_variable _wake, _idle;
+    std::map<std::string, std::string> _waiting;
+    std::pair<std::string, std::string> _current;  // being written, still what a read must see
+    bool _writing = false;
+    std::thread _thread;
+};
+
+std::optional<std::string> PendingLaterWrite(const std::string& path) {
+    if (!kThreads) return std::nullopt;
+    return LaterWriter::Get().Pending(path);
+}
+
 }  // namespace
+
+void WriteFileAtomicLater(const std::string& path, std::string bytes) {
+    if (!kThreads) {
+        std::string error;
+        if (!WriteAtomic(path, bytes, &error, WriteFault::None))
+            Log::Error("Could not write " + path + ": " + error);
+        return;
+    }
+    LaterWriter::Get().Submit(path, std::move(bytes));
+}
+
+void FlushLaterWrites() {
+    if (kThreads) LaterWriter::Get().Flush();
+}
 
 void InjectWriteFaultForTesting(WriteFault fault) {
     g_fault = fault;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-    const WriteFault fault = TakeFault();
+    if (kThreads) LaterWriter::Get().Supersede(path);
+    return WriteAtomic(path, bytes, error, TakeFault());
+}
+
+namespace {
+
+bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error, WriteFault fault) {
     const std::string dir = ParentDir(path);
     // mkstemp gives a unique name, so two writers (or a leftover from a crash) never share a temp.
     std::string tmpl = path + ".tmp.XXXXXX";
@@ -107,7 +212,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return true;
 }
 
+}  // namespace
+
 std::optional<std::string> ReadFile(const std::string& path) {
+    if (auto pending = PendingLaterWrite(path)) return pending;
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream ss;
@@ -117,6 +225,7 @@ std::optional<std::string> ReadFile(const std::string& path) {
 }
 
 std::optional<std::string> ReadRegularFile(const std::string& path, size_t maxBytes, std::string* why) {
+    if (auto pending = PendingLaterWrite(path); pending && pending->size() <= maxBytes) return pending;
     auto fail = [&](std::string reason) -> std::optional<std::string> {
         if (why) *why = std::move(reason);
         return std::nullopt;

@@ -10,6 +10,14 @@ namespace engine {
 /// old file untouched) on any failed write/fsync/close/rename.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+/// Hands an atomic write to a background writer and returns at once, for files whose disk sync
+/// must not hold up a frame. The newest bytes for a path win; until they are on disk, ReadFile and
+/// ReadRegularFile of that path in this process give them. A failed write is logged and not
+/// retried. Builds without threads write at once. Injected write faults do not apply to it.
+void WriteFileAtomicLater(const std::string& path, std::string bytes);
+/// Waits until every write handed to WriteFileAtomicLater so far has been tried.
+void FlushLaterWrites();
+
 /// The whole file, or empty when it cannot be opened or read.
 std::optional<std::string> ReadFile(const std::string& path);
 

@@ -27,6 +27,9 @@ PrefsState& S() {
 }
 
 void LoadFrom(const std::string& path) {
+    // A write handed over earlier lands first, so what is read is the newest, and no temporary
+    // of it is taken for a leftover.
+    FlushLaterWrites();
     PrefsState& s = S();
     s.loadedFrom = path;
     s.values = nlohmann::json::object();
@@ -132,6 +135,12 @@ bool Prefs::Save() {
     }
     S().dirty = false;
     return true;
+}
+
+void Prefs::SaveLater() {
+    WriteFileAtomicLater(S().loadedFrom,
+                         Values().dump(2, ' ', false, nlohmann::json::error_handler_t::replace));
+    S().dirty = false;
 }
 
 void Prefs::Reload() {

@@ -23,6 +23,9 @@ public:
 
     /// Writes the file crash-safely; false (old file intact, changes still in memory) on failure.
     static bool Save();
+    /// Hands the file to the background writer (see WriteFileAtomicLater), so the frame that
+    /// asks does not wait for the disk sync; a failure is only logged.
+    static void SaveLater();
     /// Drops what is in memory and re-reads the file (tests: "restart").
     static void Reload();
     /// Changes made since the last successful save or reload.

@@ -518,11 +518,19 @@ GLuint GlBackend::TextureFor(const Texture* t) {
     }
     glBindTexture(GL_TEXTURE_2D, t->gpuHandle);
     if (t->gpuRevision != t->revision()) {
+        const uint32_t held = t->gpuRevision;
         t->gpuRevision = t->revision();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // A font atlas gains a few glyphs at a time: only their rows go up, not the whole page.
+        int y0 = 0, y1 = 0;
+        const bool mips = t->mipmaps && t->linearFilter;
+        if (t->TakeChangedRows(held, y0, y1) && !mips) {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y0, t->width(), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE,
+                            t->pixels().data() + static_cast<size_t>(y0) * t->width() * 4);
+            return t->gpuHandle;
+        }
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      t->pixels().data());
-        bool mips = t->mipmaps && t->linearFilter;
         if (mips) UploadMipmaps(t->pixels(), t->width(), t->height());
         GLint mag = t->linearFilter ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : mag);

@@ -2,6 +2,7 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "engine/core/Log.h"
@@ -137,6 +138,7 @@ void Texture::SetPixels(int width, int height, std::vector<uint8_t> rgba) {
     _width = width;
     _height = height;
     _pixels = std::move(rgba);
+    _rowsSince = 0;
     ++_revision;
 }
 
@@ -145,7 +147,36 @@ void Texture::ModifyPixels(const std::function<void(uint8_t* rgba)>& edit) {
     if (_pixels.empty() || !edit) return;
     edit(_pixels.data());
     _source.clear();  // no longer what the file holds
+    _rowsSince = 0;
     ++_revision;
+}
+
+void Texture::ModifyRows(int y0, int y1, const std::function<void(uint8_t* rgba)>& edit) {
+    pixels();
+    if (_pixels.empty() || !edit) return;
+    y0 = std::clamp(y0, 0, _height);
+    y1 = std::clamp(y1, y0, _height);
+    edit(_pixels.data());
+    _source.clear();
+    if (_rowsSince != 0 && y0 < y1) {
+        if (_rowsY0 >= _rowsY1) {
+            _rowsY0 = y0;
+            _rowsY1 = y1;
+        } else {
+            _rowsY0 = std::min(_rowsY0, y0);
+            _rowsY1 = std::max(_rowsY1, y1);
+        }
+    }
+    ++_revision;
+}
+
+bool Texture::TakeChangedRows(uint32_t uploaded, int& y0, int& y1) const {
+    const bool rowsOnly = _rowsSince != 0 && _rowsSince == uploaded && _rowsY0 < _rowsY1;
+    y0 = _rowsY0;
+    y1 = _rowsY1;
+    _rowsSince = _revision;
+    _rowsY0 = _rowsY1 = 0;
+    return rowsOnly;
 }
 
 glm::vec4 Sprite::uv() const {

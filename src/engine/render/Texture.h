@@ -43,6 +43,12 @@ public:
     /// Changes the pixels in place (same size) and bumps the revision: cheaper than SetPixels
     /// when only a small part changes.
     void ModifyPixels(const std::function<void(uint8_t* rgba)>& edit);
+    /// Changes rows [y0, y1) in place and bumps the revision: a backend that has this texture's
+    /// pixels from before uploads only the rows changed since.
+    void ModifyRows(int y0, int y1, const std::function<void(uint8_t* rgba)>& edit);
+    /// For a backend about to upload: true, with the rows, when everything changed since the
+    /// revision it holds lies in rows [y0, y1). Starts the record of changed rows again.
+    bool TakeChangedRows(uint32_t uploaded, int& y0, int& y1) const;
     /// True until a background decode has been collected.
     bool decodePending() const { return _pending.valid(); }
     /// True while the pixels are in memory (not waiting for a decode, not dropped after upload).
@@ -74,6 +80,10 @@ private:
     /// The PNG the pixels match, while they are unedited; empty for generated textures.
     std::string _source;
     uint32_t _revision = 1;
+    // Rows changed since revision _rowsSince; 0 when more than rows changed since a backend's
+    // last upload (or none has uploaded yet).
+    mutable uint32_t _rowsSince = 0;
+    mutable int _rowsY0 = 0, _rowsY1 = 0;
     /// The worker's result (empty on failure); waited for in the destructor if never collected.
     mutable std::future<std::vector<uint8_t>> _pending;
 };

@@ -273,7 +273,7 @@ const Font::AtlasGlyph& Font::Glyph(char32_t c, int rasterPx) {
 void Font::FlushTextures() {
     for (Page& p : _pages) {
         if (!p.dirty) continue;
-        p.texture->ModifyPixels([&p](uint8_t* rgba) {
+        p.texture->ModifyRows(p.dirtyY0, p.dirtyY1, [&p](uint8_t* rgba) {
             for (int y = p.dirtyY0; y < p.dirtyY1; ++y) {
                 const size_t row = static_cast<size_t>(y) * kPageSize;
                 for (int x = p.dirtyX0; x < p.dirtyX1; ++x) rgba[(row + x) * 4 + 3] = p.alpha[row + x];
