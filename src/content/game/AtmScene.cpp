@@ -115,14 +115,15 @@ std::shared_ptr<engine::Texture> CardTexture(vec4 from, vec4 to, vec4 mark, cons
             p[k] = static_cast<uint8_t>(std::clamp(c[k] * c.a * 255.0f + p[k] * (1.0f - c.a), 0.0f, 255.0f));
         p[3] = 255;
     };
-    for (int y = 0; y < h; ++y)
+    for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const float t = (static_cast<float>(x) / w + static_cast<float>(y) / h) * 0.5f;
             put(x, y, vec4(vec3(glm::mix(from, to, t)), 1.0f));
-            // A soft diagonal sheen.
-            const int d = x - y * 2;
-            if (d > 40 && d < 70) put(x, y, {1.0f, 1.0f, 1.0f, 0.12f});
         }
+        // A soft diagonal sheen, where 40 < x - 2y < 70.
+        for (int x = std::max(0, y * 2 + 41); x < std::min(w, y * 2 + 70); ++x)
+            put(x, y, {1.0f, 1.0f, 1.0f, 0.12f});
+    }
     for (int y = 38; y < 62; ++y)
         for (int x = 18; x < 48; ++x) {
             const bool line = (x - 18) % 10 == 0 || (y - 38) % 8 == 0;
@@ -131,8 +132,9 @@ std::shared_ptr<engine::Texture> CardTexture(vec4 from, vec4 to, vec4 mark, cons
     for (int g = 0; g < 4; ++g)
         for (int y = 74; y < 80; ++y)
             for (int x = 18 + g * 30; x < 40 + g * 30; ++x) put(x, y, {1.0f, 1.0f, 1.0f, 0.8f});
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
+    // Only the marks' box: the rest of the card lies outside both circles.
+    for (int y = 28 - 11; y <= 28 + 11; ++y)
+        for (int x = 122 - 11; x <= 136 + 11; ++x) {
             const float d1 = glm::length(vec2(x - 122, y - 28)), d2 = glm::length(vec2(x - 136, y - 28));
             if (d1 < 11.0f) put(x, y, mark);
             if (d2 < 11.0f) put(x, y, vec4(vec3(mark) * 0.8f + 0.2f, 0.85f));
@@ -271,6 +273,10 @@ std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials() {
         return out;
     }();
     return materials;
+}
+
+void BuildCardLooks(SceneParts&) {
+    CreditCardMaterials();
 }
 
 void AddHintLine(Transform* parent, std::function<std::string()> line) {

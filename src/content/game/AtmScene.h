@@ -39,6 +39,8 @@ public:
 
 /// The looks of the credit card, one drawn for every card step.
 std::vector<std::shared_ptr<engine::Material>> CreditCardMaterials();
+/// Draws the card looks ahead, as a part of their own: they are the largest piece of the ATMs.
+void BuildCardLooks(SceneParts& s);
 /// The card's box, its face picture on the top; and its size.
 std::shared_ptr<engine::Mesh> CreditCardMesh();
 inline constexpr glm::vec3 kCreditCardSize{0.62f, 0.03f, 0.4f};

@@ -962,9 +962,9 @@ std::vector<engine::SceneStep> GameSceneSteps(engine::Scene& scene, engine::Cont
     using Builder = void (*)(SceneParts&);
     // The panels before the colour machine: it is handed the note images.
     static constexpr Builder kParts[] = {
-        BuildCameraAndLights, BuildFloor, BuildDimmer,     BuildTubeBars, BuildPanels,  BuildColorMachine,
-        BuildPrintMachine,    BuildAtm,   BuildSortAtm,    BuildCutter,   BuildCounter, BuildSeparate,
-        BuildFligran,         BuildSort,  BuildMoneyCatch, BuildGift};
+        BuildCameraAndLights, BuildFloor,     BuildDimmer, BuildTubeBars,   BuildPanels, BuildColorMachine,
+        BuildPrintMachine,    BuildCardLooks, BuildAtm,    BuildSortAtm,    BuildCutter, BuildCounter,
+        BuildSeparate,        BuildFligran,   BuildSort,   BuildMoneyCatch, BuildGift};
     std::vector<engine::SceneStep> steps;
     for (Builder part : kParts)
         steps.push_back([build, where, part, first = part == kParts[0]] {
