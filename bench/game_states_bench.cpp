@@ -9,6 +9,8 @@
 //   bench_game_states [levels=10] [seed=3]
 // MINTLINE_SLOWEST=N also lists the N slowest transition frames: frame number, time, and the
 // state before and after, to tell one swap from another.
+// MINTLINE_ALLOC_SITES=1 also prints where the warm frames allocate: each call stack with its count
+// and the number of frames it showed up in, per state (addr2line names the addresses).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,7 @@
 #include "userdata/PrefsManager.h"
 
 #include "AllocationCounter.h"
+#include "AllocationTrace.h"
 #include "FrameStats.h"
 
 namespace {
@@ -53,7 +57,9 @@ uint64_t g_botAllocations = 0;
 // Workers' allocations while a frame ran (the save writer, decoders): not the frame's, but shown.
 uint64_t g_workerAllocations = 0;
 uint64_t g_botWorkStart = 0;
+bench::AllocationTrace* g_trace = nullptr;
 void CountBotWork(bool begin) {
+    if (g_trace) g_trace->Pause(begin);
     if (begin)
         g_botWorkStart = bench::ThreadAllocations();
     else
@@ -120,6 +126,13 @@ int main(int argc, char** argv) {
     const char* slowestEnv = std::getenv("MINTLINE_SLOWEST");
     const size_t slowestWanted = slowestEnv ? static_cast<size_t>(std::max(0, std::atoi(slowestEnv))) : 0;
     std::vector<SlowFrame> slowest;
+    const char* sitesEnv = std::getenv("MINTLINE_ALLOC_SITES");
+    std::unique_ptr<bench::AllocationTrace> trace;
+    if (sitesEnv && std::atoi(sitesEnv) > 0) {
+        trace = std::make_unique<bench::AllocationTrace>();
+        trace->Arm();
+        g_trace = trace.get();
+    }
     int64_t frames = 0;
     double wallSeconds = 0.0, gameSeconds = 0.0;
     {
@@ -152,9 +165,11 @@ int main(int argc, char** argv) {
             const uint64_t a0 = bench::ThreadAllocations(), all0 = bench::Allocations();
             uint64_t bot0 = g_botAllocations;
             const uint64_t saves0 = Helpers::User::PrefsManager::SavesMade();
+            if (trace) trace->Open(true);
             auto t0 = std::chrono::steady_clock::now();
             runtime.Step(1.0f / 60.0f);
             auto t1 = std::chrono::steady_clock::now();
+            if (trace) trace->Open(false);
             const uint64_t mine = bench::ThreadAllocations() - a0;
             uint64_t allocs = mine - (g_botAllocations - bot0);
             g_workerAllocations += (bench::Allocations() - all0) - mine;
@@ -179,6 +194,9 @@ int main(int argc, char** argv) {
                 transition[state].Add(us, allocs);
             else if (inState >= kTransitionFrames + kWarmAfter)
                 warm[state].Add(us, allocs);
+            if (trace)
+                trace->EndFrame(
+                    !inTransition && inState >= kTransitionFrames + kWarmAfter && state != "start-up", state);
             if (inTransition && slowestWanted > 0) {
                 slowest.push_back({us, frames, before,
                                    building ? now + " (building)"
@@ -193,6 +211,8 @@ int main(int argc, char** argv) {
         wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds = runtime.time().time;
         Game::App::AutoplayBot::SetWorkHook(nullptr);
+        g_trace = nullptr;
+        if (trace) trace->Disarm();
         Game::App::AutoplayBot::Stop();
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
@@ -225,6 +245,7 @@ int main(int argc, char** argv) {
                 frames > 0 ? static_cast<double>(g_botAllocations) / static_cast<double>(frames) : 0.0);
     std::printf("worker threads' allocations while frames ran, left out above: %.2f per frame\n",
                 frames > 0 ? static_cast<double>(g_workerAllocations) / static_cast<double>(frames) : 0.0);
+    if (trace) trace->Print(stdout, "engine::Runtime::Step");
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
     return 0;

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PairCache.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -241,7 +242,7 @@ PhysicsWorld::PhysicsWorld() {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
     _config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-    _broadphase = std::make_unique<btDbvtBroadphase>();
+    _broadphase = std::make_unique<QuickRemovalBroadphase>();
     _solver = std::make_unique<ReservedSolver>();
     auto filter = std::make_unique<PairFilter>();
     filter->world = this;
