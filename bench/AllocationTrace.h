@@ -94,7 +94,8 @@ private:
     // The standard library's spelled-out names make a stack unreadable.
     static std::string Shorten(std::string s) {
         static const std::pair<const char*, const char*> kNames[] = {
-            {"std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >", "std::string"},
+            {"std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >",
+             "std::string"},
             {"std::__cxx11::", "std::"},
         };
         for (auto& [from, to] : kNames)
@@ -146,7 +147,8 @@ private:
                 const bool found = dladdr(pc, &info) && info.dli_fname;
                 names.emplace(pc, Shorten(found && info.dli_sname ? info.dli_sname : "?"));
                 if (found) {
-                    uintptr_t off = reinterpret_cast<uintptr_t>(pc) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1;
+                    uintptr_t off =
+                        reinterpret_cast<uintptr_t>(pc) - reinterpret_cast<uintptr_t>(info.dli_fbase) - 1;
                     byObject[info.dli_fname].emplace_back(pc, off);
                 }
             }

@@ -45,8 +45,9 @@ struct World {
         btCollisionShape* shape = n % 5 == 4 ? static_cast<btCollisionShape*>(&blockShape) : &noteShape;
         btVector3 inertia;
         shape->calculateLocalInertia(0.01f, inertia);
-        btTransform pose(btQuaternion(btVector3(0, 1, 0), 0.37f * float(n)),
-                         btVector3(0.11f * float(n % 7) - 0.3f, 0.2f + 0.06f * float(n), 0.13f * float(n % 5) - 0.25f));
+        btTransform pose(
+            btQuaternion(btVector3(0, 1, 0), 0.37f * float(n)),
+            btVector3(0.11f * float(n % 7) - 0.3f, 0.2f + 0.06f * float(n), 0.13f * float(n % 5) - 0.25f));
         auto body = std::make_unique<btRigidBody>(0.01f, nullptr, shape, inertia);
         body->setWorldTransform(pose);
         world->addRigidBody(body.get());

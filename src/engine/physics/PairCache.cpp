@@ -22,6 +22,24 @@ QuickRemovalPairCache::QuickRemovalPairCache() {
     _partners.reserve(2 * kPairs);
     _indices.reserve(64);
     _manifolds.reserve(256);
+    // The pair array and its hash tables double as a heap grows, three allocations each time,
+    // in the middle of play. Growing them once here to the size of the densest heap keeps them:
+    // pairs between stand-in proxies are added and dropped again (an array never shrinks), and
+    // the array is empty before the world uses it, so its order is as Bullet would have it.
+    constexpr int kStandIns = 92;  // 92 * 91 / 2 = 4186 pairs: past 4096, so room for 8192
+    std::vector<btBroadphaseProxy> standIns(kStandIns);
+    for (int i = 0; i < kStandIns; ++i) {
+        standIns[size_t(i)].m_collisionFilterGroup = -1;
+        standIns[size_t(i)].m_collisionFilterMask = -1;
+        standIns[size_t(i)].m_uniqueId = i + 1;
+    }
+    for (int i = 0; i < kStandIns; ++i)
+        for (int j = i + 1; j < kStandIns; ++j)
+            btHashedOverlappingPairCache::addOverlappingPair(&standIns[size_t(i)], &standIns[size_t(j)]);
+    while (getNumOverlappingPairs() > 0) {
+        btBroadphasePair& last = getOverlappingPairArray()[getNumOverlappingPairs() - 1];
+        btHashedOverlappingPairCache::removeOverlappingPair(last.m_pProxy0, last.m_pProxy1, nullptr);
+    }
 }
 
 void* QuickRemovalPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1,
@@ -131,7 +149,7 @@ void QuickRemovalPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDisp
 }
 
 void QuickRemovalPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy,
-                                                                 btDispatcher* dispatcher) {
+                                                                  btDispatcher* dispatcher) {
     const bool cleanedJustNow = _cleaned == proxy && _changesAtClean == _changes;
     _cleaned = nullptr;
     if (!cleanedJustNow && !PairIndicesOf(proxy, _indices)) {

@@ -34,7 +34,16 @@ public:
             head = f->next;
             return Wrap(f, static_cast<uint32_t>(cls));
         }
-        return Wrap(std::malloc(kSmallest << cls), static_cast<uint32_t>(cls));
+        // A block never handed out before: cut from the reserve while it lasts, so a heap that
+        // reaches a new size mid-play (contact sets of a new pair, an island's longer list) does
+        // not go to the system for it. Like every other block it then lives on a free list.
+        const size_t bytes = kSmallest << cls;
+        if (Reserve().used + bytes <= kReserveBytes && Reserve().base) {
+            void* block = Reserve().base + Reserve().used;
+            Reserve().used += bytes;
+            return Wrap(block, static_cast<uint32_t>(cls));
+        }
+        return Wrap(std::malloc(bytes), static_cast<uint32_t>(cls));
     }
     static void Release(void* p) {
         if (!p) return;
@@ -71,6 +80,17 @@ private:
         h->magic = kMagic;
         h->cls = cls;
         return static_cast<char*>(raw) + kHeader;
+    }
+    // Room for a whole game's blocks (a 40-level run cuts about a megabyte): one request before
+    // main, its pages untouched until a block is cut from them.
+    static constexpr size_t kReserveBytes = size_t(4) << 20;
+    struct ReserveArea {
+        char* base = static_cast<char*>(std::malloc(kReserveBytes));
+        size_t used = 0;
+    };
+    static ReserveArea& Reserve() {
+        static ReserveArea area;
+        return area;
     }
     static std::mutex& Mutex() {
         static std::mutex m;
