@@ -377,7 +377,23 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->_world = this;
     c->_index = int(_colliders.size());
     _colliders.push_back(c);
+    KeepRoomForMembers();
     MarkDirty(c);  // its kept shape is reused unless its size or scale changed meanwhile
+}
+
+void PhysicsWorld::KeepRoomForMembers() {
+    // Each step's lists hold at most every member once. Grown with the member lists (which
+    // double, so rarely), when things join, rather than mid-step the first time a round fills
+    // them: a pooled bundle joining is cheap, a step that finds its lists short allocates.
+    auto keep = [](auto& list, size_t room) {
+        if (list.capacity() < room) list.reserve(room);
+    };
+    keep(_dirtyColliders, _colliders.capacity());
+    keep(_syncColliders, _colliders.capacity());
+    keep(_dirtyBodies, _bodies.capacity());
+    keep(_syncBodies, _bodies.capacity());
+    keep(_sweepStarts, _bodies.capacity());
+    keep(_sweepTargets, _colliders.capacity() + _bodies.capacity());
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -428,6 +444,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->_world = this;
     b->_index = int(_bodies.size());
     _bodies.push_back(b);
+    KeepRoomForMembers();
     if (!b->_body) {
         btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &EmptyShape());
         b->_body = std::make_unique<btRigidBody>(info);
