@@ -20,6 +20,7 @@ QuickRemovalPairCache::QuickRemovalPairCache() {
     _first.reserve(kProxies + 1);
     _fill.reserve(kProxies);
     _partners.reserve(2 * kPairs);
+    _pairSlots.reserve(2 * kPairs);
     _indices.reserve(64);
     _manifolds.reserve(256);
     // The pair array and its hash tables double as a heap grows, three allocations each time,
@@ -83,11 +84,13 @@ bool QuickRemovalPairCache::BuildPartners() {
         return slot;
     };
     _fill.clear();
+    _pairSlots.resize(size_t(2 * n));
     for (int i = 0; i < n; ++i)
-        for (btBroadphaseProxy* proxy : {pairs[i].m_pProxy0, pairs[i].m_pProxy1}) {
-            const size_t slot = size_t(slotFor(proxy));
+        for (int side = 0; side < 2; ++side) {
+            const size_t slot = size_t(slotFor(side == 0 ? pairs[i].m_pProxy0 : pairs[i].m_pProxy1));
             if (slot >= _fill.size()) _fill.resize(slot + 1, 0);
             ++_fill[slot];
+            _pairSlots[size_t(2 * i + side)] = int(slot);
         }
     _first.assign(_slotProxy.size() + 1, 0);
     for (size_t s = 0; s < _slotProxy.size(); ++s) {
@@ -96,10 +99,8 @@ bool QuickRemovalPairCache::BuildPartners() {
     }
     _partners.resize(size_t(2 * n));
     for (int i = 0; i < n; ++i) {
-        btBroadphaseProxy* a = pairs[i].m_pProxy0;
-        btBroadphaseProxy* b = pairs[i].m_pProxy1;
-        _partners[size_t(_fill[size_t(SlotOf(a))]++)] = b;
-        _partners[size_t(_fill[size_t(SlotOf(b))]++)] = a;
+        _partners[size_t(_fill[size_t(_pairSlots[size_t(2 * i)])]++)] = {pairs[i].m_pProxy1, i};
+        _partners[size_t(_fill[size_t(_pairSlots[size_t(2 * i + 1)])]++)] = {pairs[i].m_pProxy0, i};
     }
     _partnersValid = true;
     return true;
@@ -115,10 +116,14 @@ bool QuickRemovalPairCache::PairIndicesOf(btBroadphaseProxy* proxy, std::vector<
     const btBroadphasePair* base = pairs.size() > 0 ? &pairs[0] : nullptr;
     for (int k = _first[size_t(slot)]; k < _first[size_t(slot) + 1]; ++k) {
         btBroadphaseProxy* a = proxy;
-        btBroadphaseProxy* b = _partners[size_t(k)];
+        btBroadphaseProxy* b = _partners[size_t(k)].proxy;
         // Pairs are stored lower id first; one removed since the build is simply not found.
         if (a->m_uniqueId > b->m_uniqueId) std::swap(a, b);
-        if (const btBroadphasePair* pair = findPair(a, b)) out.push_back(int(pair - base));
+        const int at = _partners[size_t(k)].index;
+        if (at < pairs.size() && pairs[at].m_pProxy0 == a && pairs[at].m_pProxy1 == b)
+            out.push_back(at);  // where the build saw it: the hash look-up is saved
+        else if (const btBroadphasePair* pair = findPair(a, b))
+            out.push_back(int(pair - base));
     }
     std::sort(out.begin(), out.end());
     return true;

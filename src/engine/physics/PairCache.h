@@ -35,7 +35,13 @@ private:
     std::vector<btBroadphaseProxy*> _slotProxy;  // slot -> proxy, as of the last build
     std::vector<int> _first;                     // slot -> start of its partners in _partners
     std::vector<int> _fill;
-    std::vector<btBroadphaseProxy*> _partners;
+    // A partner and where their pair stood at the build: still there unless a removal moved it.
+    struct Partner {
+        btBroadphaseProxy* proxy;
+        int index;
+    };
+    std::vector<Partner> _partners;
+    std::vector<int> _pairSlots;  // the two sides' slots of each pair, during a build
     std::vector<int> _indices;
     // The last cleaned proxy's pair indices stay right until the array changes; an object's
     // removal cleans and then drops the same pairs, so the second look-up is saved.
