@@ -13,6 +13,8 @@ inline std::atomic<uint64_t> g_allocations{0};
 // The calling thread's own count: a frame's figure is the main thread's, and a worker's (the save
 // writer, a decoder) is reported apart instead of landing in whichever frame it overlaps.
 inline thread_local uint64_t t_allocations = 0;
+// Called on this thread after every counted allocation when set (the call-site tracer).
+inline thread_local void (*t_onAllocation)() = nullptr;
 inline uint64_t Allocations() {
     return g_allocations.load(std::memory_order_relaxed);
 }
@@ -22,6 +24,7 @@ inline uint64_t ThreadAllocations() {
 inline void CountAllocation() {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     ++t_allocations;
+    if (t_onAllocation) t_onAllocation();
 }
 }  // namespace bench
 

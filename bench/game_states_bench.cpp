@@ -7,9 +7,13 @@
 // are its warm frames. Figures are summed as
 // they come (no sample per frame is kept), so the peak RSS printed is the game's own.
 //   bench_game_states [levels=10] [seed=3]
-// MINTLINE_SLOWEST=N also lists the N slowest transition frames: frame number, time, and the
-// state before and after, to tell one swap from another.
+// MINTLINE_SLOWEST=N also lists the N slowest transition frames: frame number, time (and the
+// main thread's CPU time in it, steadier on a busy machine), and the state before and after, to
+// tell one swap from another.
+// MINTLINE_ALLOC_SITES=1 also prints where the warm frames allocate: each call stack with its count
+// and the number of frames it showed up in, per state (addr2line names the addresses).
 #include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +48,7 @@
 #include "userdata/PrefsManager.h"
 
 #include "AllocationCounter.h"
+#include "AllocationTrace.h"
 #include "FrameStats.h"
 
 namespace {
@@ -53,7 +59,9 @@ uint64_t g_botAllocations = 0;
 // Workers' allocations while a frame ran (the save writer, decoders): not the frame's, but shown.
 uint64_t g_workerAllocations = 0;
 uint64_t g_botWorkStart = 0;
+bench::AllocationTrace* g_trace = nullptr;
 void CountBotWork(bool begin) {
+    if (g_trace) g_trace->Pause(begin);
     if (begin)
         g_botWorkStart = bench::ThreadAllocations();
     else
@@ -79,6 +87,12 @@ struct Samples {
     }
 };
 
+double ThreadCpuMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
 std::string StateOnScreen() {
     if (engine::Container* c = Game::Installers::GameInstaller::MainContainer)
         if (auto* level = c->TryResolve<Game::Managers::LevelManager>()) {
@@ -101,6 +115,7 @@ void Print(const char* name, const Samples& s) {
 
 struct SlowFrame {
     double us;
+    double cpuUs;  // the main thread's own CPU time: on a busy machine, what the frame cost it
     int64_t frame;
     std::string from, to;
 };
@@ -120,6 +135,13 @@ int main(int argc, char** argv) {
     const char* slowestEnv = std::getenv("MINTLINE_SLOWEST");
     const size_t slowestWanted = slowestEnv ? static_cast<size_t>(std::max(0, std::atoi(slowestEnv))) : 0;
     std::vector<SlowFrame> slowest;
+    const char* sitesEnv = std::getenv("MINTLINE_ALLOC_SITES");
+    std::unique_ptr<bench::AllocationTrace> trace;
+    if (sitesEnv && std::atoi(sitesEnv) > 0) {
+        trace = std::make_unique<bench::AllocationTrace>();
+        trace->Arm();
+        g_trace = trace.get();
+    }
     int64_t frames = 0;
     double wallSeconds = 0.0, gameSeconds = 0.0;
     {
@@ -152,9 +174,13 @@ int main(int argc, char** argv) {
             const uint64_t a0 = bench::ThreadAllocations(), all0 = bench::Allocations();
             uint64_t bot0 = g_botAllocations;
             const uint64_t saves0 = Helpers::User::PrefsManager::SavesMade();
+            if (trace) trace->Open(true);
+            const double cpu0 = slowestWanted > 0 ? ThreadCpuMicros() : 0.0;
             auto t0 = std::chrono::steady_clock::now();
             runtime.Step(1.0f / 60.0f);
             auto t1 = std::chrono::steady_clock::now();
+            const double cpuUs = slowestWanted > 0 ? ThreadCpuMicros() - cpu0 : 0.0;
+            if (trace) trace->Open(false);
             const uint64_t mine = bench::ThreadAllocations() - a0;
             uint64_t allocs = mine - (g_botAllocations - bot0);
             g_workerAllocations += (bench::Allocations() - all0) - mine;
@@ -179,8 +205,11 @@ int main(int argc, char** argv) {
                 transition[state].Add(us, allocs);
             else if (inState >= kTransitionFrames + kWarmAfter)
                 warm[state].Add(us, allocs);
+            if (trace)
+                trace->EndFrame(
+                    !inTransition && inState >= kTransitionFrames + kWarmAfter && state != "start-up", state);
             if (inTransition && slowestWanted > 0) {
-                slowest.push_back({us, frames, before,
+                slowest.push_back({us, cpuUs, frames, before,
                                    building ? now + " (building)"
                                    : saved  ? now + " (saves)"
                                             : now});
@@ -193,6 +222,8 @@ int main(int argc, char** argv) {
         wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         gameSeconds = runtime.time().time;
         Game::App::AutoplayBot::SetWorkHook(nullptr);
+        g_trace = nullptr;
+        if (trace) trace->Disarm();
         Game::App::AutoplayBot::Stop();
         render.RemoveUiLayer(&ui.devOverlay());
         render.RemoveUiLayer(&ui);
@@ -215,8 +246,8 @@ int main(int argc, char** argv) {
     Print("(all transitions)", all);
     if (!slowest.empty()) std::printf("\nslowest transition frames\n");
     for (const SlowFrame& f : slowest)
-        std::printf("  frame %7lld %9.1f us  %s -> %s\n", static_cast<long long>(f.frame), f.us,
-                    f.from.c_str(), f.to.c_str());
+        std::printf("  frame %7lld %9.1f us (%7.1f us CPU)  %s -> %s\n", static_cast<long long>(f.frame),
+                    f.us, f.cpuUs, f.from.c_str(), f.to.c_str());
     std::printf(
         "\nlevels %d, frames %lld, game %.1f s, wall %.2f s, speed %.0fx real time, peak RSS %.1f MB\n",
         levels, static_cast<long long>(frames), gameSeconds, wallSeconds,
@@ -225,6 +256,7 @@ int main(int argc, char** argv) {
                 frames > 0 ? static_cast<double>(g_botAllocations) / static_cast<double>(frames) : 0.0);
     std::printf("worker threads' allocations while frames ran, left out above: %.2f per frame\n",
                 frames > 0 ? static_cast<double>(g_workerAllocations) / static_cast<double>(frames) : 0.0);
+    if (trace) trace->Print(stdout, "engine::Runtime::Step");
     std::error_code ec;
     std::filesystem::remove_all(tmpl, ec);
     return 0;

@@ -25,6 +25,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/PairCache.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -491,6 +492,58 @@ BENCHMARK(BM_BundlesWithTriggersIntoCatchBox)
     ->MinTime(1.0)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+
+// A settled heap of 160 notes leaving the world between two steps, as a cleared bale does:
+// Bullet's own pair cache (argument 0) walks every pair for each body; ours (argument 1) only
+// the body's own. Both leave the same world behind (see the physics tests).
+void BM_HeapLeavesWorld(benchmark::State& state) {
+    const bool quick = state.range(0) != 0;
+    size_t pairsAtStart = 0;
+    for (auto _ : state) {
+        btDefaultCollisionConstructionInfo pools;
+        pools.m_defaultMaxPersistentManifoldPoolSize = 8192;
+        pools.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
+        btDefaultCollisionConfiguration config(pools);
+        btCollisionDispatcher dispatcher(&config);
+        std::unique_ptr<btBroadphaseInterface> broadphase;
+        if (quick)
+            broadphase = std::make_unique<engine::QuickRemovalBroadphase>();
+        else
+            broadphase = std::make_unique<btDbvtBroadphase>();
+        btSequentialImpulseConstraintSolver solver;
+        btDiscreteDynamicsWorld world(&dispatcher, broadphase.get(), &solver, &config);
+        btBoxShape floorShape(btVector3(2, 0.5f, 2)), wallShape(btVector3(0.05f, 1, 1)),
+            note(btVector3(0.21f, 0.015f, 0.45f));
+        btCollisionObject floor, left, right;
+        floor.setCollisionShape(&floorShape);
+        floor.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+        left.setCollisionShape(&wallShape);
+        left.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(-0.5f, 1, 0)));
+        right.setCollisionShape(&wallShape);
+        right.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0.5f, 1, 0)));
+        for (btCollisionObject* o : {&floor, &left, &right}) world.addCollisionObject(o);
+        std::vector<std::unique_ptr<btRigidBody>> bodies;
+        btVector3 inertia;
+        note.calculateLocalInertia(0.01f, inertia);
+        for (int n = 0; n < 160; ++n) {
+            auto body = std::make_unique<btRigidBody>(0.01f, nullptr, &note, inertia);
+            body->setWorldTransform(
+                btTransform(btQuaternion(btVector3(0, 1, 0), 0.1f * float(n % 9)),
+                            btVector3(0.05f * float(n % 5) - 0.1f, 0.1f + 0.035f * float(n), 0)));
+            world.addRigidBody(body.get());
+            bodies.push_back(std::move(body));
+        }
+        for (int i = 0; i < 180; ++i) world.stepSimulation(1.0f / 60.0f, 0);
+        pairsAtStart = size_t(broadphase->getOverlappingPairCache()->getNumOverlappingPairs());
+        auto t0 = std::chrono::steady_clock::now();
+        for (auto& body : bodies) world.removeRigidBody(body.get());
+        auto t1 = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
+        for (btCollisionObject* o : {&floor, &left, &right}) world.removeCollisionObject(o);
+    }
+    state.counters["pairs_at_start"] = double(pairsAtStart);
+}
+BENCHMARK(BM_HeapLeavesWorld)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
 
 }  // namespace
 

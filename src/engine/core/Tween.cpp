@@ -304,7 +304,13 @@ void TweenManager::Reserve(size_t count) {
     _cores.reserve(count);
     _free.reserve(count);
     _active.reserve(count);
-    for (size_t i = first; i < count; ++i) _cores.push_back(std::make_unique<TweenCore>());
+    for (size_t i = first; i < count; ++i) {
+        // Room for a sequence's usual steps, so a slot first used as a sequence mid-play (a
+        // tutorial hand's loop) keeps off the heap; the room stays with the slot.
+        constexpr size_t kSequenceItems = 8;
+        _cores.push_back(std::make_unique<TweenCore>());
+        _cores.back()->items.reserve(kSequenceItems);
+    }
     // Lowest slots first, as a list grown one tween at a time hands them out.
     for (size_t i = count; i-- > first;) _free.push_back(static_cast<uint32_t>(i));
 }

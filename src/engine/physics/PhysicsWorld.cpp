@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PairCache.h"
 #include "engine/physics/Rigidbody.h"
 
 namespace engine {
@@ -33,7 +34,16 @@ public:
             head = f->next;
             return Wrap(f, static_cast<uint32_t>(cls));
         }
-        return Wrap(std::malloc(kSmallest << cls), static_cast<uint32_t>(cls));
+        // A block never handed out before: cut from the reserve while it lasts, so a heap that
+        // reaches a new size mid-play (contact sets of a new pair, an island's longer list) does
+        // not go to the system for it. Like every other block it then lives on a free list.
+        const size_t bytes = kSmallest << cls;
+        if (Reserve().used + bytes <= kReserveBytes && Reserve().base) {
+            void* block = Reserve().base + Reserve().used;
+            Reserve().used += bytes;
+            return Wrap(block, static_cast<uint32_t>(cls));
+        }
+        return Wrap(std::malloc(bytes), static_cast<uint32_t>(cls));
     }
     static void Release(void* p) {
         if (!p) return;
@@ -70,6 +80,17 @@ private:
         h->magic = kMagic;
         h->cls = cls;
         return static_cast<char*>(raw) + kHeader;
+    }
+    // Room for a whole game's blocks (a 40-level run cuts about a megabyte): one request before
+    // main, its pages untouched until a block is cut from them.
+    static constexpr size_t kReserveBytes = size_t(4) << 20;
+    struct ReserveArea {
+        char* base = static_cast<char*>(std::malloc(kReserveBytes));
+        size_t used = 0;
+    };
+    static ReserveArea& Reserve() {
+        static ReserveArea area;
+        return area;
     }
     static std::mutex& Mutex() {
         static std::mutex m;
@@ -243,7 +264,7 @@ std::shared_ptr<BulletParts> BuildParts() {
     pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairPoolSize;
     parts->config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     parts->dispatcher = std::make_unique<btCollisionDispatcher>(parts->config.get());
-    parts->broadphase = std::make_unique<btDbvtBroadphase>();
+    parts->broadphase = std::make_unique<QuickRemovalBroadphase>();
     parts->solver = std::make_unique<ReservedSolver>();
     return parts;
 }
@@ -394,7 +415,23 @@ void PhysicsWorld::AddCollider(Collider* c) {
     c->_world = this;
     c->_index = int(_colliders.size());
     _colliders.push_back(c);
+    KeepRoomForMembers();
     MarkDirty(c);  // its kept shape is reused unless its size or scale changed meanwhile
+}
+
+void PhysicsWorld::KeepRoomForMembers() {
+    // Each step's lists hold at most every member once. Grown with the member lists (which
+    // double, so rarely), when things join, rather than mid-step the first time a round fills
+    // them: a pooled bundle joining is cheap, a step that finds its lists short allocates.
+    auto keep = [](auto& list, size_t room) {
+        if (list.capacity() < room) list.reserve(room);
+    };
+    keep(_dirtyColliders, _colliders.capacity());
+    keep(_syncColliders, _colliders.capacity());
+    keep(_dirtyBodies, _bodies.capacity());
+    keep(_syncBodies, _bodies.capacity());
+    keep(_sweepStarts, _bodies.capacity());
+    keep(_sweepTargets, _colliders.capacity() + _bodies.capacity());
 }
 
 void PhysicsWorld::RemoveCollider(Collider* c) {
@@ -445,6 +482,7 @@ void PhysicsWorld::AddBody(Rigidbody* b) {
     b->_world = this;
     b->_index = int(_bodies.size());
     _bodies.push_back(b);
+    KeepRoomForMembers();
     if (!b->_body) {
         btRigidBody::btRigidBodyConstructionInfo info(b->_mass, nullptr, &EmptyShape());
         b->_body = std::make_unique<btRigidBody>(info);

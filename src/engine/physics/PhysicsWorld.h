@@ -82,6 +82,7 @@ public:
     void SwitchKinematic(Rigidbody* b);
 
 private:
+    void KeepRoomForMembers();
     struct TriggerPair {
         uint64_t key;  // both instance slots, low one first: a stable order between runs
         Collider* a;
