@@ -151,8 +151,9 @@ void AudioManager::StopNow(std::span<const AudioType> audioTypes) {
 
 void AudioManager::Stop(AudioType audioType, float fade, std::function<void()> callback) {
     // Counts the fades still running; the last one to end (or be cut short) runs the callback.
-    auto pending = std::make_shared<int>(0);
-    auto done = std::make_shared<std::function<void()>>(std::move(callback));
+    // Made only once a fade starts: a cut needs neither, and stopping a sound should not allocate.
+    std::shared_ptr<int> pending;
+    std::shared_ptr<std::function<void()>> done;
     // By index: a callback run by a kill below may play a sound and grow the pool.
     for (size_t i = 0; i < _audioPool.size(); ++i) {
         AudioItem& item = _audioPool[i];
@@ -165,6 +166,10 @@ void AudioManager::Stop(AudioType audioType, float fade, std::function<void()> c
             engine::tween::Kill(source);
             if (item.AudioSource) item.AudioSource->Stop();
             continue;
+        }
+        if (!pending) {
+            pending = std::make_shared<int>(0);
+            done = std::make_shared<std::function<void()>>(std::move(callback));
         }
         ++*pending;
         engine::Ref<engine::AudioSource> ref(source);
@@ -180,7 +185,11 @@ void AudioManager::Stop(AudioType audioType, float fade, std::function<void()> c
                 if (--*pending == 0 && *done) (*done)();
             });
     }
-    if (*pending == 0 && *done) (*done)();
+    if (!pending) {
+        if (callback) callback();
+    } else if (*pending == 0 && *done) {
+        (*done)();
+    }
 }
 
 bool AudioManager::IsPlaying(AudioType audioType) const {

@@ -8,6 +8,7 @@
 #include "core/LogManager.h"
 #include "core/TavoCoroutine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Tween.h"
 #include "engine/platform/Screen.h"
@@ -338,7 +339,9 @@ void GameView::SetColorProgressSliderValue(float value) {
         auto* pc = self->_progressController.Get();
         const float amount = fillRef->fillAmount;
         if (amount >= 1.0f) {
-            LogManager::Log(self.Get(), "fillAmount: " + std::to_string(amount));
+            // Built only for a log that keeps it: this runs every step of a full bar's tween.
+            if (engine::Log::Enabled(engine::LogLevel::Info))
+                LogManager::Log(self.Get(), "fillAmount: " + std::to_string(amount));
             self->OpenCheck(pc->MaxCheckImage.Get(), pc->MaxCheckAnimator.Get());
         } else if (amount >= 0.8f) {
             self->OpenCheck(pc->CurrentCheckImage.Get(), pc->CurrentCheckAnimator.Get());

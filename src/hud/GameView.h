@@ -20,6 +20,7 @@
 #include "level/GameHud.h"
 #include "ui/widgets/ButtonBase.h"
 #include "ui/widgets/TavoSlider.h"
+#include "vault/FloatingAmountPlacement.h"
 #include "vault/MoneyCatchRules.h"
 #include "vault/MoneyTextAnimation.h"
 
@@ -208,6 +209,7 @@ private:
         glm::vec3 Home{0.0f};  // where a new one stands before it is placed
     };
     std::vector<FloatingAmount> _floatingAmounts;
+    std::vector<Game::Controllers::FloatingAmountPlacement::Box> _floatingBoxes;  // the ones shown, kept
     /// Floating amounts made when the round's screen opens, so catches reuse them instead of
     /// building labels mid-round; a round that needs more still makes them.
     static constexpr size_t kFloatingAmountsAhead = 6;

@@ -64,6 +64,9 @@ void GameView::OnMoneyCatchState(bool enabled) {
             }
             go->SetActive(false);  // waits, not started, for its first catch
         }
+    // Room for every amount that can float at once, so placing one does not grow the list mid-round.
+    if (enabled && _floatingBoxes.capacity() < std::max(_floatingAmounts.size(), kFloatingAmountsAhead))
+        _floatingBoxes.reserve(std::max(_floatingAmounts.size(), kFloatingAmountsAhead));
     Game::Audio::AudioManager* audio = _levelManager ? _levelManager->AudioManager() : nullptr;
     if (enabled && audio) audio->Play(AudioType::BonusScreenOpenning);
     Show(_loseItButtonSuccess, false);
@@ -127,8 +130,7 @@ void GameView::BoxInsideCountChanged(int value) {
                     return glm::vec2(text->preferredWidth(), text->preferredHeight()) * glm::abs(scale);
             return glm::vec2(0.0f);
         };
-        // Kept between catches: a round's few amounts need no new storage after the first.
-        static std::vector<FloatingAmountPlacement::Box> floating;
+        std::vector<FloatingAmountPlacement::Box>& floating = _floatingBoxes;
         floating.clear();
         for (const FloatingAmount& f : _floatingAmounts)
             if (const auto* other = f.Animation.Get(); other && &f != amount && other->IsPlaying())

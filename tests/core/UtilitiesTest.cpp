@@ -126,8 +126,9 @@ TEST(LogManagerTest, EachLineIsWholeAndOnlyLinesAtTheLogsLevelAreWritten) {
     std::vector<std::pair<engine::LogLevel, std::string>> lines;
     int sink = engine::Log::AddSink(
         [&](engine::LogLevel level, std::string_view l) { lines.emplace_back(level, std::string(l)); });
-    const std::string longMessage(300, 'x');
+    const std::string longMessage(300, 'x'), hugeMessage(2000, 'y');
     LogSystem::LogManager::LogWarning("A.Very.Long.Source.Name", longMessage);
+    LogSystem::LogManager::Log("H", hugeMessage);  // past the usual line's room
     LogSystem::LogManager::Log("B", "short");
     LogSystem::LogManager::LogDebug("C", "dropped at the default level");
     engine::Log::SetMinimumLevel(engine::LogLevel::Error);
@@ -138,6 +139,7 @@ TEST(LogManagerTest, EachLineIsWholeAndOnlyLinesAtTheLogsLevelAreWritten) {
     using L = engine::LogLevel;
     EXPECT_EQ(lines, (std::vector<std::pair<L, std::string>>{
                          {L::Warning, "[A.Very.Long.Source.Name] => " + longMessage},
+                         {L::Info, "[H] => " + hugeMessage},
                          {L::Info, "[B] => short"},
                          {L::Error, "[E] => kept"}}));
     EXPECT_EQ(LogSystem::LogManager::Format("F", "m"), "[F] => m");

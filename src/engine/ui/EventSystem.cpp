@@ -9,6 +9,16 @@
 
 namespace engine::ui {
 
+namespace {
+// Deeper than any screen's button sits under its canvas, so a first press does not grow the lists.
+constexpr size_t kHoverDepth = 16;
+}  // namespace
+
+EventSystem::EventSystem(UiSystem& ui) : _ui(ui) {
+    _hoverNext.reserve(kHoverDepth);
+    _hoverPrevious.reserve(kHoverDepth);
+}
+
 EventSystem* EventSystem::current() {
     UiSystem* ui = UiSystem::current();
     return ui ? &ui->eventSystem() : nullptr;
@@ -19,6 +29,7 @@ PointerEventData& EventSystem::Pointer(int id) {
     if (_spare.empty()) {
         auto [it, inserted] = _pointers.try_emplace(id);
         it->second.pointerId = id;
+        it->second.hovered.reserve(kHoverDepth);
         return it->second;
     }
     // A lifted finger's entry is reused, hover list and all, so tapping does not allocate.

@@ -14,7 +14,7 @@ class UiSystem;
 /// begin drag/drag/end drag once the pointer has moved past the drag threshold.
 class EventSystem {
 public:
-    explicit EventSystem(UiSystem& ui) : _ui(ui) {}
+    explicit EventSystem(UiSystem& ui);
 
     /// The event system of the current UI system, or null.
     static EventSystem* current();

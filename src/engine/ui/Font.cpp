@@ -80,6 +80,10 @@ std::unique_ptr<Font> Font::FromMemory(std::vector<uint8_t> ttf, std::string nam
         return nullptr;
     }
     stbtt_GetFontVMetrics(&f->_info->font, &f->_info->ascent, &f->_info->descent, &f->_info->lineGap);
+    // The printable ASCII range is looked up now, so a counter's first new digit in play does not
+    // grow the index table.
+    f->_indices.reserve(128);
+    for (char32_t c = U' '; c <= U'~'; ++c) f->GlyphIndex(c);
     return f;
 }
 

@@ -65,6 +65,12 @@ const TextLayout& Text::Cached(std::string_view shown, float size, float wrap, f
     slotKey.font = f;
     if (f) {
         DecodeUtf8Into(shown, _chars);
+        // Room for a label to grow (a count gaining a digit) without reallocating in play; an
+        // empty label takes none, as it lays out nothing.
+        constexpr size_t kGlyphRoom = 32, kLineRoom = 4;
+        if (!_chars.empty() && slot.glyphs.capacity() < std::max(kGlyphRoom, _chars.size()))
+            slot.glyphs.reserve(std::max(kGlyphRoom, 2 * _chars.size()));
+        if (!_chars.empty() && slot.lines.capacity() < kLineRoom) slot.lines.reserve(kLineRoom);
         f->LayoutInto(_chars, size, wrap, spacing, slot);
     } else {
         slot = TextLayout{};
@@ -132,9 +138,18 @@ bool Text::LookChanged() {
         _look.horizontal == horizontalOverflow && _look.vertical == verticalOverflow &&
         _look.lineSpacing == lineSpacing && _look.bestFit == resizeTextForBestFit && _look.font == font;
     if (same) return false;
-    _look = {text,      fontSize,           resizeTextMinSize, resizeTextMaxSize, fontStyle,
-             alignment, horizontalOverflow, verticalOverflow,  lineSpacing,       resizeTextForBestFit,
-             font};
+    // Field by field, so the kept text's buffer is reused rather than a new one built each change.
+    _look.text.assign(text);
+    _look.fontSize = fontSize;
+    _look.minSize = resizeTextMinSize;
+    _look.maxSize = resizeTextMaxSize;
+    _look.fontStyle = fontStyle;
+    _look.alignment = alignment;
+    _look.horizontal = horizontalOverflow;
+    _look.vertical = verticalOverflow;
+    _look.lineSpacing = lineSpacing;
+    _look.bestFit = resizeTextForBestFit;
+    _look.font = font;
     _lookSeen = true;
     return true;
 }

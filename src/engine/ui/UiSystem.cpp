@@ -92,6 +92,10 @@ void Visit(Transform& t, const Transform& drawRoot, VisitState state, std::vecto
 UiSystem::UiSystem()
     : _events(std::make_unique<EventSystem>(*this)), _overlay(std::make_unique<DevOverlay>()) {
     Live().push_back(this);
+    // A menu's first tap walks every canvas: its lists start at a screen's working size so that
+    // tap does not grow them.
+    _rootScratch.reserve(16);
+    _raycastScratch.reserve(256);
     _runtime = Runtime::TryGet();
     if (_runtime) _runtime->AddSystem(this);
 }
