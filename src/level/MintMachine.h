@@ -5,7 +5,7 @@
 namespace Game::GameObjects {
 
 /// Marks the 3D model of a machine: shown while the level is in `MachineState`.
-class MintMachine : public engine::Component {
+class MintMachine final : public engine::Component {
 public:
     System::LevelStates MachineState = System::LevelStates::OnMenuState;
 };

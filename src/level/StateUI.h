@@ -5,7 +5,7 @@
 namespace Game::GameObjects {
 
 /// Marks a UI panel: shown while the level is in `UIState` (OnMenuState: tap to start).
-class StateUI : public engine::Component {
+class StateUI final : public engine::Component {
 public:
     System::LevelStates UIState = System::LevelStates::OnMenuState;
 };

@@ -135,6 +135,33 @@ TEST_F(LifecycleTest, FindsActiveObjectsAndComponentsAcrossScenes) {
     EXPECT_EQ(FindObjectsOfType<Quiet>(true).size(), 2u);
 }
 
+namespace {
+struct Leaf final : Component {};
+struct Branch : Component {};
+struct Twig final : Branch {};
+}  // namespace
+
+// A final type is matched by its exact type, not by a cast: the answers must be the cast's,
+// through a base as well, and a removed component is not among them.
+TEST_F(LifecycleTest, FinalComponentTypesAreFoundAsACastFindsThem) {
+    GameObject* a = GameObject::Create("a");
+    auto* leaf = a->AddComponent<Leaf>();
+    auto* twig = a->AddComponent<Twig>();
+    a->AddComponent<Quiet>();
+    GameObject* b = GameObject::Create("b");
+    auto* secondLeaf = b->AddComponent<Leaf>();
+    EXPECT_EQ(a->GetComponent<Leaf>(), leaf);
+    EXPECT_EQ(a->GetComponent<Twig>(), twig);
+    EXPECT_EQ(a->GetComponent<Branch>(), twig);
+    EXPECT_EQ(b->GetComponent<Twig>(), nullptr);
+    EXPECT_EQ(FindObjectsOfType<Leaf>(), (std::vector<Leaf*>{leaf, secondLeaf}));
+    EXPECT_EQ(FindObjectsOfType<Branch>(), (std::vector<Branch*>{twig}));
+    a->RemoveComponent(leaf);
+    runtime.Step(1.0f / 60);
+    EXPECT_EQ(FindObjectsOfType<Leaf>(), (std::vector<Leaf*>{secondLeaf}));
+    EXPECT_EQ(a->GetComponents<Leaf>(), std::vector<Leaf*>{});
+}
+
 TEST_F(LifecycleTest, ComponentsCreatedDuringUpdateStartNextFrame) {
     struct Spawner : Component {
         void Update() override {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -58,7 +59,7 @@ public:
             if (e.key == key) return static_cast<T*>(e.found);
         T* found = nullptr;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) {
+            if (auto* t = As<T>(c.get()); t && !c->_destroying) {
                 found = t;
                 break;
             }
@@ -79,7 +80,7 @@ public:
             return Picks(pick, *t, *c) ? t : nullptr;
         }
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && Picks(pick, *t, *c)) return t;
+            if (auto* t = As<T>(c.get()); t && Picks(pick, *t, *c)) return t;
         return nullptr;
     }
     template <typename T>
@@ -91,8 +92,14 @@ public:
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+            if (auto* t = As<T>(c.get()); t && !c->_destroying) out.push_back(t);
         return out;
+    }
+    /// Appends this object's components of type T to `out`, as GetComponents lists them.
+    template <typename T>
+    void AppendComponents(std::vector<T*>& out) const {
+        for (auto& c : _components)
+            if (auto* t = As<T>(c.get()); t && !c->_destroying) out.push_back(t);
     }
     /// Searches this object and its descendants (active only unless includeInactive).
     template <typename T>
@@ -139,7 +146,7 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (includeInactive || _activeInHierarchy)
             for (auto& c : _components)
-                if (auto* t = dynamic_cast<T*>(c.get()); t && !c->_destroying) out.push_back(t);
+                if (auto* t = As<T>(c.get()); t && !c->_destroying) out.push_back(t);
         for (Transform* child : _transform->children())
             child->gameObject().CollectInChildren<T>(out, includeInactive);
     }
@@ -179,7 +186,7 @@ private:
             if (e.key == key) return reinterpret_cast<uintptr_t>(e.found);
         uintptr_t first = 0;
         for (auto& c : _components)
-            if (dynamic_cast<T*>(c.get())) {
+            if (As<T>(c.get())) {
                 if (first) {
                     first |= kMoreOfType;
                     break;
@@ -188,6 +195,15 @@ private:
             }
         _lookups.push_back({key, reinterpret_cast<void*>(first)});
         return first;
+    }
+    /// `c` as a T, or null. A final component type is matched by its exact type: the same answer
+    /// as a cast, without the walk over the class tree a failing cast makes.
+    template <typename T>
+    static T* As(Component* c) {
+        if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>)
+            return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+        else
+            return dynamic_cast<T*>(c);
     }
     template <typename T>
     static T* CastTo(Component* c) {

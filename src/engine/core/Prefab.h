@@ -40,8 +40,7 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     if (!rt) return out;
     for (Scene* scene : rt->scenes().loadedScenes())
         for (auto& go : scene->objects())
-            if (includeInactive || go->activeInHierarchy())
-                for (T* t : go->template GetComponents<T>()) out.push_back(t);
+            if (includeInactive || go->activeInHierarchy()) go->template AppendComponents<T>(out);
     return out;
 }
 
