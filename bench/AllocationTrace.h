@@ -23,7 +23,9 @@ namespace bench {
 class AllocationTrace {
 public:
     static constexpr int kDepth = 16;  // return addresses kept per allocation
-    static constexpr int kSkip = 3;    // the recorder, the counter and the allocator's entry point
+    // Only the recorder: how many frames the counter and the allocator's entry take depends on
+    // what the compiler inlined, so those are dropped by name when the stacks are printed.
+    static constexpr int kSkip = 1;
     static constexpr int kPerFrame = 256;
 
     // Arms the calling thread; the unwinder loads its library on its first use, so that happens here.
@@ -79,9 +81,12 @@ public:
             std::fprintf(out, "%6llu allocations in %llu frames, %s\n",
                          static_cast<unsigned long long>(site->count),
                          static_cast<unsigned long long>(site->frames), key->label.c_str());
+            bool caller = false;
             for (void* pc : key->pcs) {
                 auto it = names.find(pc);
                 const std::string& name = it != names.end() ? it->second : kUnknown;
+                if (!caller && IsAllocatorEntry(name)) continue;
+                caller = true;
                 std::fprintf(out, "        %s\n", name.c_str());
                 if (name.rfind(stopAt, 0) == 0) break;  // the loop below a frame is the same for all
             }
@@ -90,6 +95,16 @@ public:
 
 private:
     static inline const std::string kUnknown = "?";
+
+    // The counter's replacements and the library's own entry points, above the real caller.
+    static bool IsAllocatorEntry(const std::string& name) {
+        static const char* const kEntries[] = {"malloc",         "calloc",   "realloc", "aligned_alloc",
+                                               "posix_memalign", "memalign", "valloc",  "operator new",
+                                               "__libc_",        "bench::",  "_Znwm",   "_Znam"};
+        for (const char* entry : kEntries)
+            if (name.rfind(entry, 0) == 0) return true;
+        return false;
+    }
 
     // The standard library's spelled-out names make a stack unreadable.
     static std::string Shorten(std::string s) {
