@@ -15,6 +15,7 @@
 #include "core/TavoUtils.h"
 #include "engine/core/CharConv.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Threads.h"
 #include "engine/core/Time.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
@@ -77,13 +78,8 @@ std::map<std::string, std::future<BuiltIn>>& BuiltInsAhead() {
 void GameConfigManagerBase::ReadBuiltInAhead(EnvironmentType environmentType) {
     const std::string root = ResourceRootStorage();
     const std::string name = BuiltInName(environmentType);
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    std::promise<BuiltIn> now;
-    now.set_value(ReadBuiltIn(root, name));
-    BuiltInsAhead()[engine::JoinPath(root, name)] = now.get_future();
-#else
-    BuiltInsAhead()[engine::JoinPath(root, name)] = std::async(std::launch::async, ReadBuiltIn, root, name);
-#endif
+    BuiltInsAhead()[engine::JoinPath(root, name)] =
+        engine::RunAhead([root, name] { return ReadBuiltIn(root, name); });
 }
 
 GameConfigManagerBase::GameConfigManagerBase()

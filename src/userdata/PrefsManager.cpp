@@ -14,6 +14,7 @@
 
 #include "core/LogManager.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Platform.h"
 #include "userdata/BinaryStringStream.h"
@@ -136,13 +137,7 @@ void PrefsManager::ReadAhead(Helpers::Config::EnvironmentType environment, const
             result->loaded = Read(file);
             return result;
         };
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-        std::promise<std::shared_ptr<ReadAheadResult>> now;
-        now.set_value(read());
-        ReadsAhead()[file] = now.get_future();
-#else
-        ReadsAhead()[file] = std::async(std::launch::async, read);
-#endif
+        ReadsAhead()[file] = engine::RunAhead(read);
     }
 }
 

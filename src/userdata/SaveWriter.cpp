@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/LogManager.h"
+#include "engine/core/Threads.h"
 #include "engine/platform/FileUtil.h"
 
 namespace Helpers::User {
@@ -22,11 +23,7 @@ struct Registry {
 
 // A build without threads (the browser's) writes each save at once, in the same order and with
 // the same atomic rule; everywhere else one background thread does.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreaded = false;
-#else
-constexpr bool kThreaded = true;
-#endif
+constexpr bool kThreaded = engine::kHasThreads;
 
 Registry& Writers() {
     static Registry r;

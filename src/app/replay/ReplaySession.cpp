@@ -7,6 +7,7 @@
 
 #include "config/GameConfigManagerBase.h"
 #include "engine/core/StateHash.h"
+#include "engine/core/Threads.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/FileUtil.h"
 #include "engine/platform/Screen.h"
@@ -56,15 +57,9 @@ GameStateSnapshot SnapshotHasher::Spare() {
     return s;
 }
 
-// A build without threads (the browser's) hashes each snapshot at once, in the same order.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kHashOnAThread = false;
-#else
-constexpr bool kHashOnAThread = true;
-#endif
-
 void SnapshotHasher::Submit(size_t tag, GameStateSnapshot snapshot) {
-    if constexpr (!kHashOnAThread) {
+    // A build without threads (the browser's) hashes each snapshot at once, in the same order.
+    if constexpr (!engine::kHasThreads) {
         _done.emplace_back(tag, snapshot.Hash());
         _spare.push_back(std::move(snapshot));
         return;

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Threads.h"
 #include "engine/physics/BulletConvert.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PairCache.h"
@@ -277,11 +278,7 @@ std::future<std::shared_ptr<BulletParts>> Ready(std::shared_ptr<BulletParts> par
 }  // namespace
 
 std::future<std::shared_ptr<BulletParts>> PhysicsWorld::BuildPartsAhead() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return Ready(BuildParts());
-#else
-    return std::async(std::launch::async, &BuildParts);
-#endif
+    return RunAhead(&BuildParts);
 }
 
 PhysicsWorld::PhysicsWorld() : PhysicsWorld(Ready(BuildParts())) {}

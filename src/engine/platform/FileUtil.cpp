@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/platform/WebPage.h"
 
 namespace engine {
@@ -57,12 +58,6 @@ std::string Megabytes(uint64_t bytes) {
     std::snprintf(buf, sizeof buf, "%.1f MB", static_cast<double>(bytes) / (1024.0 * 1024.0));
     return buf;
 }
-
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
 
 bool WriteAtomic(const std::string& path, std::string_view bytes, std::string* error, WriteFault fault);
 
@@ -133,14 +128,14 @@ private:
 };
 
 std::optional<std::string> PendingLaterWrite(const std::string& path) {
-    if (!kThreads) return std::nullopt;
+    if (!kHasThreads) return std::nullopt;
     return LaterWriter::Get().Pending(path);
 }
 
 }  // namespace
 
 void WriteFileAtomicLater(const std::string& path, std::string bytes) {
-    if (!kThreads) {
+    if (!kHasThreads) {
         std::string error;
         if (!WriteAtomic(path, bytes, &error, WriteFault::None))
             Log::Error("Could not write " + path + ": " + error);
@@ -150,7 +145,7 @@ void WriteFileAtomicLater(const std::string& path, std::string bytes) {
 }
 
 void FlushLaterWrites() {
-    if (kThreads) LaterWriter::Get().Flush();
+    if (kHasThreads) LaterWriter::Get().Flush();
 }
 
 void InjectWriteFaultForTesting(WriteFault fault) {
@@ -158,7 +153,7 @@ void InjectWriteFaultForTesting(WriteFault fault) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string* error) {
-    if (kThreads) LaterWriter::Get().Supersede(path);
+    if (kHasThreads) LaterWriter::Get().Supersede(path);
     return WriteAtomic(path, bytes, error, TakeFault());
 }
 
